@@ -10,6 +10,7 @@ namespace lamira {
 // Job files and jobs read from the database are held to them alike.
 inline constexpr int MaxJobLength = 100000;
 inline constexpr int MaxJobSaw = 1000;
+inline constexpr int MaxJobQuantity = 100000;
 inline constexpr long long MaxJobCopies = 100000;
 
 // Everything a cut run reads: the settings that matter to it, the materials

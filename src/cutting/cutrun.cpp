@@ -96,9 +96,16 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
                                             ? std::int64_t(row.Quantity) * row.ProductQuantity
                                             : 0;
             const int total = int(std::min<std::int64_t>(copies, INT32_MAX));
+            // A detail without a length or a width is no piece to cut: it is
+            // named in a message and listed as uncut, never laid on a sheet.
+            const bool sized = row.Width > 0 && row.Height > 0;
+            if (!sized && copies > 0 && bank)
+                message("Деталь «" + row.Name + "» (материал «" + row.Material + "»): длина " +
+                        std::to_string(row.Width) + " мм, ширина " + std::to_string(row.Height) +
+                        " мм. Размеры должны быть больше нуля, деталь не раскроена");
             for (std::int64_t c = 0; c < copies; ++c) {
                 Detail &d = newRecord(row, bank, bank ? rowNo : 0, total);
-                if (bank && fitsSomeSheet(d))
+                if (bank && sized && fitsSomeSheet(d))
                     RunDetails.push_back(&d);
                 else
                     UncutDetails.push_back(&d);

@@ -2,6 +2,9 @@
 
 #include "store/storeerror.h"
 
+#include <climits>
+#include <optional>
+
 namespace lamira {
 
 Cursor::Cursor(QStringList columns, QList<QVariantList> rows)
@@ -78,18 +81,59 @@ double Cursor::real(const QString &column) const
     return ok ? d : 0;
 }
 
+namespace {
+
+// The whole number a field holds, if it holds one (numbers stored as text
+// included); a fraction gives its whole part only when `truncate` allows.
+std::optional<qint64> wholeNumber(const QVariant &v, bool truncate)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        // The comparison is false for NaN as well.
+        if (!(d > -9.0e18 && d < 9.0e18) || (!truncate && d != double(qint64(d))))
+            return std::nullopt;
+        return qint64(d);
+    }
+    bool ok = false;
+    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    return std::nullopt;
+}
+
+} // namespace
+
 int Cursor::integer(const QString &column) const
 {
     const QVariant v = value(column);
     if (v.isNull())
         return 0;
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return int(v.toDouble()); // truncates like a whole-millimetre conversion
-    bool ok = false;
-    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-    if (ok)
-        return int(n);
-    return int(real(column));
+    // Doubles truncate like a whole-millimetre conversion; text that is no
+    // number reads through real() (0 when it is none at all).
+    std::optional<qint64> n = wholeNumber(v, true);
+    if (!n) {
+        const double d = real(column);
+        if (d > -9.0e18 && d < 9.0e18)
+            n = qint64(d);
+    }
+    if (!n || *n < INT_MIN || *n > INT_MAX)
+        throw StoreError(QStringLiteral("Значение «%1» поля %2 вне пределов целого числа")
+                             .arg(v.toString(), column));
+    return int(*n);
+}
+
+int Cursor::integer(const QString &column, int min, int max, const QString &table,
+                    const QString &idColumn) const
+{
+    const QVariant v = value(column);
+    const std::optional<qint64> n = v.isNull() ? std::optional<qint64>(0) : wholeNumber(v, false);
+    if (n && *n >= min && *n <= max)
+        return int(*n);
+    const QString id = text(idColumn);
+    throw StoreError(QStringLiteral("Таблица %1, строка с %2 %3, поле %4: значение «%5» не целое "
+                                    "число от %6 до %7")
+                         .arg(table, idColumn, id, column, v.toString(), QString::number(min),
+                              QString::number(max)));
 }
 
 } // namespace lamira

@@ -37,7 +37,14 @@ public:
 
     // Fields of the current row.
     QString text(const QString &column) const;
+    // A value beyond what an int holds throws StoreError rather than wrap.
     int integer(const QString &column) const;
+    // A whole number from `min` to `max`; NULL reads as 0 (when in range).
+    // Anything else, a fraction, text or a number out of range, throws
+    // StoreError naming the table, the row (by its `idColumn`) and the column,
+    // so that a damaged value is never used as a different one.
+    int integer(const QString &column, int min, int max, const QString &table,
+                const QString &idColumn = QStringLiteral("ID")) const;
     // Reads decimal text with either '.' or ',' as separator (areas are stored
     // as the locale shows them).
     double real(const QString &column) const;

@@ -14,15 +14,35 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
 #include <atomic>
 
 namespace lamira {
 
 namespace {
 
-// Long enough to outwait another workstation's save, short enough that a
-// stuck lock ends in a message rather than a frozen window.
-constexpr int SqliteBusyTimeoutMs = 10000;
+// SQLite waits this long for a lock by itself, polling at fixed steps; two
+// workstations saving in step could keep missing each other that way, so
+// after it the program pauses a random, growing while and tries again
+// until BusyGiveUpMs have passed: long enough to outwait another
+// workstation's save, short enough that a stuck lock ends in a message
+// rather than a frozen window.
+constexpr int SqliteBusyTimeoutMs = 250;
+constexpr int BusyGiveUpMs = 12000;
+
+// SQLITE_BUSY and SQLITE_LOCKED; PostgreSQL's lock_not_available,
+// serialization_failure and deadlock_detected.
+bool isBusyError(const QSqlError &error)
+{
+    static const QStringList codes{QStringLiteral("5"), QStringLiteral("6"),
+                                   QStringLiteral("55P03"), QStringLiteral("40001"),
+                                   QStringLiteral("40P01")};
+    return codes.contains(error.nativeErrorCode());
+}
 
 QString nextConnectionName()
 {
@@ -51,15 +71,53 @@ QString Database::defaultLocation()
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Orders.mdb"));
 }
 
-Database::Database(const QString &location) : m_connectionName(nextConnectionName())
+Database::Database(const QString &location, Access access)
+    : m_connectionName(nextConnectionName()), m_access(access)
+{
+    try {
+        openConnection(location);
+        // Nothing is written before the database is known to be ours: a
+        // mistaken path must not leave another program's file changed.
+        Schema::check(*this, access == Access::ReadWrite);
+        if (access == Access::ReadOnly) {
+            if (m_engine == Engine::PostgreSQL)
+                runPlain(QStringLiteral("Set Session Characteristics As Transaction Read Only"));
+        } else {
+            if (m_engine == Engine::SQLite) {
+                // WAL lets other processes read while one writes; it is stored
+                // in the file, so setting it again on every open is harmless.
+                runPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
+            }
+            Schema::prepare(*this);
+        }
+    } catch (const StoreError &e) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+        const QString what = m_engine == Engine::SQLite
+                                 ? QStringLiteral("Не удалось открыть базу данных %1")
+                                 : QStringLiteral("Не удалось подключиться к базе данных %1");
+        QString driverText = e.driverText();
+        if (!e.message().isEmpty())
+            driverText =
+                e.message() + (driverText.isEmpty() ? QString() : QLatin1String(": ")) + driverText;
+        throw StoreError(what.arg(m_displayName), driverText, e.statement());
+    }
+}
+
+void Database::openConnection(const QString &location)
 {
     QSqlDatabase db;
+    const bool readOnly = m_access == Access::ReadOnly;
     if (isServerLocation(location)) {
         m_engine = Engine::PostgreSQL;
         const QUrl url(location);
         m_displayName = serverDisplayName(url);
         if (!url.isValid() || url.host().isEmpty())
-            throw StoreError(QStringLiteral("Неверный адрес базы данных %1").arg(m_displayName));
+            throw StoreError(QString(),
+                             QStringLiteral("неверный адрес базы данных %1").arg(m_displayName));
         db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
         db.setHostName(url.host());
         db.setPort(url.port(5432));
@@ -76,41 +134,31 @@ Database::Database(const QString &location) : m_connectionName(nextConnectionNam
         db.setConnectOptions(options.join(QLatin1Char(';')));
     } else {
         m_engine = Engine::SQLite;
-        m_displayName = QDir::toNativeSeparators(QFileInfo(location).absoluteFilePath());
+        const QFileInfo file(location);
+        m_displayName = QDir::toNativeSeparators(file.absoluteFilePath());
         db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(location);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs));
-    }
-    if (!db.isValid()) {
-        const QString driverText = db.lastError().text();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        throw StoreError(QStringLiteral("Нет драйвера базы данных для %1").arg(m_displayName),
-                         driverText);
-    }
-
-    try {
-        if (!db.open())
-            throw StoreError(QString(), db.lastError().text());
-        if (m_engine == Engine::SQLite) {
-            // WAL lets other processes read while one writes; it is stored in
-            // the file, so setting it again on every open is harmless.
-            runPlain(QStringLiteral("PRAGMA journal_mode=WAL"));
+        QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs)};
+        if (readOnly) {
+            // A database in a folder the user may only read (a copy on a
+            // read-only share) has no WAL index to open and cannot get one;
+            // opened as unchanging it is read straight from the file.
+            options << QStringLiteral("QSQLITE_OPEN_READONLY");
+            const QFileInfo folder(file.absolutePath());
+            if (!folder.isWritable() && !QFileInfo::exists(location + QLatin1String("-shm"))) {
+                options << QStringLiteral("QSQLITE_OPEN_URI");
+                QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
+                uri.setQuery(QStringLiteral("immutable=1"));
+                db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            }
         }
-        Schema::prepare(*this);
-    } catch (const StoreError &e) {
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_connectionName);
-        const QString what = m_engine == Engine::SQLite
-                                 ? QStringLiteral("Не удалось открыть базу данных %1")
-                                 : QStringLiteral("Не удалось подключиться к базе данных %1");
-        QString driverText = e.driverText();
-        if (!e.message().isEmpty())
-            driverText =
-                e.message() + (driverText.isEmpty() ? QString() : QLatin1String(": ")) + driverText;
-        throw StoreError(what.arg(m_displayName), driverText, e.statement());
+        if (db.databaseName().isEmpty())
+            db.setDatabaseName(location);
+        db.setConnectOptions(options.join(QLatin1Char(';')));
     }
+    if (!db.isValid())
+        throw StoreError(QStringLiteral("нет драйвера базы данных"), db.lastError().text());
+    if (!db.open())
+        throw StoreError(QString(), db.lastError().text());
 }
 
 Database::~Database()
@@ -131,34 +179,52 @@ int Database::schemaVersion()
     return Schema::version(*this);
 }
 
+template <typename Attempt> void Database::retryWhileBusy(const QString &sql, Attempt &&attempt)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int round = 0;; ++round) {
+        const QSqlError error = attempt();
+        if (!error.isValid())
+            return;
+        if (!isBusyError(error))
+            throw StoreError(QStringLiteral("Ошибка базы данных %1").arg(m_displayName),
+                             error.text(), sql);
+        // Inside a transaction the statement cannot simply run again: the
+        // whole change is given up and the caller's action may be repeated.
+        if (m_transactionDepth > 0 || waited.elapsed() > BusyGiveUpMs)
+            throw StoreError::busy(error.text(), sql);
+        const int ceiling = std::min(1000, 20 << std::min(round, 6));
+        QThread::msleep(unsigned(QRandomGenerator::global()->bounded(ceiling / 2, ceiling + 1)));
+    }
+}
+
 QSqlQuery Database::run(const QString &sql, const QVariantList &values)
 {
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     q.setForwardOnly(true);
     const QString text = translateStatement(sql);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(text);
-    } else {
-        ok = q.prepare(text);
-        if (ok) {
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            ok = q.exec();
+    retryWhileBusy(sql, [&] {
+        bool ok;
+        if (values.isEmpty()) {
+            ok = q.exec(text);
+        } else {
+            ok = q.prepare(text);
+            if (ok) {
+                for (const QVariant &v : values)
+                    q.addBindValue(v);
+                ok = q.exec();
+            }
         }
-    }
-    if (!ok)
-        throw StoreError(QStringLiteral("Ошибка базы данных %1").arg(m_displayName),
-                         q.lastError().text(), sql);
+        return ok ? QSqlError() : q.lastError();
+    });
     return q;
 }
 
 void Database::runPlain(const QString &sql)
 {
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
-    if (!q.exec(sql))
-        throw StoreError(QStringLiteral("Ошибка базы данных %1").arg(m_displayName),
-                         q.lastError().text(), sql);
+    retryWhileBusy(sql, [&] { return q.exec(sql) ? QSqlError() : q.lastError(); });
 }
 
 Cursor Database::select(const QString &sql, const QVariantList &values)
@@ -177,6 +243,11 @@ Cursor Database::select(const QString &sql, const QVariantList &values)
             row << q.value(i);
         rows << row;
     }
+    // next() ends on a damaged page just as at the last row: only the error
+    // tells the two apart, and a short result must never pass for the whole.
+    if (q.lastError().isValid())
+        throw StoreError(QStringLiteral("Ошибка чтения базы данных %1").arg(m_displayName),
+                         q.lastError().text(), sql);
     q.finish();
     return Cursor(std::move(columns), std::move(rows));
 }
@@ -196,7 +267,9 @@ qint64 Database::insert(const QString &sql, const QVariantList &values)
     QSqlQuery q = run(sql + QLatin1String(" RETURNING ID"), values);
     if (!q.next())
         throw StoreError(QStringLiteral("Ошибка базы данных %1").arg(m_displayName),
-                         QStringLiteral("no key returned"), sql);
+                         q.lastError().isValid() ? q.lastError().text()
+                                                 : QStringLiteral("no key returned"),
+                         sql);
     const qint64 id = q.value(0).toLongLong();
     q.finish();
     return id;

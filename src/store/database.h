@@ -15,9 +15,16 @@ namespace lamira {
 // hands it to every window; tests may open several (each has its own Qt
 // connection).
 //
-// Opening creates the eight tables and the one Settings row when the
-// database is new and upgrades an older schema; both happen in one
-// transaction. Every failure throws StoreError.
+// Opening first makes sure the database is the program's own (or holds no
+// tables at all) and changes nothing in any other; then it creates the eight
+// tables and the one Settings row when the database is new and upgrades an
+// older schema, both in one transaction. A read-only opening (the headless
+// cutter) writes nothing at all and takes only a database that already has
+// the program's tables. Every failure throws StoreError.
+//
+// Another workstation holding the write lock is waited for: a write that
+// finds the database busy is tried again after a growing, randomised pause
+// for some seconds before it gives up with StoreError::isBusy().
 //
 // Statements are written in the program's dialect (see translateStatement)
 // with `?` placeholders; values are always bound, never pasted into the text.
@@ -32,9 +39,15 @@ public:
         PostgreSQL
     };
 
+    enum class Access
+    {
+        ReadWrite, // the program's own use: creates and upgrades the tables
+        ReadOnly,  // reading an existing database, nothing written
+    };
+
     // location: a file path, or postgresql://user[:password]@host[:port]/db
     // (options such as ?sslmode=require are passed to the driver).
-    explicit Database(const QString &location);
+    explicit Database(const QString &location, Access access = Access::ReadWrite);
     ~Database();
 
     // Orders.mdb in the program's folder.
@@ -42,6 +55,7 @@ public:
     static bool isServerLocation(const QString &location);
 
     Engine engine() const { return m_engine; }
+    Access access() const { return m_access; }
     // The file or the server and database, without a password: for messages.
     QString displayName() const { return m_displayName; }
     int schemaVersion();
@@ -60,6 +74,10 @@ private:
 
     QSqlQuery run(const QString &sql, const QVariantList &values);
     void runPlain(const QString &sql); // BEGIN, COMMIT: no translation, no values
+    void openConnection(const QString &location);
+    // Runs `attempt` until it succeeds; while it finds the database busy and
+    // no transaction is open, again after a pause, for some seconds.
+    template <typename Attempt> void retryWhileBusy(const QString &sql, Attempt &&attempt);
     void begin();
     void commit();
     void rollback() noexcept;
@@ -67,6 +85,7 @@ private:
     QString m_connectionName;
     QString m_displayName;
     Engine m_engine = Engine::SQLite;
+    Access m_access = Access::ReadWrite;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
 };

@@ -17,18 +17,6 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-void checkLength(const CutJob::Row &row, const char *what, int length)
-{
-    if (length < 0 || length > MaxJobLength)
-        throw StoreError(QStringLiteral("Деталь «%1» (материал «%2»): %3 %4 мм вне пределов от 0 "
-                                        "до %5 мм.")
-                             .arg(QString::fromStdString(row.Name),
-                                  QString::fromStdString(row.Material), QString::fromUtf8(what))
-                             .arg(length)
-                             .arg(MaxJobLength) +
-                         NotCut);
-}
-
 // The marked rows of Detail or DetailBank with the quantity of their
 // product, in ID order as the job's selects return them.
 void readRows(Database &db, CutJob &job, CutJob::Source source)
@@ -37,24 +25,24 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
     // The table names are ours, never user text.
     const QString sql =
         QStringLiteral("Select d.ID, d.Name, d.Width, d.Height, d.Quantity, d.Material, d.Texture, "
-                       "p.Quantity As ProductQuantity From %1 d Left Join %2 p On p.ID = d.IDName "
-                       "Where d.V='V' Order By d.ID");
-    for (Cursor c =
-             db.select(sql.arg(fromOrder ? QStringLiteral("Detail") : QStringLiteral("DetailBank"),
-                               fromOrder ? QStringLiteral("Make") : QStringLiteral("MakeBank")));
-         !c.eof(); c.next()) {
+                       "p.ID As ProductID, p.Quantity As ProductQuantity From %1 d Left Join %2 p "
+                       "On p.ID = d.IDName Where d.V='V' Order By d.ID");
+    const QString details = fromOrder ? QStringLiteral("Detail") : QStringLiteral("DetailBank");
+    const QString products = fromOrder ? QStringLiteral("Make") : QStringLiteral("MakeBank");
+    for (Cursor c = db.select(sql.arg(details, products)); !c.eof(); c.next()) {
         CutJob::Row row;
         row.From = source;
         row.Name = utf8(c.text(QStringLiteral("Name")));
-        row.Width = c.integer(QStringLiteral("Width"));
-        row.Height = c.integer(QStringLiteral("Height"));
-        row.Quantity = c.integer(QStringLiteral("Quantity"));
+        // A size of 0 gets through to the run, which lists the detail as
+        // uncut and says so; a negative or too large one is damage.
+        row.Width = c.integer(QStringLiteral("Width"), 0, MaxJobLength, details);
+        row.Height = c.integer(QStringLiteral("Height"), 0, MaxJobLength, details);
+        row.Quantity = c.integer(QStringLiteral("Quantity"), 0, MaxJobQuantity, details);
         // A row whose product is gone reads 0 here and gives no copies.
-        row.ProductQuantity = c.integer(QStringLiteral("ProductQuantity"));
+        row.ProductQuantity = c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity,
+                                        products, QStringLiteral("ProductID"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
-        checkLength(row, "длина", row.Width);
-        checkLength(row, "ширина", row.Height);
         job.Rows.push_back(std::move(row));
     }
 }
@@ -68,7 +56,7 @@ void checkCopies(const CutJob &job)
         if (copies > MaxJobCopies)
             throw StoreError(QStringLiteral("В задании на раскрой больше %1 деталей (количество "
                                             "деталей, умноженное на количество изделий).")
-                                 .arg(MaxJobCopies) +
+                                 .arg(QString::number(MaxJobCopies)) +
                              NotCut);
     }
 }
@@ -108,9 +96,8 @@ CutJob readCutJob(Database &db)
         if (material->sawHeight < 0 || material->sawHeight > MaxJobSaw)
             throw StoreError(QStringLiteral("Материал «%1»: ширина пилы %2 мм вне пределов от 0 "
                                             "до %3 мм.")
-                                 .arg(material->name)
-                                 .arg(material->sawHeight)
-                                 .arg(MaxJobSaw) +
+                                 .arg(material->name, QString::number(material->sawHeight),
+                                      QString::number(MaxJobSaw)) +
                              NotCut);
         job.Materials.push_back({name, material->sawHeight, material->allow1000,
                                  material->allow1250, material->allow1500, material->allow2000});

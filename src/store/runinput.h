@@ -28,9 +28,11 @@ void readRunSettings(Database &db, CutJob &job);
 // heights. Names are matched exactly.
 //
 // Throws StoreError when the database fails, and when the job is beyond
-// what the cutter handles (lengths above MaxJobLength or negative, a saw
-// width above MaxJobSaw or negative, more than MaxJobCopies copies): such a
-// job is not cut at all.
+// what the cutter handles (a length that is not a whole number from 0 to
+// MaxJobLength, a quantity not from 0 to MaxJobQuantity, a saw width above
+// MaxJobSaw or negative, more than MaxJobCopies copies): such a job is not
+// cut at all. A detail with a length or width of 0 is left to the run, which
+// lists it as uncut.
 CutJob readCutJob(Database &db);
 
 // Reads the job and runs it into `run`, which takes the results and the

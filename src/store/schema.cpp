@@ -130,7 +130,26 @@ int inspect(Database &db)
     return qMax(Schema::version(db), 1);
 }
 
+void refuse(int state)
+{
+    if (state < 0 || state == 0)
+        throw StoreError(QStringLiteral("Это не база данных Lamira: в ней нет таблиц Orders, "
+                                        "Make, Detail и других"));
+    if (state > Schema::CurrentVersion)
+        throw StoreError(QStringLiteral("База данных создана более новой версией программы "
+                                        "(версия %1)")
+                             .arg(state));
+}
+
 } // namespace
+
+void Schema::check(Database &db, bool mayBeEmpty)
+{
+    const int state = inspect(db);
+    if (state == 0 && mayBeEmpty)
+        return;
+    refuse(state);
+}
 
 void Schema::prepare(Database &db)
 {
@@ -147,13 +166,8 @@ void Schema::prepare(Database &db)
         db.select(QStringLiteral("Select pg_advisory_xact_lock(7446522) As locked"));
 
     const int from = inspect(db);
-    if (from < 0)
-        throw StoreError(QStringLiteral("Это не база данных Lamira: в ней нет таблиц Orders, "
-                                        "Make, Detail и других"));
-    if (from > Schema::CurrentVersion)
-        throw StoreError(QStringLiteral("База данных создана более новой версией программы "
-                                        "(версия %1)")
-                             .arg(from));
+    if (from != 0)
+        refuse(from);
 
     if (from <= 0)
         createTables(db);

@@ -18,6 +18,10 @@ constexpr int CurrentVersion = 1;
 // existing one. Throws StoreError for a database that is not this program's.
 void prepare(Database &db);
 
+// Only reads: throws StoreError unless the database is this program's, or,
+// with `mayBeEmpty`, holds no tables at all (a new database).
+void check(Database &db, bool mayBeEmpty);
+
 // The stored version; 0 for a database without one.
 int version(Database &db);
 

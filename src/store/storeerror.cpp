@@ -22,4 +22,17 @@ StoreError::StoreError(const QString &message, const QString &driverText, const 
 {
 }
 
+StoreError StoreError::busy(const QString &driverText, const QString &statement)
+{
+    StoreError e(busyDatabaseText(), driverText, statement);
+    e.m_busy = true;
+    return e;
+}
+
+QString busyDatabaseText()
+{
+    return QStringLiteral("База данных занята другим рабочим местом, повторите через несколько "
+                          "секунд");
+}
+
 } // namespace lamira

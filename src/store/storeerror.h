@@ -16,6 +16,12 @@ public:
     StoreError(const QString &message, const QString &driverText = {},
                const QString &statement = {});
 
+    // The statement waited for another connection's lock and gave up: the
+    // database is busy with another workstation's change, not damaged, and
+    // the same action may well succeed a moment later.
+    static StoreError busy(const QString &driverText, const QString &statement);
+    bool isBusy() const { return m_busy; }
+
     QString message() const { return m_message; }
     QString driverText() const { return m_driverText; }
     QString statement() const { return m_statement; }
@@ -24,6 +30,10 @@ private:
     QString m_message;
     QString m_driverText;
     QString m_statement;
+    bool m_busy = false;
 };
+
+// The text a user reads for a database that another workstation holds.
+QString busyDatabaseText();
 
 } // namespace lamira

@@ -4,9 +4,13 @@
 #include "store/numbering.h"
 #include "store/orders.h"
 #include "store/productbank.h"
+#include "store/storeerror.h"
+#include "store/transaction.h"
 #include "testdatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +19,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <unistd.h>
 
 using lamira::Database;
 using lamira::OrderLine;
@@ -32,10 +38,10 @@ struct Outcome
     QByteArray err;
 };
 
-Outcome runCutter(const QStringList &arguments)
+Outcome runCutter(const QStringList &arguments, const QString &program = QStringLiteral(LAMIRA_CUT))
 {
     QProcess process;
-    process.start(QStringLiteral(LAMIRA_CUT), arguments);
+    process.start(program, arguments);
     process.waitForFinished(120000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
@@ -90,6 +96,12 @@ private slots:
     void sameResultAsTheJobFile();
     void unopenableDatabase_data();
     void unopenableDatabase();
+    void damagedPageIsReported();
+    void outOfRangeValues_data();
+    void outOfRangeValues();
+    void percentSignsInNames();
+    void emptyFileIsLeftEmpty();
+    void readOnlyDatabaseInReadOnlyFolder();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -207,6 +219,174 @@ void CutDatabaseTest::unopenableDatabase()
     QVERIFY2(err.contains(error), qPrintable(err));
     QCOMPARE(err.count('\n'), 1);
     QVERIFY(err.endsWith('\n'));
+}
+
+namespace {
+
+// A marked job of `lines` rows of 500 x 300 on the material "ЛДСП" written
+// straight into the tables; returns the order's ID.
+qint64 writeMarkedJob(Database &db, int lines)
+{
+    lamira::Transaction transaction(db);
+    MaterialBank::addMaterial(db, "Плиты", "ЛДСП");
+    MaterialBank::setSawWidth(db, "ЛДСП", "4");
+    MaterialBank::toggleSize(db, "ЛДСП", 1000);
+    const qint64 order = db.insert("Insert Into Orders (№, Name) Values (1, 'Заказ')");
+    const qint64 product =
+        db.insert("Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)",
+                  {order});
+    for (int i = 0; i < lines; ++i)
+        db.execute("Insert Into Detail (№, IDName, Name, Width, Height, Quantity, Material, "
+                   "Texture, Area, Cut, Del, V) Values (?, ?, ?, 500, 300, 1, 'ЛДСП', 'нет', "
+                   "'0,15', 'да', 0, 'V')",
+                   {i + 1, product, QStringLiteral("Деталь %1 %2").arg(i).arg(QString(40, 'x'))});
+    transaction.commit();
+    return order;
+}
+
+} // namespace
+
+// A damaged page of the file is an error for the cutter and for opening the
+// order: never fewer rows taken for all of them.
+void CutDatabaseTest::damagedPageIsReported()
+{
+    if (m_fixture->engine() != Database::Engine::SQLite)
+        QSKIP("a file question");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orders.mdb");
+    qint64 order = 0;
+    {
+        Database db(path);
+        order = writeMarkedJob(db, 1210);
+    }
+    lamira::test::damagePage(path);
+
+    const Outcome outcome = runCutter({"--database", path});
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.out, QByteArray());
+    QVERIFY2(outcome.err.contains("malformed"), outcome.err.constData());
+
+    Database db(path);
+    QVERIFY_THROWS_EXCEPTION(lamira::StoreError, lamira::OrderStore::load(db, order));
+}
+
+void CutDatabaseTest::outOfRangeValues_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("length that wraps to 600") << "Detail" << "Width" << QVariant(Q_INT64_C(4294967896));
+    QTest::newRow("negative width") << "Detail" << "Height" << QVariant(-300);
+    QTest::newRow("1e20") << "Detail" << "Width" << QVariant(1e20);
+    QTest::newRow("huge quantity") << "Detail" << "Quantity" << QVariant(Q_INT64_C(3000000000));
+    QTest::newRow("product quantity") << "Make" << "Quantity" << QVariant(100001);
+}
+
+void CutDatabaseTest::outOfRangeValues()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    writeMarkedJob(db(), 3);
+    db().execute(QStringLiteral("Update %1 Set %2=? Where ID=(Select Min(ID) From %1)")
+                     .arg(table, column),
+                 {value});
+    const qint64 id =
+        db().select(QStringLiteral("Select Min(ID) As id From %1").arg(table)).integer("id");
+
+    const Outcome outcome = runCutter({"--database", m_fixture->location()});
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.out, QByteArray());
+    const QString err = QString::fromUtf8(outcome.err);
+    const QString named = QStringLiteral("Таблица %1, строка с %2 %3, поле %4: значение «")
+                              .arg(table, table == "Make" ? "ProductID" : "ID",
+                                   QString::number(id), column);
+    QVERIFY2(err.contains(named), qPrintable(err));
+}
+
+// Names are put into messages once: "%1" in them stays as it is.
+void CutDatabaseTest::percentSignsInNames()
+{
+    QVERIFY(MaterialBank::addMaterial(db(), "Плиты", "Дуб %1 %2"));
+    db().execute("Update Tree Set SawHeight=? Where NameMaterial=?", {5000, "Дуб %1 %2"});
+    lamira::OrderContent order;
+    order.header = {"", "Заказ %1", "01.02.2024", "10.02.2024", "", ""};
+    order.products.append({"1", "Шкаф %1", "1", "", {}});
+    order.products.first().lines << Row{"100%1 %2", 500, 300, 1, "Дуб %1 %2", false}.line(1);
+    const int number = lamira::OrderStore::insertCopy(db(), order, order.header.name);
+    QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
+
+    const Outcome outcome = runCutter({"--database", m_fixture->location()});
+    QCOMPARE(outcome.status, 2);
+    QVERIFY2(outcome.err.contains(
+                 QString("Материал «Дуб %1 %2»: ширина пилы 5000 мм вне пределов от 0 до 1000 мм.")
+                     .toUtf8()),
+             outcome.err.constData());
+
+    // A detail of length 0 is named and left uncut.
+    db().execute("Update Tree Set SawHeight=4, \"1000mm\"='V'");
+    db().execute("Update Detail Set Width=0");
+    const Outcome cut = runCutter({"--database", m_fixture->location()});
+    QCOMPARE(cut.status, 0);
+    const QJsonObject parsed = QJsonDocument::fromJson(cut.out).object();
+    QVERIFY(parsed.value("messages").toArray().contains(
+        "Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. Размеры должны "
+        "быть больше нуля, деталь не раскроена"));
+    QCOMPARE(parsed.value("uncut").toArray().size(), 1);
+}
+
+void CutDatabaseTest::emptyFileIsLeftEmpty()
+{
+    if (m_fixture->engine() != Database::Engine::SQLite)
+        QSKIP("a file question");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orders.mdb");
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const Outcome outcome = runCutter({"--database", path});
+    QCOMPARE(outcome.status, 2);
+    QVERIFY2(outcome.err.contains(QString("Это не база данных Lamira").toUtf8()),
+             outcome.err.constData());
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Orders.mdb"});
+}
+
+// The cutter only reads: a database it may not write, in a folder it may not
+// write, is cut all the same.
+void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
+{
+    if (m_fixture->engine() != Database::Engine::SQLite)
+        QSKIP("a file question");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("share");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/Orders.mdb";
+    {
+        Database db(path);
+        writeMarkedJob(db, 5);
+    }
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!QFile::exists(path + "-wal"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ExeOther));
+    // Root may write anywhere: the cutter then runs as nobody.
+    QStringList command{QStringLiteral(LAMIRA_CUT), "--database", path};
+    if (geteuid() == 0)
+        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
+                  command;
+    const Outcome outcome = runCutter(command.mid(1), command.first());
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    const QJsonObject parsed = QJsonDocument::fromJson(outcome.out).object();
+    QCOMPARE(parsed.value("materials").toArray().size(), 1);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Orders.mdb"});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(CutDatabaseTest)

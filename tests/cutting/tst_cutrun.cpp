@@ -71,6 +71,8 @@ private slots:
     void materialsInOrderAndMissingOnes();
     void missingMaterialAfterACutOne();
     void nothingToCut();
+    void unsizedDetailsAreListedUncut_data();
+    void unsizedDetailsAreListedUncut();
     void threeDetailGroupOnOneSheet();
     void lengthsTried_data();
     void lengthsTried();
@@ -269,6 +271,63 @@ void TestCutRun::nothingToCut()
     QCOMPARE(run.Messages, std::vector<std::string>{NothingToCut});
     QCOMPARE(run.MaterialCount(), 0);
     QCOMPARE(int(run.UncutDetails.size()), 3);
+}
+
+void TestCutRun::unsizedDetailsAreListedUncut_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("width");
+
+    QTest::newRow("zero length") << 0 << 300;
+    QTest::newRow("zero width") << 500 << 0;
+    QTest::newRow("negative length") << -500 << 300;
+    QTest::newRow("negative width") << 500 << -1;
+}
+
+// A detail without a length or a width is named in a message and listed as
+// uncut; the sound details beside it are cut, every piece inside its sheet.
+void TestCutRun::unsizedDetailsAreListedUncut()
+{
+    QFETCH(int, length);
+    QFETCH(int, width);
+    CutJob job;
+    job.Materials = {bank("M", 4, {1000})};
+    job.Rows = {row("M", 600, 400, 2, false, "Полка"),
+                row("M", length, width, 3, false, "100%1 %2"), row("M", 2000, 900, 1)};
+    CutRun run;
+    std::vector<std::string> shown;
+    QCOMPARE(cut(run, job, &shown), CutOutcome::Done);
+
+    const std::string named = "Деталь «100%1 %2» (материал «M»): длина " + std::to_string(length) +
+                              " мм, ширина " + std::to_string(width) +
+                              " мм. Размеры должны быть больше нуля, деталь не раскроена";
+    QCOMPARE(std::count(shown.begin(), shown.end(), named), 1);
+    QCOMPARE(int(run.UncutDetails.size()), 3);
+    for (const Detail *d : run.UncutDetails) {
+        QCOMPARE(d->Name, std::string("100%1 %2"));
+        QVERIFY(!d->IsPlaced);
+    }
+    int placed = 0;
+    for (const CTree *map : run.Maps) {
+        std::vector<Detail *> details;
+        map->CollectDetails(details);
+        placed += int(details.size()) * map->Count;
+        std::vector<const CTree *> nodes{map};
+        while (!nodes.empty()) {
+            const CTree *n = nodes.back();
+            nodes.pop_back();
+            if (n->Item) {
+                QVERIFY(n->Width > 0 && n->Height > 0);
+                QVERIFY(n->Left >= map->Left && n->Top >= map->Top);
+                QVERIFY(n->Left + n->Width <= map->Left + map->Width);
+                QVERIFY(n->Top + n->Height <= map->Top + map->Height);
+            }
+            for (const CTree *c : {n->Piece.get(), n->Right.get(), n->Below.get()})
+                if (c)
+                    nodes.push_back(c);
+        }
+    }
+    QCOMPARE(placed, 3);
 }
 
 void TestCutRun::threeDetailGroupOnOneSheet()

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +93,8 @@ private slots:
     void cursorNavigation();
     void cursorFieldsByAnyCase();
     void unknownColumnThrows();
+    void checkedIntegers_data();
+    void checkedIntegers();
     void realReadsLocaleText();
 
     void insertReturnsTheNewKey();
@@ -107,6 +111,9 @@ private slots:
     void unopenableDatabaseThrows_data();
     void unopenableDatabaseThrows();
     void foreignSqliteFileIsRefused();
+    void foreignFileIsLeftUnchanged();
+    void readOnlyOpeningWritesNothing();
+    void damagedPageIsAnError();
 
 private:
     std::unique_ptr<TestDatabase> m_fixture;
@@ -679,6 +686,138 @@ void StoreTest::foreignSqliteFileIsRefused()
 
     // The file is in WAL mode, which lets other processes read while one writes.
     QCOMPARE(m_fixture->db().select("PRAGMA journal_mode").text("journal_mode"), QString("wal"));
+}
+
+void StoreTest::checkedIntegers_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("zero") << QVariant(0) << true;
+    QTest::newRow("upper bound") << QVariant(100000) << true;
+    QTest::newRow("null reads 0") << QVariant(QMetaType::fromType<int>()) << true;
+    QTest::newRow("number as text") << QVariant("600") << true;
+    QTest::newRow("wraps to 600 as 32 bits") << QVariant(Q_INT64_C(4294967896)) << false;
+    QTest::newRow("3000000000") << QVariant(Q_INT64_C(3000000000)) << false;
+    QTest::newRow("1e20") << QVariant(1e20) << false;
+    QTest::newRow("fraction") << QVariant(2.5) << false;
+    QTest::newRow("negative") << QVariant(-1) << false;
+    QTest::newRow("above") << QVariant(100001) << false;
+    QTest::newRow("letters") << QVariant("abc") << false;
+}
+
+// Values from the database are never wrapped or truncated into another
+// value: out of range they are reported with their table, row and column.
+void StoreTest::checkedIntegers()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, valid);
+    Database &db = m_fixture->db();
+    const qint64 id = db.insert("Insert Into Detail (№, Width) Values (?, ?)", {1, stored});
+    const Cursor c = db.select("Select ID, Width From Detail Where ID=?", {id});
+    try {
+        const int value = c.integer("Width", 0, 100000, "Detail");
+        QVERIFY2(valid, qPrintable(QString::number(value)));
+        QCOMPARE(value, stored.isNull() ? 0 : stored.toInt());
+    } catch (const StoreError &e) {
+        QVERIFY2(!valid, e.what());
+        QCOMPARE(e.message(), QStringLiteral("Таблица Detail, строка с ID %1, поле Width: значение "
+                                             "«%2» не целое число от 0 до 100000")
+                                  .arg(QString::number(id), c.text("Width")));
+    }
+    // The plain reading never wraps either.
+    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Double) {
+        if (qAbs(stored.toDouble()) > 2147483647.0)
+            QVERIFY_THROWS_EXCEPTION(StoreError, c.integer("Width"));
+    }
+}
+
+void StoreTest::foreignFileIsLeftUnchanged()
+{
+    if (m_fixture->engine() != Database::Engine::SQLite)
+        QSKIP("a file question");
+    // Another application's database, in its own journal mode.
+    const QString foreign = QFileInfo(m_fixture->location()).dir().filePath("accounts.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other-application");
+        other.setDatabaseName(foreign);
+        QVERIFY(other.open());
+        QSqlQuery q(other);
+        QVERIFY(q.exec("Create Table Accounts (Name Text)"));
+        QVERIFY(q.exec("Insert Into Accounts Values ('x')"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other-application");
+    QFile file(foreign);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QCOMPARE(before.at(18), char(1)); // rollback journal, not WAL
+
+    for (Database::Access access : {Database::Access::ReadWrite, Database::Access::ReadOnly}) {
+        try {
+            Database db(foreign, access);
+            QFAIL("opened");
+        } catch (const StoreError &e) {
+            QVERIFY2(QString::fromUtf8(e.what()).contains("Это не база данных Lamira"), e.what());
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        file.close();
+        QVERIFY(!QFile::exists(foreign + "-wal"));
+    }
+}
+
+void StoreTest::readOnlyOpeningWritesNothing()
+{
+    if (m_fixture->engine() == Database::Engine::SQLite) {
+        // An empty file is no database to read: refused and left empty.
+        const QString empty = QFileInfo(m_fixture->location()).dir().filePath("empty.mdb");
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(StoreError, Database(empty, Database::Access::ReadOnly));
+        QCOMPARE(QFileInfo(empty).size(), 0);
+        // The program itself makes a new database of it.
+        Database created(empty);
+        QCOMPARE(count(created, "Settings"), 1);
+    } else {
+        // A new server database: read-only finds no tables and creates none.
+        QVERIFY_THROWS_EXCEPTION(StoreError,
+                                 Database(m_fixture->location(), Database::Access::ReadOnly));
+    }
+    Database &db = m_fixture->db();
+    db.execute("Insert Into Orders (№, Name) Values (?, ?)", {1, "a"});
+    Database reader(m_fixture->location(), Database::Access::ReadOnly);
+    QCOMPARE(reader.select("Select Name From Orders").text("Name"), QString("a"));
+    QVERIFY_THROWS_EXCEPTION(StoreError, reader.execute("Delete From Orders"));
+    QCOMPARE(count(db, "Orders"), 1);
+}
+
+void StoreTest::damagedPageIsAnError()
+{
+    if (m_fixture->engine() != Database::Engine::SQLite)
+        QSKIP("a file question");
+    const QString path = QFileInfo(m_fixture->location()).dir().filePath("damaged.mdb");
+    {
+        Database db(path);
+        Transaction t(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute("Insert Into Detail (№, IDName, Name, Width) Values (?, ?, ?, ?)",
+                       {i, 1, QString(60, QChar('a' + i % 26)), 600});
+        t.commit();
+    }
+    lamira::test::damagePage(path);
+    Database db(path);
+    try {
+        const Cursor all = db.select("Select * From Detail");
+        QFAIL(qPrintable(QStringLiteral("%1 rows read").arg(all.rowCount())));
+    } catch (const StoreError &e) {
+        QVERIFY2(e.message().startsWith("Ошибка чтения базы данных") ||
+                     e.message().startsWith("Ошибка базы данных"),
+                 e.what());
+        QVERIFY(!e.driverText().isEmpty());
+    }
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,6 @@
 #include "testdatabase.h"
 
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -98,6 +99,22 @@ Database &TestDatabase::db()
 std::unique_ptr<Database> TestDatabase::open() const
 {
     return std::make_unique<Database>(m_location);
+}
+
+void damagePage(const QString &sqliteFile)
+{
+    QFile file(sqliteFile);
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(sqliteFile));
+    const QByteArray header = file.read(100);
+    int pageSize = (uchar(header.at(16)) << 8) | uchar(header.at(17));
+    if (pageSize == 1)
+        pageSize = 65536;
+    const qint64 pages = file.size() / pageSize;
+    if (pages < 4)
+        qFatal("%s is too small to damage one page of its rows", qPrintable(sqliteFile));
+    file.seek(pages * 2 / 3 * pageSize);
+    file.write(QByteArray(pageSize, '\0'));
 }
 
 } // namespace lamira::test

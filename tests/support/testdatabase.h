@@ -52,4 +52,8 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// Writes zeros over one page two thirds into a closed SQLite file, as a
+// failing disk would: the tables' later rows can no longer be read.
+void damagePage(const QString &sqliteFile);
+
 } // namespace lamira::test
