@@ -4,6 +4,7 @@
 #include "cli/jobjson.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
+#include "fileio/writefile.h"
 #include "store/database.h"
 #include "store/runinput.h"
 #include "store/storeerror.h"
@@ -12,9 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <memory>
+#include <new>
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,10 @@ namespace {
 constexpr int ExitBadInput = 2;
 constexpr int ExitFailure = 1;
 
+// A job file beyond this is no job a workshop has; reading it whole could
+// take all the memory (or never end, on a device that never runs dry).
+constexpr qint64 MaxJobFileBytes = 64 * 1024 * 1024;
+
 const char Usage[] =
     "usage: lamira-cut JOB.json [-o RESULT.json]\n"
     "       lamira-cut --database PATH|URL [-o RESULT.json]\n"
@@ -33,8 +38,11 @@ const char Usage[] =
     "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"
     "the result as JSON to RESULT.json, or to standard output without -o.\n"
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
-    "job file, or a database that cannot be opened or read or whose job is beyond\n"
-    "the cutter's limits; 1 the result cannot be written.\n";
+    "job file (also one larger than 64 MB), a database that cannot be opened or\n"
+    "read or whose job is beyond the cutter's limits, or too little memory; 1 the\n"
+    "result cannot be written.\n"
+    "A database is only read, never changed. RESULT.json is replaced as a whole;\n"
+    "a device or a pipe given as RESULT.json is written into.\n";
 
 int fail(int status, const std::string &text)
 {
@@ -52,8 +60,8 @@ std::string oneLine(const lamira::StoreError &e)
     return text.simplified().toStdString();
 }
 
-// Opens an existing database; a file that is not there is an error rather
-// than a new, empty database.
+// Opens an existing database for reading; a file that is not there, or one
+// without the program's tables, is an error rather than a new database.
 std::unique_ptr<lamira::Database> openDatabase(const char *location, std::string &error)
 {
     const QString where = QString::fromLocal8Bit(location);
@@ -62,16 +70,58 @@ std::unique_ptr<lamira::Database> openDatabase(const char *location, std::string
         return nullptr;
     }
     try {
-        return std::make_unique<lamira::Database>(where);
+        return std::make_unique<lamira::Database>(where, lamira::Database::Access::ReadOnly);
     } catch (const lamira::StoreError &e) {
         error = oneLine(e);
         return nullptr;
     }
 }
 
+// Reads the job file, at most MaxJobFileBytes of it.
+bool readJobFile(const char *path, QByteArray &data, std::string &error)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = std::string(path) + ": cannot read: " + file.errorString().toStdString();
+        return false;
+    }
+    const std::string tooLarge =
+        std::string(path) + ": the job file is larger than 64 MB; no job is that large";
+    if (!file.isSequential() && file.size() > MaxJobFileBytes) {
+        error = tooLarge;
+        return false;
+    }
+    data = file.read(MaxJobFileBytes + 1);
+    if (data.size() > MaxJobFileBytes) {
+        error = tooLarge;
+        return false;
+    }
+    if (file.error() != QFile::NoError) {
+        error = std::string(path) + ": cannot read: " + file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+int cut(int argc, char **argv);
+
 } // namespace
 
 int main(int argc, char **argv)
+{
+    try {
+        return cut(argc, argv);
+    } catch (const std::bad_alloc &) {
+        // Nothing has been written yet when memory runs out: the result is
+        // written last, in one piece.
+        std::fputs("lamira-cut: out of memory\n", stderr);
+        return ExitBadInput;
+    }
+}
+
+namespace {
+
+int cut(int argc, char **argv)
 {
     const char *jobPath = nullptr;
     const char *databaseLocation = nullptr;
@@ -130,12 +180,10 @@ int main(int argc, char **argv)
             return fail(ExitBadInput, db->displayName().toStdString() + ": " + oneLine(e));
         }
     } else {
-        QFile file(QString::fromLocal8Bit(jobPath));
-        if (!file.open(QIODevice::ReadOnly))
-            return fail(ExitBadInput, std::string(jobPath) +
-                                          ": cannot read: " + file.errorString().toStdString());
-        const QByteArray data = file.readAll();
-        file.close();
+        QByteArray data;
+        std::string error;
+        if (!readJobFile(jobPath, data, error))
+            return fail(ExitBadInput, error);
 
         lamira::CutJob job;
         try {
@@ -148,10 +196,10 @@ int main(int argc, char **argv)
 
     const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();
     if (outPath) {
-        QSaveFile out(QString::fromLocal8Bit(outPath));
-        if (!out.open(QIODevice::WriteOnly) || out.write(result) != result.size() || !out.commit())
-            return fail(ExitFailure, std::string(outPath) +
-                                         ": cannot write: " + out.errorString().toStdString());
+        QString error;
+        if (!lamira::writeFileSafely(QString::fromLocal8Bit(outPath), result, &error))
+            return fail(ExitFailure,
+                        std::string(outPath) + ": cannot write: " + error.toStdString());
     } else if (std::fwrite(result.constData(), 1, size_t(result.size()), stdout) !=
                    size_t(result.size()) ||
                std::fflush(stdout) != 0) {
@@ -159,3 +207,5 @@ int main(int argc, char **argv)
     }
     return 0;
 }
+
+} // namespace
