@@ -370,12 +370,16 @@ void TEditorForm::rebuildWorkAreas(bool collapse)
 void TEditorForm::fitStrip()
 {
     int right = 1;
+    int bottom = 1;
     for (const MapPanel *panel : std::as_const(m_panels)) {
-        if (panel->parentWidget() == m_strip)
+        if (panel->parentWidget() == m_strip) {
             right = std::max(right, panel->x() + panel->width() + 3);
+            bottom = std::max(bottom, panel->y() + panel->height() + 3);
+        }
     }
-    const int height = std::max(DrawPanel->viewport()->height(), 1);
-    m_strip->resize(right, height);
+    // Before the form was first shown the viewport still has a widget's
+    // default size, a few pixels high: the maps set the height then.
+    m_strip->resize(right, std::max(DrawPanel->viewport()->height(), bottom));
 }
 
 void TEditorForm::fitList()

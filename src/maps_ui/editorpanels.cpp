@@ -348,7 +348,7 @@ void TEditorForm::PlacedDetailClick(MapPanel &panel, QMouseEvent &event)
     CTree *node = panel.node();
     if (!node || !node->Item)
         return;
-    Info->setText(infoText(*node->Item));
+    Info->setText(infoText(lamira::MapEdit::TakeNodeGeometry(*node)));
     if (DraggedPanel)
         cancelMove();
     const QColor editor = lamira::MapColours::fromRun(m_edit->run()).Editor;

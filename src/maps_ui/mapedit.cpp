@@ -107,6 +107,14 @@ float MapEdit::EditorScale(int areaWidth, int areaHeight) const
     return std::max(scale, 0.0f);
 }
 
+Detail &MapEdit::TakeNodeGeometry(CTree &node)
+{
+    Detail &detail = *node.Item;
+    detail.Width = node.Width;
+    detail.Height = node.Height;
+    return detail;
+}
+
 bool MapEdit::Fits(const CTree &area, const Detail &detail)
 {
     if (area.Width < detail.Width)

@@ -54,6 +54,11 @@ public:
     // never above 1.
     float EditorScale(int areaWidth, int areaHeight) const;
 
+    // The detail of a placed node as the node holds it: its record may have
+    // been turned since it was placed (at a sheet length that lost), so the
+    // record takes the node's length and width before it is carried, and
+    // fits back into its own place.
+    static Detail &TakeNodeGeometry(CTree &node);
     // A detail fits a free area without turning; the sheet of an empty copy
     // needs the saw width below the detail as well.
     static bool Fits(const CTree &area, const Detail &detail);

@@ -149,6 +149,7 @@ private slots:
     void dropLoosePieceOnAnAreaOfItsSize();
     void emptySheetRefusesADetailWithoutRoomForTheSaw();
     void turningTwiceRestoresTheCaption();
+    void carriedPieceTakesItsNodeGeometry();
     void rightButtonCancelsAMove();
     void selectAndJoin();
     void carriedLoosePieceIsKeptOnApply();
@@ -414,6 +415,37 @@ void EditorFormTest::turningTwiceRestoresTheCaption()
     QCOMPARE(p->size(), size);
     QCOMPARE(grained.Width, 600);
     QCOMPARE(m_messages->texts().size(), 2);
+}
+
+// A record the run turned after placing it (at a sheet length that lost) is
+// carried as the map shows it and fits back where it came from; the strip
+// of small maps is whole on the first opening.
+void EditorFormTest::carriedPieceTakesItsNodeGeometry()
+{
+    Detail &a = m_f->detail("А", 500, 300, "ЛДСП");
+    OwnedMaps maps;
+    maps.push_back(RunFixture::sheet(1004, 300, 4, {&a}));
+    m_f->file("ЛДСП", std::move(maps));
+    std::swap(a.Width, a.Height);
+    m_editor->prepare(m_f->run, 0);
+    const QWidget *strip = m_editor->DrawPanel->widget();
+    for (const MapPanel *p : strip->findChildren<MapPanel *>())
+        QVERIFY(p->geometry().bottom() < strip->height());
+    m_editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_editor.get()));
+    for (const MapPanel *p : strip->findChildren<MapPanel *>())
+        QVERIFY(p->geometry().bottom() < strip->height());
+
+    dragCopy(*m_editor, 0, 0);
+    CTree *copy = m_editor->edit()->UpperMap.get();
+    click(panel(copy->Piece.get()));
+    QCOMPARE(m_editor->Info->text(), QString("Имя : А  Длина :500  Ширина :300"));
+    click(panel(copy->Right.get()));
+    QCOMPARE(m_messages->texts(), QStringList{});
+    QVERIFY(!m_editor->DraggedPanel);
+    QCOMPARE(a.Width, 500);
+    QCOMPARE(a.Height, 300);
+    QVERIFY(a.IsPlaced);
 }
 
 void EditorFormTest::rightButtonCancelsAMove()

@@ -41,6 +41,7 @@ private slots:
     void fits();
     void dropOnAnAreaOfItsSize();
     void dropOnTheSheetOfAnEmptyCopy();
+    void turnedRecordTakesItsNodeGeometry();
     void dropFromTheOtherWorkArea();
     void uncutDetailsOfTheMaterial();
     void cancelRestoresRecordsAndLists();
@@ -191,6 +192,38 @@ void MapEditTest::dropOnAnAreaOfItsSize()
     QVERIFY(!area.Right && !area.Below);
     // The area is no longer free to take another one.
     QVERIFY(!edit.Drop(area, big, nullptr));
+}
+
+// The run may turn a record after it was placed (at a sheet length that then
+// lost); carried, it is the piece the map shows and fits a hole of its size.
+void MapEditTest::turnedRecordTakesItsNodeGeometry()
+{
+    RunFixture f;
+    Detail &a = f.detail("А", 500, 300);
+    OwnedMaps maps;
+    maps.push_back(RunFixture::sheet(1004, 300, 4, {&a}));
+    f.file("ЛДСП", std::move(maps));
+    std::swap(a.Width, a.Height);
+    MapEdit edit(f.run, 0);
+    CTree &copy = *edit.EditorMaps[0];
+    CTree &hole = *copy.Right; // as large as the piece
+    QCOMPARE(hole.Width, 500);
+    QCOMPARE(hole.Height, 300);
+    QVERIFY(!MapEdit::Fits(hole, a));
+
+    Detail &carried = MapEdit::TakeNodeGeometry(*copy.Piece);
+    QCOMPARE(&carried, &a);
+    QCOMPARE(a.Width, 500);
+    QCOMPARE(a.Height, 300);
+    QVERIFY(edit.Drop(hole, a, &copy));
+    QCOMPARE(hole.Piece->Item, &a);
+    QCOMPARE(hole.Piece->Width, 500);
+    QCOMPARE(hole.Piece->Height, 300);
+
+    // Cancelling the edit gives the record back as the run left it.
+    edit.Cancel();
+    QCOMPARE(a.Width, 300);
+    QCOMPARE(a.Height, 500);
 }
 
 void MapEditTest::dropOnTheSheetOfAnEmptyCopy()
