@@ -462,7 +462,7 @@ void TMainForm::NewItemClick()
     } catch (const std::exception &e) {
         // The sheet stays as it was rather than start an order without a
         // number.
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
         return;
     }
     ClearProductPanels();
@@ -494,7 +494,7 @@ void TMainForm::OKButtonClick(const lamira::OrderListEntry &order)
     try {
         content = lamira::OrderStore::load(m_database, order.id);
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), m_ordersForm);
+        lamira::showFailure(e, m_ordersForm);
         return;
     }
     if (content.header.number.isEmpty()) {
@@ -559,7 +559,7 @@ bool TMainForm::saveOpenOrder()
             return false;
         }
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
         return false;
     }
     return true;
@@ -576,7 +576,7 @@ bool TMainForm::storeOpenOrder()
         if (lamira::OrderStore::findByNumber(m_database, NumberEdit->text()))
             return saveOpenOrder();
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
         return false;
     }
     const int number = insertOpenOrder(NameEdit->text());
@@ -590,7 +590,7 @@ int TMainForm::insertOpenOrder(const QString &name)
     try {
         return lamira::OrderStore::insertCopy(m_database, sheetContent(), name);
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
         return 0;
     }
 }
@@ -600,7 +600,7 @@ void TMainForm::SaveAsItemClick()
     try {
         lamira::OrderStore::purgePendingDeletions(m_database);
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
         return;
     }
     if (!sheetContent().header.isComplete()) {
@@ -624,7 +624,7 @@ void TMainForm::SpeedButton7Click()
     try {
         stored = lamira::OrderStore::find(m_database, NumberEdit->text(), NameEdit->text());
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
         return;
     }
     if (!stored) {
@@ -847,7 +847,7 @@ void TMainForm::FormCloseQuery(bool &CanClose)
     try {
         lamira::OrderStore::cancelPendingDeletions(m_database);
     } catch (const std::exception &e) {
-        lamira::showError(errorText(e), this);
+        lamira::showFailure(e, this);
     }
 }
 

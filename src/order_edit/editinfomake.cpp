@@ -2,6 +2,7 @@
 
 #include "order_edit/ordersheet.h"
 #include "order_edit/sheetnumbers.h"
+#include "shell/cellmark.h"
 #include "shell/messages.h"
 #include "store/orders.h"
 #include "store/productbank.h"
@@ -114,7 +115,6 @@ TEditInfoMake::TEditInfoMake(TOrderSheet &sheet, QWidget *parent) : QFrame(paren
         "TEditInfoMake { border-bottom: 1px solid #9a9a9a; background: #f4f4f4; }"
         "QLineEdit { border: 1px solid #8c8c8c; padding: 0px 2px; background: white; }"
         "QLineEdit[readOnly=\"true\"] { background: #ececec; }"
-        "QLineEdit[wrong=\"true\"] { background: #ff9d9d; }"
         "QLabel[caption=\"true\"] { border: 1px solid #8c8c8c; background: #dcdcdc; }"));
     setAttribute(Qt::WA_StyledBackground);
 
@@ -179,7 +179,8 @@ void TEditInfoMake::buildHeader()
     NumberEdit->setFocusPolicy(Qt::ClickFocus);
     NumberEdit->setFont(numberFont());
     DateEdit1->setFont(numberFont());
-    connect(DateEdit1, &QLineEdit::textChanged, this, [this] { markWrong(DateEdit1); });
+    connect(DateEdit1, &QLineEdit::textChanged, this,
+            [this] { markWrong(DateEdit1, lamira::quantityCellProblem(DateEdit1->text())); });
 
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -237,19 +238,12 @@ int TEditInfoMake::rowOf(const QLineEdit *edit) const
 
 bool TEditInfoMake::isWrong(const QLineEdit *edit)
 {
-    return edit->property("wrong").toBool();
+    return lamira::isMarked(edit);
 }
 
-void TEditInfoMake::markWrong(QLineEdit *edit)
+void TEditInfoMake::markWrong(QLineEdit *edit, const QString &problem)
 {
-    const bool wrong = !edit->text().isEmpty() && !SheetNumbers::wholeNumber(edit->text());
-    if (wrong == isWrong(edit))
-        return;
-    edit->setProperty("wrong", wrong);
-    edit->setToolTip(wrong ? QStringLiteral("Здесь должно быть целое число") : QString());
-    // The style sheet reads the property only when the edit is polished.
-    edit->style()->unpolish(edit);
-    edit->style()->polish(edit);
+    lamira::markCell(edit, problem);
 }
 
 void TEditInfoMake::FormShow()
@@ -282,19 +276,19 @@ QLineEdit *TEditInfoMake::makeCell(int column, int top)
         break;
     case LengthColumn:
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-            markWrong(edit);
+            markWrong(edit, lamira::sizeCellProblem(edit->text()));
             RowLengthChange(edit);
         });
         break;
     case WidthColumn:
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-            markWrong(edit);
+            markWrong(edit, lamira::sizeCellProblem(edit->text()));
             RowWidthChange(edit);
         });
         break;
     case QuantityColumn:
         connect(edit, &QLineEdit::textChanged, this, [this, edit] {
-            markWrong(edit);
+            markWrong(edit, lamira::quantityCellProblem(edit->text()));
             RowQuantityChange(edit);
         });
         break;
@@ -377,9 +371,13 @@ void TEditInfoMake::areaFromWholeNumbers(int r)
     const QString quantityText = cell(r, QuantityColumn)->text();
     const auto quantity =
         quantityText.isEmpty() ? std::optional<int>(1) : SheetNumbers::wholeNumber(quantityText);
-    // A cell that is no whole number leaves the area as it was; the cell
-    // itself is shown red.
-    if (!length || !width || !quantity)
+    // A cell that is no whole number of its range leaves the area as it was
+    // (a negative length must not take area off the total); the cell itself
+    // is shown red.
+    if (!length || !width || !quantity ||
+        !lamira::sizeCellProblem(cell(r, LengthColumn)->text()).isEmpty() ||
+        !lamira::sizeCellProblem(cell(r, WidthColumn)->text()).isEmpty() ||
+        !lamira::quantityCellProblem(quantityText).isEmpty())
         return;
     cell(r, AreaColumn)
         ->setText(
@@ -401,7 +399,10 @@ void TEditInfoMake::RowQuantityChange(QLineEdit *edit)
         const auto length = SheetNumbers::realNumber(lengthText, point);
         const auto width = SheetNumbers::realNumber(widthText, point);
         const auto quantity = SheetNumbers::realNumber(quantityText, point);
-        if (length && width && quantity)
+        const bool inRange = lamira::sizeCellProblem(lengthText).isEmpty() &&
+                             lamira::sizeCellProblem(widthText).isEmpty() &&
+                             lamira::quantityCellProblem(quantityText).isEmpty();
+        if (length && width && quantity && inRange)
             cell(r, AreaColumn)
                 ->setText(SheetNumbers::areaOfReals(*length, *width, *quantity, point));
     }
@@ -471,7 +472,7 @@ void TEditInfoMake::N3Click()
         lamira::OrderStore::markLineForDeletion(m_sheet.database(), m_sheet.orderNumber(),
                                                 NameEdit->text(), cell(r, NameColumn)->text());
     } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), window());
+        lamira::showFailure(e, window());
         return;
     }
 
@@ -516,7 +517,7 @@ void TEditInfoMake::N2Click()
         lamira::ProductBank::exportOrderProduct(m_sheet.database(), m_sheet.orderNumber(),
                                                 NameEdit->text());
     } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), window());
+        lamira::showFailure(e, window());
     }
 }
 
@@ -526,7 +527,7 @@ void TEditInfoMake::N4Click()
         lamira::OrderStore::markProductForDeletion(m_sheet.database(), m_sheet.orderNumber(),
                                                    NameEdit->text());
     } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), window());
+        lamira::showFailure(e, window());
         return;
     }
     m_sheet.removeProductPanel(this);

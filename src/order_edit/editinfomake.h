@@ -53,7 +53,7 @@ public:
     QLineEdit *cell(int row, int column) const;
     // The row an edit of RowEdits belongs to, or -1.
     int rowOf(const QLineEdit *edit) const;
-    // A length, width or quantity cell that does not hold a whole number.
+    // A length, width or quantity cell that holds no whole number of its range.
     static bool isWrong(const QLineEdit *edit);
 
     // RowCount := 0 and, unless the sheet is loading, the first empty row.
@@ -121,7 +121,8 @@ private:
     void areaFromWholeNumbers(int row);
     void refreshTotalArea();
     void refreshTotalQuantity();
-    void markWrong(QLineEdit *edit);
+    // Red with the problem as its tooltip, or plain again when there is none.
+    void markWrong(QLineEdit *edit, const QString &problem);
 
     TOrderSheet &m_sheet;
 };

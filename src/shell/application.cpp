@@ -46,7 +46,7 @@ void Application::handleError(std::exception_ptr error)
     } catch (const std::exception &e) {
         // The original system showed nothing here; a database failure the
         // user never hears of is worse than a message.
-        showError(QString::fromUtf8(e.what()));
+        showFailure(e);
     } catch (...) {
         showError(QStringLiteral("Неизвестная ошибка"));
     }

@@ -20,7 +20,7 @@ template <typename Action> bool guarded(QWidget *parent, Action &&action)
         std::forward<Action>(action)();
         return true;
     } catch (const std::exception &e) {
-        showError(QString::fromUtf8(e.what()), parent);
+        showFailure(e, parent);
         return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/messages.h"
 
+#include "store/storeerror.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -59,6 +61,20 @@ MessageAnswer showBox(const Message &message)
         box.setEscapeButton(cancel);
         break;
     }
+    if (!message.details.isEmpty()) {
+        box.setDetailedText(message.details);
+        // The box's own button for them carries an English caption.
+        const auto buttons = box.findChildren<QPushButton *>();
+        for (QPushButton *b : buttons) {
+            if (b != ok && b != yes && b != no && b != cancel) {
+                b->setText(QStringLiteral("Подробнее"));
+                QObject::connect(b, &QPushButton::clicked, b, [b] {
+                    QMetaObject::invokeMethod(
+                        b, [b] { b->setText(QStringLiteral("Подробнее")); }, Qt::QueuedConnection);
+                });
+            }
+        }
+    }
     box.exec();
     const QAbstractButton *pressed = box.clickedButton();
     if (pressed == yes && yes)
@@ -94,6 +110,20 @@ void showInformation(const QString &text, QWidget *parent)
 void showError(const QString &text, QWidget *parent)
 {
     showMessage({QString(), text, MessageIcon::Critical, MessageButtons::Ok, parent});
+}
+
+void showFailure(const std::exception &error, QWidget *parent)
+{
+    const auto *store = dynamic_cast<const StoreError *>(&error);
+    if (store && store->isBusy()) {
+        QString details = store->driverText().trimmed();
+        if (!store->statement().isEmpty())
+            details += QLatin1Char('\n') + store->statement();
+        showMessage({QString(), store->message(), MessageIcon::Warning, MessageButtons::Ok, parent,
+                     details});
+        return;
+    }
+    showError(QString::fromUtf8(error.what()), parent);
 }
 
 MessageAnswer askQuestion(const QString &text, const QString &caption, MessageButtons buttons,

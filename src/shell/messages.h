@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -41,6 +42,9 @@ struct Message
     MessageIcon icon = MessageIcon::NoIcon;
     MessageButtons buttons = MessageButtons::Ok;
     QWidget *parent = nullptr;
+    // Technical text (the driver's words, the statement) for those who ask:
+    // behind a "Подробнее" button, not in the message itself.
+    QString details = {};
 };
 
 using MessageHandler = std::function<MessageAnswer(const Message &)>;
@@ -60,6 +64,11 @@ void showInformation(const QString &text, QWidget *parent = nullptr);
 
 // An error text with the error icon, for failures the user must know of.
 void showError(const QString &text, QWidget *parent = nullptr);
+
+// A failure caught by a handler: its text as an error, except for a
+// database busy with another workstation's change, which the user is told
+// in plain words, the driver's text behind "Подробнее".
+void showFailure(const std::exception &error, QWidget *parent = nullptr);
 
 // A question: the exit prompt asks with caption "Предупреждение",
 // the question icon and Yes/No/Cancel.

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace lamira {
@@ -25,7 +26,18 @@ struct OrderLine
 
     // Only rows whose nine cells all hold text are written.
     bool isComplete() const;
+    // What keeps the row from being stored as shown, in the user's words
+    // ("не указан материал", "длина «abc» — не целое число"); empty when
+    // nothing does.
+    QStringList problems() const;
 };
+
+// What is wrong with the text of a length or width cell (a whole number from
+// 1 to 100000) or of a quantity cell (0 to 100000), as a cell's tooltip
+// says it ("«abc» — не целое число"); empty when the text is right, and for
+// an empty cell, which only a row that is being saved must not have.
+QString sizeCellProblem(const QString &text);
+QString quantityCellProblem(const QString &text);
 
 struct OrderProduct
 {
@@ -54,6 +66,12 @@ struct OrderContent
 {
     OrderHeader header;
     QList<OrderProduct> products;
+
+    // Every row that would not be stored as shown, one line each
+    // ("Изделие 1 «Шкаф», строка 3: не указан материал"), and every product
+    // quantity that is no whole number from 0 to 100000: saving refuses the
+    // order while there are any, so that nothing is dropped without a word.
+    QStringList problems() const;
 };
 
 // One row of the order list.

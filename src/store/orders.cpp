@@ -34,37 +34,14 @@ QVariant productQuantity(const OrderProduct &product)
     return quantity ? QVariant(*quantity) : nullInteger();
 }
 
-// The integer columns get integers. Checked before the first write so that a
-// typing error cannot leave half an order behind; the sheet shows such
-// cells in red.
-void checkNumbers(const OrderContent &order)
+// Nothing of an order is written while a row of it would be stored other
+// than shown (a cell left empty, a number out of range): the user is told
+// every such row at once, and the sheet shows the cells in red.
+void checkOrder(const OrderContent &order)
 {
-    for (int i = 0; i < order.products.size(); ++i) {
-        const OrderProduct &product = order.products.at(i);
-        if (!product.quantity.trimmed().isEmpty() && !wholeNumber(product.quantity)) {
-            throw StoreError(QStringLiteral("Изделие %1 «%2»: количество «%3» не целое число. "
-                                            "Заказ не сохранён.")
-                                 .arg(i + 1)
-                                 .arg(product.name, product.quantity));
-        }
-        for (int r = 0; r < product.lines.size(); ++r) {
-            const OrderLine &line = product.lines.at(r);
-            if (!line.isComplete())
-                continue;
-            const std::pair<const char *, const QString *> cells[] = {
-                {"Длина", &line.length}, {"Ширина", &line.width}, {"Кол-во", &line.quantity}};
-            for (const auto &[caption, text] : cells) {
-                if (!wholeNumber(*text)) {
-                    throw StoreError(QStringLiteral("Изделие %1 «%2», строка %3: в поле «%4» "
-                                                    "«%5» не целое число. Заказ не сохранён.")
-                                         .arg(i + 1)
-                                         .arg(product.name)
-                                         .arg(r + 1)
-                                         .arg(QString::fromUtf8(caption), *text));
-                }
-            }
-        }
-    }
+    const QStringList problems = order.problems();
+    if (!problems.isEmpty())
+        throw StoreError(problems.join(QLatin1Char('\n')) + QStringLiteral("\nЗаказ не сохранён."));
 }
 
 QVariantList lineValues(const OrderLine &line)
@@ -283,7 +260,7 @@ std::optional<qint64> find(Database &db, const QString &number, const QString &n
 
 bool save(Database &db, const OrderContent &order)
 {
-    checkNumbers(order);
+    checkOrder(order);
     Transaction transaction(db);
     purge(db);
     const auto orderId = findByNumber(db, order.header.number);
@@ -336,7 +313,7 @@ bool save(Database &db, const OrderContent &order)
 
 int insertCopy(Database &db, const OrderContent &order, const QString &name)
 {
-    checkNumbers(order);
+    checkOrder(order);
     Transaction transaction(db);
     const int number = nextOrderNumber(db);
     const OrderHeader &h = order.header;

@@ -36,16 +36,16 @@ std::optional<qint64> find(Database &db, const QString &number, const QString &n
 
 // Saves the sheet into the stored order with the sheet's number: removes
 // the records marked for deletion (of every order), writes the header, then
-// each product and each complete line at its position, and removes the
-// order's products and lines beyond those shown. A line with an empty cell
-// is neither written nor removed. An empty note leaves the stored note.
-// False when no order has that number; only the purge is done then.
-// Throws StoreError for a length, width or quantity that is not a whole
-// number, before anything is written.
+// each product and each line at its position, and removes the order's
+// products and lines beyond those shown. An empty note leaves the stored
+// note. False when no order has that number; only the purge is done then.
+// Throws StoreError naming every row with an empty cell or a number out of
+// range (OrderContent::problems), before anything is written.
 bool save(Database &db, const OrderContent &order);
 
 // Stores the sheet as a new order named `name` with the next free number
-// and returns that number. The header is taken as it is.
+// and returns that number. The header is taken as it is; the rows are
+// checked as by save().
 int insertCopy(Database &db, const OrderContent &order, const QString &name);
 
 // Removes the order, its products and their lines.

@@ -79,6 +79,9 @@ QList<Line> allLines(Database &db)
 
 qint64 createProduct(Database &db, const Product &product)
 {
+    if (const QString problem = quantityCellProblem(product.quantity); !problem.isEmpty())
+        throw StoreError(QStringLiteral("Количество ") + problem +
+                         QStringLiteral(". Ничего не записано."));
     const int number = requireWhole(product.number, QStringLiteral("№"));
     const int quantity = requireWhole(product.quantity, QStringLiteral("Кол-во"));
     if (product.comment.isEmpty())
@@ -99,6 +102,13 @@ void deleteProduct(Database &db, qint64 productId)
 
 qint64 createLine(Database &db, qint64 productId, const OrderLine &line)
 {
+    // A bank line is cut as it is stored: a size of 0 or a quantity out of
+    // range never gets in.
+    if (const QStringList problems = line.problems(); !problems.isEmpty()) {
+        QString text = problems.join(QStringLiteral(", "));
+        text[0] = text[0].toUpper();
+        throw StoreError(text + QStringLiteral(". Ничего не записано."));
+    }
     const QVariantList values{requireWhole(line.number, QStringLiteral("№")),
                               line.name,
                               requireWhole(line.length, QStringLiteral("Длина")),

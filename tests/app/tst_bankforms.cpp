@@ -650,6 +650,7 @@ void BankFormsTest::takingAProductTwiceGivesTwoPanels()
             auto *bank = qobject_cast<TBankOfProductsForm *>(modal);
             shown << QString::number(!bank->SpeedButton1->isHidden()) +
                          QString::number(!bank->SpeedButton2->isHidden()) +
+                         QString::number(!bank->SpeedButton3->isHidden()) +
                          QString::number(!bank->CreateDetailButton->isHidden()) +
                          QString::number(!bank->CreateMakeButton->isHidden());
             screenshot(bank, "bank-products-import");
@@ -657,7 +658,9 @@ void BankFormsTest::takingAProductTwiceGivesTwoPanels()
         });
         form()->ImportFromBankItem->trigger();
     }
-    QCOMPARE(shown, (QStringList{"1000", "1000"}));
+    // "Добавить деталь" (to the cutting job) is never offered here, also on
+    // the first opening.
+    QCOMPARE(shown, (QStringList{"10000", "10000"}));
     QCOMPARE(form()->ProductPanels().size(), 2);
     for (int p = 0; p < 2; ++p) {
         TEditInfoMake *panel = form()->ProductPanels().at(p);
@@ -667,10 +670,11 @@ void BankFormsTest::takingAProductTwiceGivesTwoPanels()
         QCOMPARE(panel->CommentEdit->text(), QString("угловая"));
         QCOMPARE(cellTexts(panel, TEditInfoMake::NumberColumn), (QStringList{"1", "2", "3"}));
         QCOMPARE(cellTexts(panel, TEditInfoMake::NameColumn), (QStringList{"Фасад", "Дно", ""}));
-        QCOMPARE(cellTexts(panel, TEditInfoMake::AreaColumn),
-                 (QStringList{"0.4804", "0.2402", ""}));
+        // The area of all the pieces, as the order's own rows show it, not
+        // the bank's area of one piece.
+        QCOMPARE(cellTexts(panel, TEditInfoMake::AreaColumn), (QStringList{"0.48", "0.48", ""}));
         QCOMPARE(panel->Edit1->text(), QString("4"));
-        QCOMPARE(panel->Edit2->text(), QString("0.721"));
+        QCOMPARE(panel->Edit2->text(), QString("0.96"));
     }
     // Closing puts the bank's buttons back for its other openings.
     QVERIFY(products()->SpeedButton1->isHidden());

@@ -473,14 +473,18 @@ void OrderLifecycleTest::deleteFromTheList()
     showForm();
     openOrder(0);
     const QStringList sheet = cellTexts(form()->ProductPanels().at(0), 1);
-    whenModal([](QWidget *modal) {
+    whenModal([this](QWidget *modal) {
         auto *list = qobject_cast<TOrdersForm *>(modal);
         QCOMPARE(list->DBGrid1->rowCount(), 2);
         list->selectRow(0);
+        list->DeleteButton->click(); // "Нет": nothing is deleted
+        QCOMPARE(list->DBGrid1->rowCount(), 2);
+        m_messages->answer(lamira::MessageAnswer::Yes);
         list->DeleteButton->click();
         QCOMPARE(list->DBGrid1->rowCount(), 1);
         QCOMPARE(list->DBGrid1->item(0, 1)->text(), QString("Второй"));
         list->selectRow(0);
+        m_messages->answer(lamira::MessageAnswer::Yes);
         list->DeleteButton->click();
         QCOMPARE(list->DBGrid1->rowCount(), 0);
         list->DeleteButton->click();
@@ -488,7 +492,10 @@ void OrderLifecycleTest::deleteFromTheList()
         list->CancelButton->click();
     });
     form()->OpenItem->trigger();
-    QCOMPARE(m_messages->texts(), QStringList{"Нечего удалять"});
+    QCOMPARE(m_messages->texts(),
+             (QStringList{"Удалить заказ № 1 «Первый»?", "Удалить заказ № 1 «Первый»?",
+                          "Удалить заказ № 2 «Второй»?", "Нечего удалять"}));
+    QCOMPARE(m_messages->messages().first().buttons, lamira::MessageButtons::YesNo);
     for (const char *table : {"Orders", "Make", "Detail"})
         QCOMPARE(db().select(QStringLiteral("Select * From %1").arg(table)).rowCount(), 0);
     // The sheet is not touched.

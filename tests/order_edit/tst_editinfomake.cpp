@@ -413,6 +413,24 @@ void EditInfoMakeTest::wrongNumberTurnsRed_data()
     QTest::newRow("quantity") << int(TEditInfoMake::QuantityColumn) << "2,5"
                               << "3"
                               << "0.72";
+    QTest::newRow("zero length") << int(TEditInfoMake::LengthColumn) << "0"
+                                 << "600"
+                                 << "0.48";
+    QTest::newRow("negative length") << int(TEditInfoMake::LengthColumn) << "-500"
+                                     << "500"
+                                     << "0.4";
+    QTest::newRow("length above 100000") << int(TEditInfoMake::LengthColumn) << "100001"
+                                         << "100000"
+                                         << "80";
+    QTest::newRow("huge width") << int(TEditInfoMake::WidthColumn) << "99999999"
+                                << "400"
+                                << "0.48";
+    QTest::newRow("width of spaces") << int(TEditInfoMake::WidthColumn) << "   "
+                                     << "400"
+                                     << "0.48";
+    QTest::newRow("negative quantity") << int(TEditInfoMake::QuantityColumn) << "-1"
+                                       << "1"
+                                       << "0.24";
 }
 
 void EditInfoMakeTest::wrongNumberTurnsRed()
@@ -430,9 +448,17 @@ void EditInfoMakeTest::wrongNumberTurnsRed()
     cell->clear();
     typeText(cell, wrong);
     QVERIFY(TEditInfoMake::isWrong(cell));
-    QVERIFY(!cell->toolTip().isEmpty());
-    // The area shows the last value it could compute; nothing else broke.
+    const bool size = column != TEditInfoMake::QuantityColumn;
+    bool whole = false;
+    wrong.toInt(&whole);
+    QCOMPARE(cell->toolTip(), "«" + wrong + "» — " +
+                                  (!whole ? QString("не целое число")
+                                          : size ? QString("должно быть от 1 до 100000")
+                                                 : QString("должно быть от 0 до 100000")));
+    // The area shows the last value it could compute, never one of a size
+    // out of range; nothing else broke.
     QVERIFY(!areaCell->text().isEmpty());
+    QVERIFY(!areaCell->text().startsWith('-'));
     QCOMPARE(panel->RowCount, 2);
 
     cell->clear();

@@ -4,7 +4,10 @@
 #include "tablerows.h"
 #include "testdatabase.h"
 
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -106,6 +109,46 @@ void installFailures(Database &db)
                "Execute Function boom_order()");
 }
 
+// The child half of the two-workstation test: saves its order (number
+// argv[3]) and stores a copy of it every `interval` ms for `seconds`,
+// printing each save the store acknowledged. Any failure ends it with 1.
+constexpr char SaverFlag[] = "--save-orders";
+constexpr int SavedLines = 20;
+
+OrderContent savedOrder(const QString &number, const QString &tag, int round)
+{
+    QStringList lines;
+    for (int r = 0; r < SavedLines; ++r)
+        lines << QStringLiteral("%1-%2-%3").arg(tag).arg(round).arg(r);
+    OrderContent o = order({product(QStringLiteral("%1-%2").arg(tag).arg(round), lines)});
+    o.header.number = number;
+    return o;
+}
+
+int saveOrders(const QString &location, const QString &number, const QString &tag, int seconds,
+               int interval)
+{
+    try {
+        Database db(location);
+        QElapsedTimer running;
+        running.start();
+        for (int round = 0; running.elapsed() < seconds * 1000; ++round) {
+            const OrderContent o = savedOrder(number, tag, round);
+            if (!OrderStore::save(db, o))
+                throw StoreError("the order is gone");
+            printf("saved %d\n", round);
+            const int copy = OrderStore::insertCopy(db, o, QStringLiteral("%1-copy-%2").arg(tag).arg(round));
+            printf("copy %d %d\n", round, copy);
+            fflush(stdout);
+            QThread::msleep(unsigned(interval));
+        }
+        return 0;
+    } catch (const std::exception &e) {
+        fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
+
 } // namespace
 
 class OrdersTest final : public QObject
@@ -116,10 +159,12 @@ private slots:
     void init();
     void cleanup();
 
+    void twoWorkstationsSaving();
+
     void roundTripWithApostrophes();
     void listInTableOrder();
     void loadOrdersByNumberAndSkipsMarked();
-    void incompleteRowsAreNeitherWrittenNorRemoved();
+    void incompleteRowsRefuseTheSave();
     void emptyNoteKeepsTheStoredNote();
     void emptyProductQuantityIsKept();
     void saveOfAnUnknownNumberOnlyPurges();
@@ -222,23 +267,39 @@ void OrdersTest::loadOrdersByNumberAndSkipsMarked()
     QCOMPARE(loaded, (QStringList{"1 L1", "2 L2", "3 L3"}));
 }
 
-void OrdersTest::incompleteRowsAreNeitherWrittenNorRemoved()
+// A row with an empty cell is never dropped without a word: the save is
+// refused, naming every such row, and nothing is written.
+void OrdersTest::incompleteRowsRefuseTheSave()
 {
     Database &db = m_fixture->db();
-    OrderContent o = order({product("Шкаф", {"A", "B", "C"})});
-    o.products[0].lines[1].material.clear(); // B is not complete
-    o = stored(db, o);
-    // Numbers are positions: the gap is B's.
-    QCOMPARE(lines(db, "1", 1), (QStringList{"1 A ЛДСП", "3 C ЛДСП"}));
-
-    // The stored line at a row that became incomplete is left as it was.
-    o.products[0].lines[1] = line("B", 2);
-    QVERIFY(OrderStore::save(db, o));
-    o.products[0].lines[1].name = "Z";
+    OrderContent o = order({product("Шкаф", {"A", "B", "C"}), product("Стол", {"X", "Y"})});
     o.products[0].lines[1].material.clear();
-    o.products[0].lines[2].name = "C2";
-    QVERIFY(OrderStore::save(db, o));
-    QCOMPARE(lines(db, "1", 1), (QStringList{"1 A ЛДСП", "2 B ЛДСП", "3 C2 ЛДСП"}));
+    o.products[1].lines[0] = OrderLine{"1", "", "", "", "", "", "", "", ""};
+    o.products[1].lines[1].length = "abc";
+    o.products[1].lines[1].cut.clear();
+    const QString message = "Изделие 1 «Шкаф», строка 2: не указан материал\n"
+                            "Изделие 2 «Стол», строка 1: не указано наименование, не указана "
+                            "длина, не указана ширина, не указано количество, не указан материал, "
+                            "не указана текстура, не указано «В раскрой?»\n"
+                            "Изделие 2 «Стол», строка 2: не указано «В раскрой?», длина «abc» — "
+                            "не целое число\nЗаказ не сохранён.";
+    try {
+        OrderStore::insertCopy(db, o, "Кухня");
+        QFAIL("stored");
+    } catch (const StoreError &e) {
+        QCOMPARE(e.message(), message);
+    }
+    QCOMPARE(count(db, "Orders"), 0);
+
+    OrderContent complete = stored(db, order({product("Шкаф", {"A", "B", "C"})}));
+    const QStringList before = everything(db);
+    complete.products[0].lines[1].material.clear();
+    QVERIFY_THROWS_EXCEPTION(StoreError, OrderStore::save(db, complete));
+    QCOMPARE(everything(db), before);
+    // Complete again, the rows are numbered without gaps.
+    complete.products[0].lines[1].material = "ЛДСП";
+    QVERIFY(OrderStore::save(db, complete));
+    QCOMPARE(lines(db, "1", 1), (QStringList{"1 A ЛДСП", "2 B ЛДСП", "3 C ЛДСП"}));
 }
 
 void OrdersTest::emptyNoteKeepsTheStoredNote()
@@ -298,8 +359,7 @@ void OrdersTest::removeLinesAndSave_data()
     QTest::newRow("two apart") << abcd << QList<int>{0, 2} << QStringList{}
                                << QStringList{"1 B ЛДСП", "2 C ЛДСП"};
     QTest::newRow("all") << abcd << QList<int>{0, 0, 0, 0} << QStringList{} << QStringList{};
-    // C, shown without its material, is not written: its stored line stays,
-    // in its new place.
+    // C, shown without its material, refuses the save until it is complete.
     QTest::newRow("incomplete row below") << abcd << QList<int>{1} << QStringList{"C"}
                                           << QStringList{"1 A ЛДСП", "2 C ЛДСП", "3 D ЛДСП"};
     // Marks go by name: removing one P marks both; the save writes back the
@@ -322,8 +382,11 @@ void OrdersTest::removeLinesAndSave()
         rows.removeAt(r);
     }
     for (OrderLine &row : rows) {
-        if (incomplete.contains(row.name))
+        if (incomplete.contains(row.name)) {
             row.material.clear();
+            QVERIFY_THROWS_EXCEPTION(StoreError, OrderStore::save(db, o));
+            row.material = "ЛДСП";
+        }
     }
     QVERIFY(OrderStore::save(db, o));
     QCOMPARE(lines(db, "1", 1), expected);
@@ -346,7 +409,7 @@ void OrdersTest::removeProductAndSave_data()
     QTest::addColumn<bool>("incompleteRow"); // the last product shows row 2 incomplete
     QTest::addColumn<QStringList>("expected");
 
-    // The product that moves up keeps the stored line of its incomplete row.
+    // The product that moves up is refused while a row of it is incomplete.
     QTest::newRow("middle") << QStringList{"P1", "P2", "P3"} << 1 << true
                             << QStringList{"1 P1", "2 P3"};
     QTest::newRow("first") << QStringList{"P1", "P2", "P3"} << 0 << true
@@ -372,8 +435,11 @@ void OrdersTest::removeProductAndSave()
     OrderContent o = stored(db, order(shown));
     OrderStore::markProductForDeletion(db, "1", o.products.at(removed).name);
     o.products.removeAt(removed);
-    if (incompleteRow)
+    if (incompleteRow) {
         o.products.last().lines[1].material.clear();
+        QVERIFY_THROWS_EXCEPTION(StoreError, OrderStore::save(db, o));
+        o.products.last().lines[1].material = "ЛДСП";
+    }
     QVERIFY(OrderStore::save(db, o));
 
     QCOMPARE(products(db, "1"), expected);
@@ -481,6 +547,15 @@ void OrdersTest::wrongNumbersRefuseTheSave_data()
                               << "два";
     QTest::newRow("product quantity") << "product"
                                       << "x";
+    QTest::newRow("zero length") << "length" << "0";
+    QTest::newRow("negative width") << "width" << "-1";
+    QTest::newRow("length above 100000") << "length" << "100001";
+    QTest::newRow("length of spaces") << "length" << "   ";
+    QTest::newRow("huge length") << "length" << "99999999";
+    QTest::newRow("negative quantity") << "quantity" << "-1";
+    QTest::newRow("quantity above 100000") << "quantity" << "100001";
+    QTest::newRow("empty quantity") << "quantity" << "";
+    QTest::newRow("product quantity above 100000") << "product" << "100001";
 }
 
 void OrdersTest::wrongNumbersRefuseTheSave()
@@ -547,5 +622,72 @@ void OrdersTest::failingCopyAndDeleteChangeNothing()
     QCOMPARE(everything(db), before);
 }
 
-QTEST_GUILESS_MAIN(OrdersTest)
+// Two processes save an order each and store copies, every few ms (every
+// 200 ms for 30 s in tests/two-workstations.sh): every save acknowledged is
+// in the database, whole.
+void OrdersTest::twoWorkstationsSaving()
+{
+    const int seconds = qEnvironmentVariableIntValue("LAMIRA_SAVE_SECONDS") > 0
+                            ? qEnvironmentVariableIntValue("LAMIRA_SAVE_SECONDS")
+                            : 3;
+    const int interval = qEnvironmentVariableIsSet("LAMIRA_SAVE_INTERVAL_MS")
+                             ? qEnvironmentVariableIntValue("LAMIRA_SAVE_INTERVAL_MS")
+                             : 20;
+    Database &db = m_fixture->db();
+    const QStringList tags{"A", "B"};
+    QList<int> numbers;
+    for (const QString &tag : tags)
+        numbers << OrderStore::insertCopy(db, savedOrder("", tag, -1), tag);
+
+    std::vector<std::unique_ptr<QProcess>> savers;
+    for (int i = 0; i < tags.size(); ++i) {
+        auto &p = savers.emplace_back(std::make_unique<QProcess>());
+        p->start(QCoreApplication::applicationFilePath(),
+                 {SaverFlag, m_fixture->location(), QString::number(numbers.at(i)), tags.at(i),
+                  QString::number(seconds), QString::number(interval)});
+        QVERIFY(p->waitForStarted());
+    }
+    int rounds = 0;
+    for (int i = 0; i < tags.size(); ++i) {
+        QProcess &p = *savers.at(i);
+        QVERIFY(p.waitForFinished(seconds * 1000 + 120000));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 p.readAllStandardError().constData());
+        const QString tag = tags.at(i);
+        int lastSaved = -1;
+        for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.first() == "saved") {
+                lastSaved = words.at(1).toInt();
+                ++rounds;
+            } else if (words.first() == "copy") {
+                const auto id = OrderStore::find(db, QString(words.at(2)),
+                                                 QStringLiteral("%1-copy-%2").arg(tag, words.at(1)));
+                QVERIFY2(id, line.constData());
+                const OrderContent copy = OrderStore::load(db, *id);
+                QCOMPARE(copy.products.size(), 1);
+                QCOMPARE(copy.products.first().lines.size(), SavedLines);
+            }
+        }
+        QVERIFY(lastSaved >= 0);
+        const OrderContent stored =
+            OrderStore::load(db, *OrderStore::findByNumber(db, QString::number(numbers.at(i))));
+        QCOMPARE(stored.products.size(), 1);
+        QCOMPARE(stored.products.first().name, QStringLiteral("%1-%2").arg(tag).arg(lastSaved));
+        QCOMPARE(stored.products.first().lines.size(), SavedLines);
+        QCOMPARE(stored.products.first().lines.last().name,
+                 QStringLiteral("%1-%2-%3").arg(tag).arg(lastSaved).arg(SavedLines - 1));
+    }
+    qInfo("%d saves in %d s", rounds, seconds);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 7 && qstrcmp(argv[1], SaverFlag) == 0)
+        return saveOrders(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                          QString::fromLocal8Bit(argv[4]), atoi(argv[5]), atoi(argv[6]));
+    OrdersTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_orders.moc"

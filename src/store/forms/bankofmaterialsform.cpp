@@ -1,5 +1,7 @@
 #include "store/forms/bankofmaterialsform.h"
 
+#include "cutting/cutjob.h"
+#include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
 #include "store/forms/dialogform.h"
@@ -95,6 +97,12 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     // Only what the user types is written; showing a material's values
     // needs no write.
     connect(SawHeight, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::SawHeightChange);
+    // Leaving the box shows the stored value again should the text not be
+    // one: the box never shows a saw width other than the one in use.
+    connect(SawHeight, &QLineEdit::editingFinished, this, [this] {
+        if (lamira::isMarked(SawHeight) || SawHeight->text().isEmpty())
+            MaterialTreeChange();
+    });
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
 
     CreateGroupButton =
@@ -242,6 +250,7 @@ void TBankOfMaterialsForm::MaterialTreeChange()
     mm1500->setText(material->allow1500 ? Allowed : NotAllowed);
     mm2000->setText(material->allow2000 ? Allowed : NotAllowed);
     SawHeight->setText(QString::number(material->sawHeight));
+    lamira::markCell(SawHeight, QString());
     min->setText(QString::number(material->minQuantity));
 }
 
@@ -280,10 +289,18 @@ void TBankOfMaterialsForm::mm2000DblClick()
 
 void TBankOfMaterialsForm::SawHeightChange()
 {
-    // A text that is no saw width (yet) is left unwritten, without a word.
-    if (const QTreeWidgetItem *node = selectedMaterial())
-        lamira::guarded(
-            this, [&] { MaterialBank::setSawWidth(m_database, node->text(0), SawHeight->text()); });
+    // A text that is no saw width (yet) is left unwritten and shown red.
+    const QTreeWidgetItem *node = selectedMaterial();
+    if (!node)
+        return;
+    bool stored = false;
+    lamira::guarded(this, [&] {
+        stored = MaterialBank::setSawWidth(m_database, node->text(0), SawHeight->text());
+    });
+    lamira::markCell(SawHeight, stored || SawHeight->text().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("«%1» — должно быть целое число от 0 до %2")
+                                          .arg(SawHeight->text(), QString::number(lamira::MaxJobSaw)));
 }
 
 void TBankOfMaterialsForm::minChange()

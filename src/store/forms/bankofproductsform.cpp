@@ -2,6 +2,7 @@
 
 #include "cutting/progress.h"
 #include "order_edit/ordersheet.h"
+#include "order_edit/sheetnumbers.h"
 #include "shell/guarded.h"
 #include "store/cuttingjob.h"
 #include "store/forms/bankgrids.h"
@@ -129,6 +130,8 @@ void TBankOfProductsForm::showForOrder()
 {
     SpeedButton1->show();
     SpeedButton2->hide();
+    // Its details go into the order, never into the cutting job.
+    SpeedButton3->hide();
     CreateDetailButton->hide();
     DeleteDetailButton->hide();
     placeProductButtons();
@@ -266,11 +269,19 @@ void TBankOfProductsForm::SpeedButton1Click()
         return;
     // Numbered by their places on the sheet, as the order keeps them: a bank
     // line's own number counts over the whole bank. The rows are filled
-    // through their edits, as typing would fill them, and the stored areas
-    // written last stay in the area cells.
+    // through their edits, as typing would fill them. A bank line's area is
+    // that of one piece; the order's rows show the area of all the pieces.
     taken.number = QString::number(m_sheet->ProductPanels.size() + 1);
-    for (int k = 0; k < taken.lines.size(); ++k)
-        taken.lines[k].number = QString::number(k + 1);
+    for (int k = 0; k < taken.lines.size(); ++k) {
+        lamira::OrderLine &line = taken.lines[k];
+        line.number = QString::number(k + 1);
+        const auto length = SheetNumbers::wholeNumber(line.length);
+        const auto width = SheetNumbers::wholeNumber(line.width);
+        const auto quantity = SheetNumbers::wholeNumber(line.quantity);
+        if (length && width && quantity)
+            line.area = SheetNumbers::areaOfWholeNumbers(*length, *width, *quantity,
+                                                         m_sheet->decimalPoint());
+    }
     {
         LoadingFlag loading(*m_sheet);
         lamira::NullProgress quiet;

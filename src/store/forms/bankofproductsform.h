@@ -37,8 +37,8 @@ public:
     // The three openings, each modal. The bank itself ("Банк изделий"):
     // SpeedButton2 and SpeedButton3 hidden.
     void showForBank();
-    // "Импорт из банка изделий": SpeedButton1 shown; SpeedButton2 and the
-    // line buttons hidden; SpeedButton3 as the last opening left it.
+    // "Импорт из банка изделий": SpeedButton1 shown; SpeedButton2,
+    // SpeedButton3 and the line buttons hidden.
     void showForOrder();
     // "Добавить изделие" of the cutting job: SpeedButton2 shown,
     // SpeedButton3 hidden.

@@ -71,7 +71,7 @@ void TDialogForm::DialogButtonClick()
         try {
             mode(text);
         } catch (const std::exception &e) {
-            lamira::showError(QString::fromUtf8(e.what()), this);
+            lamira::showFailure(e, this);
         }
     }
     // Also after a mode refused the text with a message.

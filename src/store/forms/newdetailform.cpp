@@ -1,10 +1,12 @@
 #include "store/forms/newdetailform.h"
 
 #include "order_edit/sheetnumbers.h"
+#include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
 #include "store/forms/formbuttons.h"
 #include "store/forms/selectform.h"
+#include "store/ordercontent.h"
 #include "store/productbank.h"
 
 #include <QEvent>
@@ -80,6 +82,12 @@ TNewDetailForm::TNewDetailForm(lamira::Database &database, QWidget *parent)
     }
     connect(WidthEdit, &QLineEdit::textChanged, this, &TNewDetailForm::WidthEditChange);
     connect(HeightEdit, &QLineEdit::textChanged, this, &TNewDetailForm::HeightEditChange);
+    for (QLineEdit *size : {WidthEdit, HeightEdit})
+        connect(size, &QLineEdit::textChanged, size,
+                [size](const QString &text) { lamira::markCell(size, lamira::sizeCellProblem(text)); });
+    connect(QuantityEdit, &QLineEdit::textChanged, QuantityEdit, [this](const QString &text) {
+        lamira::markCell(QuantityEdit, lamira::quantityCellProblem(text));
+    });
 
     const FormButtons::OkCancel buttons = FormButtons::okCancel(this, "OKButton", "CancelButton");
     OKButton = buttons.ok;

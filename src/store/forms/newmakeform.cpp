@@ -1,8 +1,10 @@
 #include "store/forms/newmakeform.h"
 
+#include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
 #include "store/forms/formbuttons.h"
+#include "store/ordercontent.h"
 #include "store/productbank.h"
 
 #include <QFormLayout>
@@ -34,6 +36,9 @@ TNewMakeForm::TNewMakeForm(lamira::Database &database, QWidget *parent)
     const FormButtons::OkCancel buttons = FormButtons::okCancel(this, "OKButton", "CancelButton");
     OKButton = buttons.ok;
     CancelButton = buttons.cancel;
+    connect(QuantityEdit, &QLineEdit::textChanged, QuantityEdit, [this](const QString &text) {
+        lamira::markCell(QuantityEdit, lamira::quantityCellProblem(text));
+    });
     connect(OKButton, &QPushButton::clicked, this, &TNewMakeForm::OKButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TNewMakeForm::CancelButtonClick);
 

@@ -90,7 +90,7 @@ bool TOrdersForm::refresh()
     try {
         m_entries = lamira::OrderStore::list(m_database);
     } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), this);
+        lamira::showFailure(e, this);
         return false;
     }
     DBGrid1->setRowCount(int(m_entries.size()));
@@ -160,7 +160,7 @@ void TOrdersForm::changeNote(const QString &text)
     try {
         lamira::OrderStore::changeNote(m_database, m_noteOrder, text);
     } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), this);
+        lamira::showFailure(e, this);
     }
     refresh();
 }
@@ -177,10 +177,17 @@ void TOrdersForm::DeleteButtonClick()
         lamira::showInformation(QStringLiteral("Нечего удалять"), this);
         return;
     }
+    // An order is gone for good once deleted: the user confirms which one.
+    const QString question = QStringLiteral("Удалить заказ № %1 «%2»?")
+                                 .arg(entry->header.number, entry->header.name);
+    if (lamira::askQuestion(question, QStringLiteral("Предупреждение"),
+                            lamira::MessageButtons::YesNo, lamira::MessageIcon::Question,
+                            this) != lamira::MessageAnswer::Yes)
+        return;
     try {
         lamira::OrderStore::remove(m_database, entry->id);
     } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), this);
+        lamira::showFailure(e, this);
     }
     refresh();
 }
