@@ -1,9 +1,9 @@
-#include "store/forms/newmakeform.h"
+#include "banks_ui/newmakeform.h"
 
+#include "banks_ui/formbuttons.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
-#include "store/forms/formbuttons.h"
 #include "store/ordercontent.h"
 #include "store/productbank.h"
 

@@ -1,11 +1,11 @@
-#include "store/forms/newdetailform.h"
+#include "banks_ui/newdetailform.h"
 
+#include "banks_ui/formbuttons.h"
+#include "banks_ui/selectform.h"
 #include "order_edit/sheetnumbers.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
-#include "store/forms/formbuttons.h"
-#include "store/forms/selectform.h"
 #include "store/ordercontent.h"
 #include "store/productbank.h"
 
