@@ -123,17 +123,16 @@ int Cursor::integer(const QString &column) const
 }
 
 int Cursor::integer(const QString &column, int min, int max, const QString &table,
-                    const QString &idColumn) const
+                    const QString &idColumn, const QString &tableColumn) const
 {
     const QVariant v = value(column);
     const std::optional<qint64> n = v.isNull() ? std::optional<qint64>(0) : wholeNumber(v, false);
     if (n && *n >= min && *n <= max)
         return int(*n);
-    const QString id = text(idColumn);
-    throw StoreError(QStringLiteral("Таблица %1, строка с %2 %3, поле %4: значение «%5» не целое "
-                                    "число от %6 до %7")
-                         .arg(table, idColumn, id, column, v.toString(), QString::number(min),
-                              QString::number(max)));
+    throw StoreError(QStringLiteral("Таблица %1, строка с ID %2, поле %3: значение «%4» не целое "
+                                    "число от %5 до %6")
+                         .arg(table, text(idColumn), tableColumn.isEmpty() ? column : tableColumn,
+                              v.toString(), QString::number(min), QString::number(max)));
 }
 
 } // namespace lamira

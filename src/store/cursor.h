@@ -41,10 +41,13 @@ public:
     int integer(const QString &column) const;
     // A whole number from `min` to `max`; NULL reads as 0 (when in range).
     // Anything else, a fraction, text or a number out of range, throws
-    // StoreError naming the table, the row (by its `idColumn`) and the column,
-    // so that a damaged value is never used as a different one.
+    // StoreError naming the table, the row's ID and the column, so that a
+    // damaged value is never used as a different one. A join names them by
+    // aliases: `idColumn` holds the row's ID, `tableColumn` is the column's
+    // name in its table.
     int integer(const QString &column, int min, int max, const QString &table,
-                const QString &idColumn = QStringLiteral("ID")) const;
+                const QString &idColumn = QStringLiteral("ID"),
+                const QString &tableColumn = QString()) const;
     // Reads decimal text with either '.' or ',' as separator (areas are stored
     // as the locale shows them).
     double real(const QString &column) const;

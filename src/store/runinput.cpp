@@ -40,7 +40,8 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
         row.Quantity = c.integer(QStringLiteral("Quantity"), 0, MaxJobQuantity, details);
         // A row whose product is gone reads 0 here and gives no copies.
         row.ProductQuantity = c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity,
-                                        products, QStringLiteral("ProductID"));
+                                        products, QStringLiteral("ProductID"),
+                                        QStringLiteral("Quantity"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
         job.Rows.push_back(std::move(row));

@@ -44,6 +44,8 @@ protected:
         if (kind == "store")
             throw lamira::StoreError("Ошибка базы данных Orders.mdb", "disk I/O error",
                                      "Update Make Set Del=0");
+        if (kind == "busy")
+            throw lamira::StoreError::busy("database is locked", "BEGIN IMMEDIATE");
         if (kind == "cancelled")
             throw lamira::OperationCancelled();
         if (kind == "silent")
@@ -81,6 +83,7 @@ private slots:
 
     void messageBox_data();
     void messageBox();
+    void detailsBehindAButton();
 
 private:
     qint64 m_now = 10000;
@@ -114,6 +117,11 @@ void ApplicationTest::errorIsShown_data()
     QTest::newRow("database error")
         << "store"
         << QStringList{"Ошибка базы данных Orders.mdb\ndisk I/O error\nUpdate Make Set Del=0"};
+    // Another workstation holding the database is told in plain words.
+    QTest::newRow("busy database")
+        << "busy"
+        << QStringList{"База данных занята другим рабочим местом, повторите через несколько "
+                       "секунд"};
     QTest::newRow("not a std::exception") << "unknown" << QStringList{"Неизвестная ошибка"};
     QTest::newRow("cancelled") << "cancelled" << QStringList{};
     QTest::newRow("silent abort") << "silent" << QStringList{};
@@ -127,8 +135,11 @@ void ApplicationTest::errorIsShown()
     raiseIn(*m_window, kind);
     QCOMPARE(messages.texts(), shown);
     if (!shown.isEmpty()) {
-        QCOMPARE(messages.messages().first().icon, MessageIcon::Critical);
-        QCOMPARE(messages.messages().first().buttons, MessageButtons::Ok);
+        const lamira::Message &m = messages.messages().first();
+        QCOMPARE(m.icon, kind == "busy" ? MessageIcon::Warning : MessageIcon::Critical);
+        QCOMPARE(m.buttons, MessageButtons::Ok);
+        QCOMPARE(m.details, kind == "busy" ? QString("database is locked\nBEGIN IMMEDIATE")
+                                           : QString());
     }
     // The program goes on: the next event is handled normally.
     raiseIn(*m_window, "none");
@@ -267,6 +278,30 @@ void ApplicationTest::messageBox()
     QCOMPARE(caption, QString("Предупреждение"));
     QVERIFY2(captions.contains(press) || press == "Escape", qPrintable(captions.join(',')));
     QCOMPARE(int(got), answer);
+}
+
+// The technical text is not in the message but behind "Подробнее".
+void ApplicationTest::detailsBehindAButton()
+{
+    QStringList captions;
+    QString text;
+    QString details;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        text = box->text();
+        details = box->detailedText();
+        for (QPushButton *b : box->findChildren<QPushButton *>())
+            captions << b->text();
+        box->accept();
+    });
+    lamira::showMessage({QString(), "Занято", MessageIcon::Warning, MessageButtons::Ok, nullptr,
+                         "database is locked"});
+    QCOMPARE(text, QString("Занято"));
+    QCOMPARE(details, QString("database is locked"));
+    captions.sort();
+    QCOMPARE(captions, (QStringList{"OK", "Подробнее"}));
 }
 
 int main(int argc, char *argv[])

@@ -5,10 +5,12 @@
 #include "testdatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
 
+#include <cstdio>
 #include <memory>
 
 using lamira::Cursor;
@@ -499,7 +501,10 @@ void OrdersTest::insertCopy()
 {
     Database &db = m_fixture->db();
     OrderContent o = order({product("Шкаф", {"A", "B"}), product("Стол", {})}, "к празднику");
-    o.products[0].lines[1].cut.clear(); // incomplete: not copied
+    o.products[0].lines[1].cut.clear(); // incomplete: refused, nothing stored
+    QVERIFY_THROWS_EXCEPTION(StoreError, stored(db, o));
+    QCOMPARE(count(db, "Orders"), 0);
+    o.products[0].lines[1].cut = "да";
     o = stored(db, o);
     const QString before = everything(db).join('\n');
     QCOMPARE(OrderStore::insertCopy(db, o, "Кухня 2"), 2);
@@ -509,8 +514,8 @@ void OrdersTest::insertCopy()
     QCOMPARE(copy.header.customer, QString("Иванов"));
     QCOMPARE(copy.header.comment, QString("к празднику"));
     QCOMPARE(products(db, "2"), (QStringList{"1 Шкаф", "2 Стол"}));
-    QCOMPARE(lines(db, "2", 1), QStringList{"1 A ЛДСП"});
-    QCOMPARE(lines(db, "1", 1), QStringList{"1 A ЛДСП"});
+    QCOMPARE(lines(db, "2", 1), (QStringList{"1 A ЛДСП", "2 B ЛДСП"}));
+    QCOMPARE(lines(db, "1", 1), (QStringList{"1 A ЛДСП", "2 B ЛДСП"}));
     QCOMPARE(OrderStore::load(db, orderId(db, "1")).header.name, QString("Кухня"));
 }
 
@@ -662,7 +667,7 @@ void OrdersTest::twoWorkstationsSaving()
                 ++rounds;
             } else if (words.first() == "copy") {
                 const auto id = OrderStore::find(db, QString(words.at(2)),
-                                                 QStringLiteral("%1-copy-%2").arg(tag, words.at(1)));
+                                                 QStringLiteral("%1-copy-%2").arg(tag, QString::fromUtf8(words.at(1))));
                 QVERIFY2(id, line.constData());
                 const OrderContent copy = OrderStore::load(db, *id);
                 QCOMPARE(copy.products.size(), 1);
