@@ -484,9 +484,9 @@ void CuttingJobTest::jobsBeyondTheLimitsAreNotCut()
     bankMaterial(db(), Material, 4, {1000});
     // Written past the bank's own check, as another program might.
     db().execute("Update Tree Set SawHeight=?", {saw.toInt()});
-    OrderLine l = line("Бок", quantity);
-    l.length = length;
-    const QString number = storeOrder(db(), "Кухня", {{"Шкаф", {l}}});
+    const QString number = storeOrder(db(), "Кухня", {{"Шкаф", {line("Бок", "1")}}});
+    // The order sheet refuses such rows; they come from elsewhere.
+    db().execute("Update Detail Set Width=?, Quantity=?", {length.toInt(), quantity.toInt()});
     QVERIFY(CuttingJob::startFromOrder(db(), number, "Кухня"));
 
     QVERIFY_THROWS_EXCEPTION(StoreError, RunInput::readCutJob(db()));
