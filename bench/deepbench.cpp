@@ -79,10 +79,10 @@ Rules rulesOf(CutRun &run, const CutJob &job)
                 rules.Heights.push_back(2000);
         }
         std::set<std::pair<int, int>> sizes;
-        for (const auto &map : slot.Maps) {
+        for (const auto &map : slot.Maps)
             sizes.insert({map->Width, map->Height});
-            rules.MaxLength = std::max(rules.MaxLength, map->Width);
-        }
+        for (const auto &c : r.copies.back())
+            rules.MaxLength = std::max(rules.MaxLength, c.Width + 10);
         rules.MaxSizes = int(sizes.size());
         r.rules.push_back(rules);
     }

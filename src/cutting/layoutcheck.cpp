@@ -39,9 +39,16 @@ std::string sizeText(const CTree &n)
            std::to_string(n.Left) + "," + std::to_string(n.Top);
 }
 
-void checkNode(const CTree &n, const CTree &root, const std::string &where,
+// `edge` is the sheet's right end for the nodes of the root's chain of right
+// areas, else 0. Shortening a sheet at its free end takes the length off the
+// root and the last free area only, so the areas between keep their old
+// widths: on that chain a width is taken as ending at the sheet's end.
+void checkNode(const CTree &n, const CTree &root, int edge, const std::string &where,
                std::vector<std::string> &faults)
 {
+    auto widthOf = [edge](const CTree &c) {
+        return edge > 0 ? std::min(c.Width, edge - c.Left) : c.Width;
+    };
     auto fault = [&](const std::string &text) {
         faults.push_back(where + ": node " + sizeText(n) + ": " + text);
     };
@@ -61,16 +68,19 @@ void checkNode(const CTree &n, const CTree &root, const std::string &where,
     const CTree &p = *n.Piece;
     if (!p.IsLeaf() || p.Free || !p.Item)
         fault("the piece is not a placed leaf");
-    else if (p.Width != p.Item->Width || p.Height != p.Item->Height)
+    else if ((p.Width != p.Item->Width || p.Height != p.Item->Height) &&
+             (p.Item->Texture || p.Width != p.Item->Height || p.Height != p.Item->Width))
+        // A turnable record may have been turned again after it was placed
+        // (the cut run tries several sheet lengths on the same records).
         fault("the piece is not the size of its detail");
     if (p.Left != n.Left || p.Top != n.Top)
         fault("the piece is not at the node's corner");
-    if (p.Width > n.Width || p.Height > n.Height || p.Width <= 0 || p.Height <= 0)
+    if (p.Width > widthOf(n) || p.Height > n.Height || p.Width <= 0 || p.Height <= 0)
         fault("the piece does not fit the node");
     const int s = n.Saw;
-    if ((p.Width + s < n.Width) != bool(n.Right))
+    if ((p.Width + s < widthOf(n)) != bool(n.Right))
         fault("the area right of the piece is missing or must not exist");
-    else if (n.Right && (n.Right->Width != n.Width - p.Width - s || n.Right->Height != n.Height ||
+    else if (n.Right && (widthOf(*n.Right) != widthOf(n) - p.Width - s || n.Right->Height != n.Height ||
                          n.Right->Left != n.Left + p.Width + s || n.Right->Top != n.Top))
         fault("the area right of the piece has the wrong geometry");
     if ((p.Height + s < n.Height) != bool(n.Below))
@@ -125,11 +135,15 @@ std::vector<std::string> CheckLayout(const std::vector<CTree *> &maps,
             faults.push_back(where + ": saw width " + std::to_string(root.Saw));
 
         std::vector<Rect> pieces;
+        std::set<const CTree *> chain;
+        for (const CTree *n = &root; n; n = n->Right.get())
+            chain.insert(n);
+        const int edge = root.Left + root.Width;
         std::vector<const CTree *> stack{&root};
         while (!stack.empty()) {
             const CTree *n = stack.back();
             stack.pop_back();
-            checkNode(*n, root, where, faults);
+            checkNode(*n, root, chain.count(n) ? edge : 0, where, faults);
             if (n->Piece && n->Piece->Item) {
                 const CTree &p = *n->Piece;
                 const Detail *d = p.Item;
