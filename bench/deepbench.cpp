@@ -102,7 +102,7 @@ void bench(const char *name, const CutJob &job, double seconds)
     lamira::DeepOptions options;
     options.Seconds = seconds;
     start = std::chrono::steady_clock::now();
-    lamira::DeepOptimize(run, options, quiet);
+    const auto outcome = lamira::DeepOptimize(run, options, quiet);
     stop = std::chrono::steady_clock::now();
     const Figures deep = figuresOf(run, std::chrono::duration<double>(stop - start).count());
 
@@ -111,11 +111,12 @@ void bench(const char *name, const CutJob &job, double seconds)
         faults += lamira::CheckLayout(run.MapStore.View(int(i)), rules.copies[i], rules.rules[i])
                       .size();
 
-    std::printf("%-28s | %9.2f %6.2f %6d %5d %7.2f | %9.2f %6.2f %6d %5d %7.2f | %+6.2f %s\n", name,
+    std::printf("%-28s | %9.2f %6.2f %6d %5d %7.2f | %9.2f %6.2f %6d %5d %7.2f | %+6.2f %6.1f %s\n",
+                name,
                 standard.area, standard.utilisation, standard.sheets, standard.sizes,
                 standard.seconds, deep.area, deep.utilisation, deep.sheets, deep.sizes,
                 deep.seconds, deep.utilisation - standard.utilisation,
-                faults ? "FAULTS" : "valid");
+                double(outcome.Units) / 1e6 / deep.seconds, faults ? "FAULTS" : "valid");
     std::fflush(stdout);
 }
 
@@ -140,9 +141,9 @@ int main(int argc, char **argv)
     }
     std::printf("seed %u, deep %.0f s; area m², utilisation %% = detail area / sheet area\n", seed,
                 seconds);
-    std::printf("%-28s | %9s %6s %6s %5s %7s | %9s %6s %6s %5s %7s | %6s\n", "job", "standard",
+    std::printf("%-28s | %9s %6s %6s %5s %7s | %9s %6s %6s %5s %7s | %6s %6s\n", "job", "standard",
                 "util", "sheets", "sizes", "time s", "deep", "util", "sheets", "sizes", "time s",
-                "gain");
+                "gain", "Mu/s");
     bench("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed), seconds);
     bench("1000 of 50 sizes, grain", lamira::GenerateSizesJob(1000, 50, true, seed), seconds);
     bench("1000 distinct, turning", lamira::GenerateSizesJob(1000, 1000, false, seed), seconds);

@@ -269,7 +269,12 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         state ^= state << 17;
         return double(state >> 11) * (1.0 / 9007199254740992.0);
     };
-    while (!m_work.Exhausted()) {
+    // A search that has found nothing better for a long while ends early:
+    // small jobs need only a fraction of the time.
+    constexpr int Patience = 150;
+    int sinceBetter = 0;
+    while (!m_work.Exhausted() && sinceBetter < Patience) {
+        const double before = m_best.area;
         Params p;
         p.lambda = random() * 1.5;
         p.window = 8 + int(random() * 56);
@@ -278,6 +283,7 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         const int height = random() < 0.75 ? bestHeight
                                             : m_m.heights[size_t(random() * m_m.heights.size())];
         evaluate(height, p);
+        sinceBetter = m_best.area < before ? 0 : sinceBetter + 1;
     }
 }
 
@@ -406,7 +412,9 @@ std::string squareMetres(double mm2)
 
 std::uint64_t DeepUnitsPerSecond()
 {
-    return 40'000'000;
+    // Measured on a busy two-core machine, so that the effort, not the clock,
+    // usually ends a search there.
+    return 20'000'000;
 }
 
 DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &progress)
@@ -437,11 +445,12 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
     outcome.DeepArea = outcome.StandardArea;
     outcome.DeepSheets = outcome.StandardSheets;
 
+    // One bar: the time used; beside it the sheet area saved so far.
     progress.Caption = "Глубокая оптимизация";
-    progress.Name1 = "Поиск раскроя";
-    progress.Text1.clear();
-    progress.Name2 = "Сэкономлено площади листов";
-    progress.Text2 = squareMetres(0);
+    progress.Name1 = "Сэкономлено площади листов:";
+    progress.Text1 = squareMetres(0);
+    progress.Name2.clear();
+    progress.Text2.clear();
     progress.Max1 = 1000;
     progress.Pos1 = 0;
     progress.Max2 = 0;
@@ -455,7 +464,7 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
     auto poll = [&] {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         progress.Pos1 = std::min(999, int(elapsed / total * 1000));
-        progress.Text2 = squareMetres(savedBefore + savedNow);
+        progress.Text1 = squareMetres(savedBefore + savedNow);
         if (progress.Cancelled())
             return true;
         progress.Refresh(Progress::Update);
@@ -482,6 +491,7 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
         MaterialSearch search(m, work);
         search.Run([&](double area) { savedNow = std::max(0.0, m.standardArea - area); });
         units -= std::min(units, work.Spent());
+        outcome.Units += work.Spent();
         stopped = work.Stopped();
 
         const Solution *best = search.Best();

@@ -25,6 +25,7 @@ struct DeepOutcome
     int StandardSheets = 0;
     int DeepSheets = 0;
     int MaterialsImproved = 0;
+    std::uint64_t Units = 0; // work units spent
     bool Cancelled = false;
 };
 

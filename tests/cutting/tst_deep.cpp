@@ -395,8 +395,8 @@ void TestDeep::cancelKeepsBestMaps()
     QCOMPARE(progress.starts.size(), size_t(1));
     QCOMPARE(progress.starts[0].caption, std::string("Глубокая оптимизация"));
     QCOMPARE(progress.finishes, 1);
-    QCOMPARE(progress.Name2, std::string("Сэкономлено площади листов"));
-    QVERIFY(QString::fromStdString(progress.Text2).endsWith(QStringLiteral(" м²")));
+    QCOMPARE(progress.Name1, std::string("Сэкономлено площади листов:"));
+    QVERIFY(QString::fromStdString(progress.Text1).endsWith(QStringLiteral(" м²")));
 }
 
 QTEST_APPLESS_MAIN(TestDeep)
