@@ -422,8 +422,11 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
     using Clock = Work::Clock;
     DeepOutcome outcome;
     const auto start = Clock::now();
+    // The search stops a little early: building and filing the maps it
+    // found must fit in the time given too.
+    const double seconds = std::max(0.0, options.Seconds);
     const auto deadline =
-        start + std::chrono::microseconds(std::int64_t(std::max(0.0, options.Seconds) * 1e6));
+        start + std::chrono::microseconds(std::int64_t((seconds * 0.95 - 0.05) * 1e6));
     std::uint64_t units = options.Effort
                               ? options.Effort
                               : std::uint64_t(std::max(0.0, options.Seconds) *
