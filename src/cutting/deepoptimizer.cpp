@@ -128,22 +128,24 @@ bool MaterialSearch::packClass(const std::vector<int> &counts, int height, const
     sheets.back().length = std::max(MinLength, sheets.back().used);
     options.push_back({sheets, areaOf(sheets)});
 
-    // A few sheets share one length, as short as still holds them on as
-    // many sheets.
-    const size_t count = sheets.size();
-    if (count < 2 || count > 6)
+    // Few sheets: every sheet length from the shortest possible up, in
+    // 50 mm steps, each sheet then cut to the longest used length (one
+    // size), or the last one to its own (two sizes).
+    if (sheets.size() > 8)
         return true;
-    double used = 0;
     int longest = 0;
     for (size_t t = 0; t < m_m.types.size(); ++t) {
         if (counts[t] > 0)
             longest = std::max(longest, neededLength(m_m.types[t], {height}));
     }
-    for (const Sheet &s : sheets)
-        used += s.used;
-    int length = std::max({MinLength, longest, int(std::ceil(used / double(count)))});
-    const int step = std::max(5, (m_m.maxLength - length) / 12);
-    for (; length < m_m.maxLength; length += step) {
+    ClassOption oneSize, twoSizes;
+    auto keep = [](ClassOption &best, std::vector<Sheet> candidate) {
+        const double area = areaOf(candidate);
+        if (best.sheets.empty() ||
+            better(area, int(candidate.size()), best.area, int(best.sheets.size())))
+            best = {std::move(candidate), area};
+    };
+    for (int length = std::max(MinLength, longest); length < m_m.maxLength; length += 50) {
         std::vector<Sheet> trial;
         Packer packer(m_m.types, m_m.saw, params, m_work);
         if (!packer.Pack(counts, height, length, trial)) {
@@ -151,16 +153,24 @@ bool MaterialSearch::packClass(const std::vector<int> &counts, int height, const
                 return false;
             continue;
         }
-        if (trial.size() > count)
-            continue;
         int common = MinLength;
-        for (const Sheet &s : trial)
-            common = std::max(common, s.used);
+        for (size_t i = 0; i + 1 < trial.size(); ++i)
+            common = std::max(common, trial[i].used);
+        if (trial.size() > 1) {
+            std::vector<Sheet> two = trial;
+            for (Sheet &s : two)
+                s.length = common;
+            two.back().length = std::max(MinLength, two.back().used);
+            keep(twoSizes, std::move(two));
+        }
+        common = std::max(common, trial.back().used);
         for (Sheet &s : trial)
             s.length = common;
-        options.push_back({std::move(trial), 0});
-        options.back().area = areaOf(options.back().sheets);
-        break;
+        keep(oneSize, std::move(trial));
+    }
+    for (ClassOption *o : {&oneSize, &twoSizes}) {
+        if (!o->sheets.empty())
+            options.push_back(std::move(*o));
     }
     return true;
 }
