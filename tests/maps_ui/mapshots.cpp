@@ -4,9 +4,9 @@
 // (with --deep the maps of the deep search of up to S seconds after the run)
 // writes maps-1x1.png, maps-2x2.png, maps-zoom.png, countform.png, editor-select.png, editor.png.
 
-#include "cli/jobjson.h"
 #include "cutting/cutrun.h"
 #include "cutting/deepoptimizer.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/dropframe.h"
 #include "maps_ui/editorform.h"
