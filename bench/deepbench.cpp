@@ -64,27 +64,13 @@ Rules rulesOf(CutRun &run, const CutJob &job)
     Rules r;
     for (const auto &slot : run.MapStore.Slots()) {
         r.copies.push_back(lamira::PlacedCopies(run, slot.Material));
-        lamira::LayoutRules rules;
+        int saw = 0;
         for (const auto &m : job.Materials) {
-            if (m.Name != slot.Material)
-                continue;
-            rules.Saw = m.Saw;
-            if (m.Allow1000)
-                rules.Heights.push_back(1000);
-            if (m.Allow1250)
-                rules.Heights.push_back(1250);
-            if (m.Allow1500)
-                rules.Heights.push_back(1500);
-            if (m.Allow2000)
-                rules.Heights.push_back(2000);
+            if (m.Name == slot.Material)
+                saw = m.Saw;
         }
-        std::set<std::pair<int, int>> sizes;
-        for (const auto &map : slot.Maps)
-            sizes.insert({map->Width, map->Height});
-        for (const auto &c : r.copies.back())
-            rules.MaxLength = std::max(rules.MaxLength, c.Width + 10);
-        rules.MaxSizes = int(sizes.size());
-        r.rules.push_back(rules);
+        r.rules.push_back(lamira::RulesAfterRun(run.MapStore.View(int(r.rules.size())),
+                                                r.copies.back(), saw));
     }
     return r;
 }

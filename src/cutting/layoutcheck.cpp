@@ -102,6 +102,26 @@ std::vector<PlacedCopy> PlacedCopies(CutRun &run, const std::string &material)
     return copies;
 }
 
+LayoutRules RulesAfterRun(const std::vector<CTree *> &maps, const std::vector<PlacedCopy> &copies,
+                          int saw)
+{
+    LayoutRules rules;
+    rules.Saw = saw;
+    if (!copies.empty()) {
+        for (int h : {1000, 1250, 1500, 2000}) {
+            if (allowsHeight(*copies.front().Record, h))
+                rules.Heights.push_back(h);
+        }
+    }
+    for (const PlacedCopy &c : copies)
+        rules.MaxLength = std::max(rules.MaxLength, c.Width + 10);
+    std::set<std::pair<int, int>> sizes;
+    for (const CTree *map : maps)
+        sizes.insert({map->Width, map->Height});
+    rules.MaxSizes = int(sizes.size());
+    return rules;
+}
+
 std::vector<std::string> CheckLayout(const std::vector<CTree *> &maps,
                                      const std::vector<PlacedCopy> &expected,
                                      const LayoutRules &rules)

@@ -35,6 +35,12 @@ struct LayoutRules
     int Saw = 0;
 };
 
+// The rules for new maps of a material a run has cut into `maps`: the
+// heights its records allow, lengths up to 5950 mm or the longest placed
+// copy + 10 mm, no more sheet sizes than `maps` have, and the saw given.
+LayoutRules RulesAfterRun(const std::vector<CTree *> &maps, const std::vector<PlacedCopy> &copies,
+                          int saw);
+
 // Checks a material's maps from the outside: every node keeps the split
 // rules of the tree (Piece at the corner, Right and Below with the saw width
 // taken off, a remainder not wider than the saw dropped, Parent links, one

@@ -2,6 +2,7 @@
 #include "cutting/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
 
+#include "jobrows.h"
 #include "recordingprogress.h"
 
 #include <QTest>
@@ -20,34 +21,6 @@ Q_DECLARE_METATYPE(CutJob)
 Q_DECLARE_METATYPE(Damage)
 
 namespace {
-
-CutJob::Material bank(const std::string &name, int saw, const std::vector<int> &sizes)
-{
-    CutJob::Material m;
-    m.Name = name;
-    m.Saw = saw;
-    for (int s : sizes) {
-        m.Allow1000 |= s == 1000;
-        m.Allow1250 |= s == 1250;
-        m.Allow1500 |= s == 1500;
-        m.Allow2000 |= s == 2000;
-    }
-    return m;
-}
-
-CutJob::Row row(const std::string &material, int width, int height, int quantity,
-                bool texture = false, const std::string &name = "Деталь")
-{
-    CutJob::Row r;
-    r.Name = name;
-    r.Width = width;
-    r.Height = height;
-    r.Quantity = quantity;
-    r.ProductQuantity = 1;
-    r.Material = material;
-    r.Texture = texture;
-    return r;
-}
 
 // A random job: one to three materials, turning and grain mixed, many
 // repeated sizes, now and then a detail longer than the longest standard
@@ -114,23 +87,13 @@ Standard standardOf(CutRun &run, const CutJob &job)
     for (int i = 0; i < run.MaterialCount(); ++i) {
         const auto &slot = run.MapStore.Slot(i);
         s.copies.push_back(lamira::PlacedCopies(run, slot.Material));
-        lamira::LayoutRules rules;
+        int saw = 0;
         for (const auto &m : job.Materials) {
-            if (m.Name != slot.Material)
-                continue;
-            rules.Saw = m.Saw;
-            for (int h : {1000, 1250, 1500, 2000}) {
-                if ((h == 1000 && m.Allow1000) || (h == 1250 && m.Allow1250) ||
-                    (h == 1500 && m.Allow1500) || (h == 2000 && m.Allow2000))
-                    rules.Heights.push_back(h);
-            }
+            if (m.Name == slot.Material)
+                saw = m.Saw;
         }
-        std::set<std::pair<int, int>> sizes;
-        for (const auto &map : slot.Maps)
-            sizes.insert({map->Width, map->Height});
-        for (const auto &c : s.copies.back())
-            rules.MaxLength = std::max(rules.MaxLength, c.Width + 10);
-        rules.MaxSizes = int(sizes.size());
+        const lamira::LayoutRules rules =
+            lamira::RulesAfterRun(run.MapStore.View(i), s.copies.back(), saw);
         s.rules.push_back(rules);
         int sheets = 0;
         s.areas.push_back(areaOf(run.MapStore.View(i), &sheets));
