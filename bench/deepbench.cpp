@@ -10,6 +10,7 @@
 #include "cutting/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -106,6 +107,50 @@ void bench(const char *name, const CutJob &job, double seconds)
     std::fflush(stdout);
 }
 
+// A display that presses "Отменить" at a given moment and notes the longest
+// pause between two progress updates.
+class CancelAt final : public lamira::Progress
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit CancelAt(double seconds)
+        : m_start(Clock::now()),
+          m_at(m_start + std::chrono::microseconds(std::int64_t(seconds * 1e6))), m_last(m_start)
+    {
+    }
+    void SetParts(int) override {}
+    void Refresh(int) override
+    {
+        const auto now = Clock::now();
+        longestPause = std::max(longestPause, std::chrono::duration<double>(now - m_last).count());
+        m_last = now;
+    }
+    bool Cancelled() const override { return Clock::now() >= m_at; }
+    Clock::time_point pressed() const { return m_at; }
+    double longestPause = 0;
+
+private:
+    Clock::time_point m_start, m_at, m_last;
+};
+
+void cancelling(const char *name, const CutJob &job, double seconds, double after)
+{
+    CutRun run;
+    lamira::NullProgress quiet;
+    run.Run(job, quiet);
+    CancelAt progress(after);
+    lamira::DeepOptions options;
+    options.Seconds = seconds;
+    const auto outcome = lamira::DeepOptimize(run, options, progress);
+    const double late =
+        std::chrono::duration<double>(CancelAt::Clock::now() - progress.pressed()).count();
+    std::printf("%-28s | cancel at %.1f s: ended %.3f s later, %s; longest pause between "
+                "progress updates %.3f s; saved %.2f m²\n",
+                name, after, late, outcome.Cancelled ? "cancelled" : "not cancelled",
+                progress.longestPause, (outcome.StandardArea - outcome.DeepArea) / 1e6);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -140,6 +185,11 @@ int main(int argc, char **argv)
         bench("10000 of 200 sizes, grain", lamira::GenerateSizesJob(10000, 200, true, seed),
               seconds);
     }
+    cancelling("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed),
+               seconds, 1.5);
+    if (!quick)
+        cancelling("10000 of 200 sizes, turning",
+                   lamira::GenerateSizesJob(10000, 200, false, seed), seconds, 3.0);
     bench("furniture 100", lamira::GenerateFurnitureJob(100, seed), seconds);
     bench("furniture 1000", lamira::GenerateFurnitureJob(1000, seed), seconds);
     if (!quick)
