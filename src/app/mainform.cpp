@@ -389,6 +389,13 @@ void TMainForm::showMapsTab()
     PageControl1->show();
 }
 
+void TMainForm::showJobTab()
+{
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
+    PageControl1->setCurrentWidget(TabSheet1);
+    PageControl1->show();
+}
+
 void TMainForm::setBankOfProductsForm(TBankOfProductsForm *form)
 {
     m_bankOfProductsForm = form;
@@ -703,9 +710,7 @@ void TMainForm::CutButtonClick()
         return;
     }
     JobTab->refresh();
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
-    PageControl1->setCurrentWidget(TabSheet1);
-    PageControl1->show();
+    showJobTab();
 }
 
 void TMainForm::N6Click()
@@ -809,6 +814,11 @@ void TMainForm::FormShow()
     if (m_bankOfProductsForm)
         m_bankOfProductsForm->SpeedButton1->hide();
     NewItemClick();
+    // The job lives in the database: one prepared before the program was
+    // last closed can be cut today.
+    JobTab->refresh();
+    if (!JobTab->entries().isEmpty())
+        showJobTab();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

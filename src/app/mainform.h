@@ -193,6 +193,8 @@ public:
     void adoptRun(std::unique_ptr<lamira::CutRun> run);
     // Shows the cutting pages on the maps tab.
     void showMapsTab();
+    // The tab "Формирование раскроя" with the job list; the maps tab hidden.
+    void showJobTab();
 
 protected:
     void showEvent(QShowEvent *event) override;
