@@ -226,7 +226,7 @@ void MapViewer::showRun(lamira::CutRun &run)
     }
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
-    run.ViewMode = 1;
+    ViewMode = 1;
     applyColours();
 
     emit showTabRequested();
@@ -293,7 +293,7 @@ void MapViewer::ShowMaps()
     if (c >= 1 && c <= n) {
         const QSize sheet = layoutSheet();
         for (const lamira::LayoutPlace &place :
-             lamira::layoutPlaces(m_run->ViewMode, sheet.width(), sheet.height())) {
+             lamira::layoutPlaces(ViewMode, sheet.width(), sheet.height())) {
             const int k = c + place.step;
             if (k > n)
                 continue;
@@ -303,7 +303,7 @@ void MapViewer::ShowMaps()
                 addCaption(map, mapCaption(k, n, map.Count));
         }
     }
-    CountButton->setText(lamira::viewModeCaption(m_run->ViewMode));
+    CountButton->setText(lamira::viewModeCaption(ViewMode));
     fitDrawingArea();
 }
 
@@ -317,7 +317,7 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
             return;
         auto *panel = new MapPanel(&node, m_drawing);
         panel->setGeometry(
-            lamira::viewerRect(node, dx, dy, m_run->MapScale, m_run->MapZoom).translated(0, band));
+            lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
         panel->setColour(lamira::kindColour(lamira::nodeKind(node), colours));
         panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseDown(p, e); };
@@ -334,8 +334,8 @@ void MapViewer::LayoutPanels(CTree &map, int dx, int dy, int band)
         return;
     lamira::forEachNode(map, [&](CTree &node) {
         if (MapPanel *panel = panelOf(node))
-            panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, m_run->MapZoom)
-                                   .translated(0, band));
+            panel->setGeometry(
+                lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
     });
     placeCaption(map);
 }
@@ -473,8 +473,7 @@ void MapViewer::fitDrawingArea()
 
 void MapViewer::setZoomToOne()
 {
-    if (m_run)
-        m_run->MapZoom = 1.0f;
+    MapZoom = 1.0f;
     const QSignalBlocker blocker(ScaleBar);
     ScaleBar->setValue(10);
 }
@@ -484,12 +483,12 @@ void MapViewer::fitScale()
     if (!m_run)
         return;
     const QSize area = DrawPanel->size();
-    if (lamira::layoutGrid(m_run->ViewMode) == QSize(1, 1)) {
+    if (lamira::layoutGrid(ViewMode) == QSize(1, 1)) {
         m_run->MapScale = lamira::mapScaleFor(m_run->MaxSheetWidth, m_run->MaxSheetHeight, area);
         return;
     }
     const QSize sheet = layoutSheet();
-    m_run->MapScale = lamira::layoutScaleFor(m_run->ViewMode, sheet.width(), sheet.height(), area);
+    m_run->MapScale = lamira::layoutScaleFor(ViewMode, sheet.width(), sheet.height(), area);
 }
 
 void MapViewer::setInfoOfMap(int number)
@@ -548,13 +547,13 @@ void MapViewer::ScaleBarChange()
 {
     if (!m_run || m_run->Maps.empty())
         return;
-    m_run->MapZoom = float(ScaleBar->value() * 0.1);
+    MapZoom = float(ScaleBar->value() * 0.1);
     const int n = int(m_run->Maps.size());
     const int c = currentMap();
     if (c >= 1 && c <= n) {
         const QSize sheet = layoutSheet();
         for (const lamira::LayoutPlace &place :
-             lamira::layoutPlaces(m_run->ViewMode, sheet.width(), sheet.height())) {
+             lamira::layoutPlaces(ViewMode, sheet.width(), sheet.height())) {
             const int k = c + place.step;
             if (k <= n)
                 LayoutPanels(*m_run->Maps[size_t(k - 1)], place.dx, place.dy, place.band);
@@ -575,7 +574,7 @@ void MapViewer::chooseViewMode(int viewMode)
 {
     if (!m_run)
         return;
-    m_run->ViewMode = viewMode;
+    ViewMode = viewMode;
     setZoomToOne();
     fitScale();
     ShowMaps();
@@ -595,7 +594,7 @@ void MapViewer::ComboBox1Change()
         m_run->RebuildMaps(index);
     emit showTabRequested();
     Edit2->setText(QStringLiteral("1"));
-    m_run->ViewMode = 1;
+    ViewMode = 1;
     // Back to one map: the scale of one map, not that of the last layout.
     fitScale();
     setInfoOfMap(1);

@@ -1,7 +1,7 @@
 #include "app/cutjobtab.h"
 #include "app/windows.h"
-#include "cli/jobjson.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/mapviewer.h"
 #include "messagerecorder.h"
 #include "modal.h"

@@ -5,8 +5,8 @@
 // filter opened, from the screen), maps-zoom.png, countform.png,
 // editor-select.png, editor.png.
 
-#include "cli/jobjson.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/dropframe.h"
 #include "maps_ui/editorform.h"

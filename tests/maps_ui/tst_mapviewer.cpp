@@ -152,8 +152,8 @@ void MapViewerTest::showRunScalesAndDrawsMapOne()
     show();
 
     QCOMPARE(m_f->run.MapScale, 4.0f);
-    QCOMPARE(m_f->run.MapZoom, 1.0f);
-    QCOMPARE(m_f->run.ViewMode, 1);
+    QCOMPARE(m_viewer->mapZoom(), 1.0f);
+    QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->Edit2->text(), QString("1"));
     QCOMPARE(m_viewer->ScaleBar->value(), 10);
     QCOMPARE(m_viewer->ComboBox1->count(), 3);
@@ -277,7 +277,7 @@ void MapViewerTest::layoutsFitAndNameTheirMaps()
     m_viewer->chooseViewMode(mode);
 
     QCOMPARE(m_viewer->ScaleBar->value(), 10);
-    QCOMPARE(m_f->run.MapZoom, 1.0f);
+    QCOMPARE(m_viewer->mapZoom(), 1.0f);
     const QWidget *drawing = m_viewer->DrawPanel->widget();
     QVERIFY2(drawing->width() <= m_viewer->DrawPanel->width() &&
                  drawing->height() <= m_viewer->DrawPanel->height(),
@@ -371,7 +371,7 @@ void MapViewerTest::scaleBarEnds()
         QCOMPARE(panel(n)->size(), QSize(0, 0));
 
     m_viewer->ScaleBar->setValue(20);
-    QCOMPARE(m_f->run.MapZoom, 2.0f);
+    QCOMPARE(m_viewer->mapZoom(), 2.0f);
     QCOMPARE(panel(map)->width(), 2 * sheetAt10.width());
     QVERIFY(qAbs(panel(map)->height() - 2 * sheetAt10.height()) <= 1);
     QCOMPARE(panel(detail)->width(), 2 * detailAt10.width());
@@ -472,7 +472,7 @@ void MapViewerTest::filterResetsTheView()
     emit m_viewer->ComboBox1->activated(1);
     QCOMPARE(m_f->run.Maps, m_f->run.MapStore.View(1));
     QCOMPARE(m_viewer->Edit2->text(), QString("1"));
-    QCOMPARE(m_f->run.ViewMode, 1);
+    QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->CountButton->text(), QString("1x1"));
     QCOMPARE(m_f->run.MapScale, 4.0f); // the scale of one map, not of the layout
     QVERIFY(panel(m_f->run.Maps[0]));
@@ -562,13 +562,13 @@ void MapViewerTest::countFormRelease()
     QTest::mouseMove(&form, QPoint(120, 60));
     QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(300, 50));
     QVERIFY(!form.isVisible());
-    QCOMPARE(m_f->run.ViewMode, 1);
+    QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->CountButton->text(), QString("1x1"));
 
     form.show();
     QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(100, 100));
     QVERIFY(!form.isVisible());
-    QCOMPARE(m_f->run.ViewMode, 5);
+    QCOMPARE(m_viewer->viewMode(), 5);
     QCOMPARE(m_viewer->CountButton->text(), QString("2x2"));
     for (int i = 0; i < 4; ++i)
         QVERIFY(panel(m_f->run.Maps[size_t(i)]));
