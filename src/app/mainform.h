@@ -228,6 +228,10 @@ private:
     // number yet (the sheet then shows the number it got); false when it
     // was not stored.
     bool storeOpenOrder();
+    // Before "Новый" replaces an order with unsaved changes: the user saves
+    // them ("Да"), drops them ("Нет") or stays ("Отмена"). True when the
+    // sheet may be emptied.
+    bool mayLeaveOpenOrder();
     void saveAsNewOrder(const QString &name);
 
     lamira::Database &m_database;

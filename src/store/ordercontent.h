@@ -25,6 +25,8 @@ struct OrderLine
 
     // Only rows whose nine cells all hold text are written.
     bool isComplete() const;
+
+    bool operator==(const OrderLine &) const = default;
 };
 
 struct OrderProduct
@@ -35,6 +37,8 @@ struct OrderProduct
     QString comment;
     // The rows shown, without the panel's empty input row.
     QList<OrderLine> lines;
+
+    bool operator==(const OrderProduct &) const = default;
 };
 
 struct OrderHeader
@@ -48,12 +52,16 @@ struct OrderHeader
 
     // Name, both dates and customer filled; the note may be empty.
     bool isComplete() const;
+
+    bool operator==(const OrderHeader &) const = default;
 };
 
 struct OrderContent
 {
     OrderHeader header;
     QList<OrderProduct> products;
+
+    bool operator==(const OrderContent &) const = default;
 };
 
 // One row of the order list.
