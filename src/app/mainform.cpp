@@ -46,6 +46,10 @@ namespace {
 
 const QString SaveAsPrompt = QStringLiteral("Введите название заказа");
 const QString IncompleteOrder = QStringLiteral("Заполнены не все данные заказа");
+const QString NewOrderQuestion =
+    QStringLiteral("Если вы хотите сохранить изменения заказа нажмите кнопку \"Да\"\n"
+                   "Если вы хотите начать новый заказ без сохранения нажмите кнопку \"Нет\"\n"
+                   "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"");
 const QString HelpFileName = QStringLiteral("HELP Lamira 2.0 SE.chm");
 
 // The hourglass while the cut run works, whichever way it ends.
@@ -91,6 +95,13 @@ void TMainForm::showMapsTab()
 {
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), true);
     PageControl1->setCurrentWidget(TabSheet2);
+    PageControl1->show();
+}
+
+void TMainForm::showJobTab()
+{
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
+    PageControl1->setCurrentWidget(TabSheet1);
     PageControl1->show();
 }
 
@@ -206,8 +217,30 @@ bool TMainForm::stored(std::optional<lamira::OpenOrder::Stored> outcome)
     return false;
 }
 
+bool TMainForm::mayLeaveOpenOrder()
+{
+    if (!orderAsShown().isModified())
+        return true;
+    const lamira::MessageAnswer answer = lamira::askQuestion(
+        NewOrderQuestion, QStringLiteral("Предупреждение"), lamira::MessageButtons::YesNoCancel,
+        lamira::MessageIcon::Question, this);
+    if (answer == lamira::MessageAnswer::Cancel)
+        return false;
+    if (answer == lamira::MessageAnswer::No)
+        return true;
+    // "Да": only an order that is stored may go; one that cannot be stays
+    // on screen to be completed.
+    if (!m_order->Header.isComplete()) {
+        lamira::showInformation(IncompleteOrder, this);
+        return false;
+    }
+    return storeOpenOrder();
+}
+
 void TMainForm::NewItemClick()
 {
+    if (!mayLeaveOpenOrder())
+        return;
     const QString today = TCalendarForm::dateText(QDate::currentDate());
     if (lamira::guarded(this, [&] { m_order->startNew(today); }))
         showHeader();
@@ -354,9 +387,7 @@ void TMainForm::CutButtonClick()
         return;
     }
     JobTab->refresh();
-    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
-    PageControl1->setCurrentWidget(TabSheet1);
-    PageControl1->show();
+    showJobTab();
 }
 
 void TMainForm::N6Click()
@@ -481,6 +512,11 @@ void TMainForm::FormShow()
     if (m_bankOfProductsForm)
         m_bankOfProductsForm->SpeedButton1->hide();
     NewItemClick();
+    // The job lives in the database: one prepared before the program was
+    // last closed can be cut today.
+    JobTab->refresh();
+    if (!JobTab->entries().isEmpty())
+        showJobTab();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -202,6 +202,8 @@ public:
     void adoptRun(std::unique_ptr<lamira::CutRun> run);
     // Shows the cutting pages on the maps tab.
     void showMapsTab();
+    // The tab "Формирование раскроя" with the job list; the maps tab hidden.
+    void showJobTab();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -232,6 +234,10 @@ private:
     // number yet (the sheet then shows the number it got); false when it
     // was not stored.
     bool storeOpenOrder();
+    // Before "Новый" replaces an order with unsaved changes: the user saves
+    // them ("Да"), drops them ("Нет") or stays ("Отмена"). True when the
+    // sheet may be emptied.
+    bool mayLeaveOpenOrder();
     void saveAsNewOrder(const QString &name);
 
     lamira::Database &m_database;

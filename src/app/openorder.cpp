@@ -36,11 +36,23 @@ private:
 
 OpenOrder::OpenOrder(Database &database, TOrderSheet &sheet) : m_database(database), m_sheet(sheet)
 {
+    keep();
 }
 
 OrderContent OpenOrder::content() const
 {
     return {Header, m_sheet.products()};
+}
+
+bool OpenOrder::isModified() const
+{
+    return content() != m_kept;
+}
+
+void OpenOrder::keep()
+{
+    // Read back from the sheet: that is what later comparisons read too.
+    m_kept = content();
 }
 
 void OpenOrder::startNew(const QString &today)
@@ -53,6 +65,7 @@ void OpenOrder::startNew(const QString &today)
     Header = {};
     Header.number = QString::number(number);
     Header.date1 = today;
+    keep();
 }
 
 bool OpenOrder::load(qint64 orderId, Progress &progress)
@@ -77,6 +90,7 @@ bool OpenOrder::load(qint64 orderId, Progress &progress)
         progress.Max1 += int(product.lines.size());
     progress.Refresh(Progress::Update);
     m_sheet.fillProducts(content.products, progress);
+    keep();
     return true;
 }
 
@@ -88,7 +102,10 @@ OpenOrder::Stored OpenOrder::save()
         OrderStore::purgePendingDeletions(m_database);
         return Stored::Incomplete;
     }
-    return OrderStore::save(m_database, order) ? Stored::Saved : Stored::NotInDatabase;
+    if (!OrderStore::save(m_database, order))
+        return Stored::NotInDatabase;
+    m_kept = order;
+    return Stored::Saved;
 }
 
 bool OpenOrder::prepareSaveAs()
@@ -107,6 +124,7 @@ OpenOrder::Stored OpenOrder::insert()
     // The sheet takes the number the order was stored under, so the next
     // "OK" finds it instead of storing it again.
     Header.number = QString::number(OrderStore::insertCopy(m_database, content(), Header.name));
+    keep();
     return Stored::Inserted;
 }
 

@@ -40,6 +40,8 @@ public:
 
     // Header and the sheet's products.
     OrderContent content() const;
+    // The order shown differs from what was started, loaded or last stored.
+    bool isModified() const;
 
     // "Новый": the pending deletions are cancelled, the sheet emptied and
     // Header holds only the next order number and `today`.
@@ -72,8 +74,12 @@ public:
 private:
     Stored insert();
 
+    // Remembers what the order shows now as its unmodified state.
+    void keep();
+
     Database &m_database;
     TOrderSheet &m_sheet;
+    OrderContent m_kept; // as started, loaded or last stored
 };
 
 } // namespace lamira

@@ -7,8 +7,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TSelectForm::TSelectForm(lamira::Database &database, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -26,6 +30,7 @@ TSelectForm::TSelectForm(lamira::Database &database, QWidget *parent)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->setWordWrap(false);
     DBGrid1->setMinimumSize(230, 260);
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, &TSelectForm::OKButtonClick);
 
@@ -88,6 +93,25 @@ void TSelectForm::FormShow()
         DBGrid1->setCurrentCell(current, 1);
         DBGrid1->selectRow(current);
     }
+    fitColumns();
+}
+
+void TSelectForm::fitColumns()
+{
+    // Whole names and headings on one line; the chooser as wide as its
+    // columns, but never wider than the screen.
+    DBGrid1->resizeColumnsToContents();
+    int columns = 0;
+    for (int c = 0; c < DBGrid1->columnCount(); ++c) {
+        DBGrid1->setColumnWidth(c, std::max(DBGrid1->columnWidth(c) + 8, 96));
+        columns += DBGrid1->columnWidth(c);
+    }
+    int width = columns + 2 * DBGrid1->frameWidth() +
+                DBGrid1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, DBGrid1) + 2;
+    if (const QScreen *s = screen())
+        width = std::min(width, s->availableGeometry().width() - 40);
+    DBGrid1->setMinimumWidth(std::max(width, 230));
+    adjustSize();
 }
 
 bool TSelectForm::takeCurrent()

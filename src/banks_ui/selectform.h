@@ -59,6 +59,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitColumns();
     // The current row's material, if the list has one.
     bool takeCurrent();
 

@@ -316,12 +316,15 @@ std::string CTree::Up() const
     return std::to_string(root.Width) + "x" + std::to_string(root.Height);
 }
 
-std::string CTree::InfoText() const
+std::string CTree::InfoText(std::string_view decimalPoint) const
 {
     const CTree &root = Root();
     // The default text form of a double: up to 15 significant digits.
-    char percent[64];
-    std::snprintf(percent, sizeof percent, "%.15g", root.UsePercent());
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", root.UsePercent());
+    std::string percent = text;
+    if (const auto point = percent.find('.'); point != std::string::npos)
+        percent.replace(point, 1, decimalPoint);
     return "Количество: " + std::to_string(root.Count) + " шт. ,процент использования: " + percent +
            " %,    размер листа " + root.Up() + "  материал: '" + root.Material + "'";
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lamira {
@@ -78,8 +79,9 @@ public:
 
     // "WIDTHxHEIGHT" of the root of the tree that holds this node.
     std::string Up() const;
-    // The information line of the map that holds this node.
-    std::string InfoText() const;
+    // The information line of the map that holds this node; the fill
+    // percentage is written with the given decimal separator.
+    std::string InfoText(std::string_view decimalPoint = ".") const;
 
     // Every leaf below (or this node, if a leaf) is free.
     bool IsEmpty() const;

@@ -38,26 +38,37 @@ QRect stripRect(const CTree &node, float scale, int offset)
                  truncated(s * node.Width), truncated(s * node.Height));
 }
 
-std::vector<LayoutPlace> layoutPlaces(int viewMode, int width, int height)
+QSize layoutGrid(int viewMode)
 {
-    const int column2 = width + 100;
-    const int column3 = 2 * width + 200;
-    const int row2 = height + 100;
     switch (viewMode) {
     case 2:
-        return {{0, 0, 0}, {1, column2, 0}};
+        return {2, 1};
     case 3:
-        return {{0, 0, 0}, {1, column2, 0}, {2, column3, 0}};
+        return {3, 1};
     case 4:
-        return {{0, 0, 0}, {1, 0, row2}};
+        return {1, 2};
     case 5:
-        return {{0, 0, 0}, {1, column2, 0}, {2, 0, row2}, {3, column2, row2}};
+        return {2, 2};
     case 6:
-        return {{0, 0, 0},    {1, column2, 0},    {2, column3, 0},
-                {3, 0, row2}, {4, column2, row2}, {5, column3, row2}};
+        return {3, 2};
     default:
-        return {{0, 0, 0}};
+        return {1, 1};
     }
+}
+
+std::vector<LayoutPlace> layoutPlaces(int viewMode, int width, int height)
+{
+    const QSize grid = layoutGrid(viewMode);
+    const bool captions = grid.width() * grid.height() > 1;
+    std::vector<LayoutPlace> places;
+    // Row by row, left to right: the order in which the maps follow.
+    for (int row = 0; row < grid.height(); ++row) {
+        for (int column = 0; column < grid.width(); ++column) {
+            places.push_back({int(places.size()), column * (width + 100), row * (height + 100),
+                              captions ? (row + 1) * MapCaptionBand : 0});
+        }
+    }
+    return places;
 }
 
 QString viewModeCaption(int viewMode)
@@ -83,6 +94,24 @@ float mapScaleFor(int maxWidth, int maxHeight, QSize area)
     const int across = std::max(area.width() - 300, MinimumDrawingExtent);
     const int down = std::max(area.height() - 300, MinimumDrawingExtent);
     return static_cast<float>(std::max({maxWidth / across, maxHeight / down, 1}));
+}
+
+float layoutScaleFor(int viewMode, int width, int height, QSize area)
+{
+    const QSize grid = layoutGrid(viewMode);
+    const int columns = grid.width();
+    const int rows = grid.height();
+    // The sheets lie 10 mm in from their offsets; the drawing adds a 10-pixel
+    // margin on the far sides (and the captions their bands).
+    const double across = 10.0 + columns * double(width) + (columns - 1) * 100.0;
+    const double down = 10.0 + rows * double(height) + (rows - 1) * 100.0;
+    const int pixelsAcross = std::max(area.width() - 10, MinimumDrawingExtent);
+    const int pixelsDown =
+        std::max(area.height() - 10 - (rows > 1 || columns > 1 ? rows * MapCaptionBand : 0),
+                 MinimumDrawingExtent);
+    const double scale = std::max(across / pixelsAcross, down / pixelsDown);
+    // A sheet is never drawn larger than one pixel per millimetre.
+    return static_cast<float>(std::max(scale, 1.0));
 }
 
 QSize layoutExtent(const std::vector<QRect> &rects)

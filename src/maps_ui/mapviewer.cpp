@@ -9,6 +9,7 @@
 #include "maps_ui/mappanel.h"
 #include "maps_ui/maprenderer.h"
 #include "maps_ui/treewalk.h"
+#include "shell/localnumbers.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -24,7 +25,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cstdio>
 
 using lamira::CTree;
 using lamira::MapPanel;
@@ -36,14 +36,6 @@ const QString AllMaterials = QStringLiteral("Все");
 QString fromUtf8(const std::string &text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// A number in the general form with up to 15 significant digits (87.35, 90).
-QString generalNumber(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return QString::fromLatin1(text);
 }
 
 void setBackground(QWidget *widget, const QColor &colour)
@@ -213,16 +205,22 @@ void MapViewer::showRun(lamira::CutRun &run)
     {
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->clear();
-        for (const lamira::MaterialSlot &slot : run.MapStore.Slots())
-            ComboBox1->addItem(fromUtf8(slot.Material));
+        for (const lamira::MaterialSlot &slot : run.MapStore.Slots()) {
+            const QString name = fromUtf8(slot.Material);
+            ComboBox1->addItem(name);
+            ComboBox1->setItemData(ComboBox1->count() - 1, name, Qt::ToolTipRole);
+        }
         ComboBox1->addItem(AllMaterials);
         ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+        // The box is narrow; its list shows whole names.
         ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 24);
+        ComboBox1->setToolTip(ComboBox1->currentText());
     }
     if (run.MaterialCount() > 0) {
         const double fill = run.MapStore.Slot(run.MaterialCount() - 1).FillPercent;
         StaticText6->setText(QStringLiteral("Общий процент заполнения листов : ") +
-                             generalNumber(lamira::RoundTo(fill, -2)) + QStringLiteral(" %"));
+                             lamira::generalNumber(lamira::RoundTo(fill, -2)) +
+                             QStringLiteral(" %"));
     } else {
         StaticText6->clear();
     }
@@ -235,7 +233,7 @@ void MapViewer::showRun(lamira::CutRun &run)
     // The tab may just have become visible: let the layouts give the
     // drawing area its size before the scale is taken from it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    run.MapScale = lamira::mapScaleFor(run.MaxSheetWidth, run.MaxSheetHeight, DrawPanel->size());
+    fitScale();
 
     setInfoOfMap(1);
     ShowMaps();
@@ -248,6 +246,7 @@ void MapViewer::forgetRun()
     m_run = nullptr;
     const QSignalBlocker blocker(ComboBox1);
     ComboBox1->clear();
+    ComboBox1->setToolTip(QString());
     Edit2->clear();
     Label1->clear();
     StaticText6->clear();
@@ -296,15 +295,19 @@ void MapViewer::ShowMaps()
         for (const lamira::LayoutPlace &place :
              lamira::layoutPlaces(ViewMode, sheet.width(), sheet.height())) {
             const int k = c + place.step;
-            if (k <= n)
-                CreatePanels(*m_run->Maps[size_t(k - 1)], place.dx, place.dy);
+            if (k > n)
+                continue;
+            CTree &map = *m_run->Maps[size_t(k - 1)];
+            CreatePanels(map, place.dx, place.dy, place.band);
+            if (place.band > 0)
+                addCaption(map, mapCaption(k, n, map.Count));
         }
     }
     CountButton->setText(lamira::viewModeCaption(ViewMode));
     fitDrawingArea();
 }
 
-void MapViewer::CreatePanels(CTree &map, int dx, int dy)
+void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
 {
     if (!m_run)
         return;
@@ -313,7 +316,8 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy)
         if (!lamira::isDrawn(node))
             return;
         auto *panel = new MapPanel(&node, m_drawing);
-        panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom));
+        panel->setGeometry(
+            lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
         panel->setColour(lamira::kindColour(lamira::nodeKind(node), colours));
         panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseDown(p, e); };
@@ -324,18 +328,70 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy)
     });
 }
 
-void MapViewer::LayoutPanels(CTree &map, int dx, int dy)
+void MapViewer::LayoutPanels(CTree &map, int dx, int dy, int band)
 {
     if (!m_run)
         return;
     lamira::forEachNode(map, [&](CTree &node) {
         if (MapPanel *panel = panelOf(node))
-            panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom));
+            panel->setGeometry(
+                lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
     });
+    placeCaption(map);
+}
+
+QString MapViewer::mapCaption(int number, int maps, int count)
+{
+    return QStringLiteral("%1 / %2 · %3 шт.").arg(number).arg(maps).arg(count);
+}
+
+QLabel *MapViewer::captionOf(const CTree &map) const
+{
+    return m_captions.value(&map);
+}
+
+void MapViewer::addCaption(CTree &map, const QString &text)
+{
+    auto *caption = new QLabel(text, m_drawing);
+    caption->setObjectName(QStringLiteral("MapCaption"));
+    QFont f = caption->font();
+    f.setPixelSize(13);
+    f.setBold(true);
+    caption->setFont(f);
+    caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    styleCaption(caption);
+    caption->adjustSize();
+    caption->show();
+    m_captions.insert(&map, caption);
+    placeCaption(map);
+}
+
+void MapViewer::styleCaption(QLabel *caption) const
+{
+    const QColor background =
+        m_run ? lamira::colourFromSetting(m_run->FonColor) : QColor(128, 128, 128);
+    // Dark text on a light background, light text on a dark one.
+    QPalette p = caption->palette();
+    p.setColor(QPalette::WindowText, background.lightness() > 150 ? Qt::black : Qt::white);
+    caption->setPalette(p);
+}
+
+void MapViewer::placeCaption(const CTree &map)
+{
+    QLabel *caption = captionOf(map);
+    const MapPanel *sheet = panelOf(map);
+    if (!caption || !sheet)
+        return;
+    // Just above the sheet, inside the band kept free for it.
+    caption->move(sheet->x(), std::max(sheet->y() - caption->height() - 1, 0));
 }
 
 void MapViewer::DeletePanels(CTree &map)
 {
+    if (QLabel *caption = m_captions.take(&map)) {
+        caption->hide();
+        caption->deleteLater();
+    }
     lamira::forEachNode(map, [this](CTree &node) {
         if (MapPanel *panel = panelOf(node)) {
             m_panels.remove(panel);
@@ -354,6 +410,11 @@ void MapViewer::deleteAllPanels()
         panel->deleteLater();
     }
     m_panels.clear();
+    for (QLabel *caption : std::as_const(m_captions)) {
+        caption->hide();
+        caption->deleteLater();
+    }
+    m_captions.clear();
 }
 
 void MapViewer::deletePanelsOfStore()
@@ -391,6 +452,8 @@ void MapViewer::applyColours()
     setBackground(m_drawing, background);
     for (CTree *map : m_run->Maps)
         Recolour(*map);
+    for (QLabel *caption : std::as_const(m_captions))
+        styleCaption(caption);
 }
 
 void MapViewer::fitDrawingArea()
@@ -399,6 +462,8 @@ void MapViewer::fitDrawingArea()
     rects.reserve(size_t(m_panels.size()));
     for (const MapPanel *panel : std::as_const(m_panels))
         rects.push_back(panel->geometry());
+    for (const QLabel *caption : std::as_const(m_captions))
+        rects.push_back(caption->geometry());
     const QSize extent = lamira::layoutExtent(rects);
     // A margin as wide as the sheet's own offset on the far sides.
     m_drawing->resize(std::max(extent.width() + 10, 1), std::max(extent.height() + 10, 1));
@@ -413,10 +478,25 @@ void MapViewer::setZoomToOne()
     ScaleBar->setValue(10);
 }
 
+void MapViewer::fitScale()
+{
+    if (!m_run)
+        return;
+    const QSize area = DrawPanel->size();
+    if (lamira::layoutGrid(ViewMode) == QSize(1, 1)) {
+        m_run->MapScale = lamira::mapScaleFor(m_run->MaxSheetWidth, m_run->MaxSheetHeight, area);
+        return;
+    }
+    const QSize sheet = layoutSheet();
+    m_run->MapScale = lamira::layoutScaleFor(ViewMode, sheet.width(), sheet.height(), area);
+}
+
 void MapViewer::setInfoOfMap(int number)
 {
     const bool exists = m_run && number >= 1 && number <= int(m_run->Maps.size());
-    Label1->setText(exists ? fromUtf8(m_run->Maps[size_t(number - 1)]->InfoText()) : QString());
+    Label1->setText(
+        exists ? fromUtf8(m_run->Maps[size_t(number - 1)]->InfoText(lamira::decimalSeparatorUtf8()))
+               : QString());
     Label1->setToolTip(Label1->text());
 }
 
@@ -476,7 +556,7 @@ void MapViewer::ScaleBarChange()
              lamira::layoutPlaces(ViewMode, sheet.width(), sheet.height())) {
             const int k = c + place.step;
             if (k <= n)
-                LayoutPanels(*m_run->Maps[size_t(k - 1)], place.dx, place.dy);
+                LayoutPanels(*m_run->Maps[size_t(k - 1)], place.dx, place.dy, place.band);
         }
     }
     fitDrawingArea();
@@ -495,6 +575,8 @@ void MapViewer::chooseViewMode(int viewMode)
     if (!m_run)
         return;
     ViewMode = viewMode;
+    setZoomToOne();
+    fitScale();
     ShowMaps();
 }
 
@@ -504,6 +586,7 @@ void MapViewer::ComboBox1Change()
         return;
     deletePanelsOfStore();
     m_run->Maps.clear();
+    ComboBox1->setToolTip(ComboBox1->currentText());
     const int index = ComboBox1->currentIndex();
     if (ComboBox1->currentText() == AllMaterials)
         m_run->RebuildMaps();
@@ -512,6 +595,8 @@ void MapViewer::ComboBox1Change()
     emit showTabRequested();
     Edit2->setText(QStringLiteral("1"));
     ViewMode = 1;
+    // Back to one map: the scale of one map, not that of the last layout.
+    fitScale();
     setInfoOfMap(1);
     ShowMaps();
 }
@@ -523,8 +608,10 @@ void MapViewer::EditorButtonClick()
     for (CTree *map : m_run->Maps)
         DeletePanels(*map);
     // The editor works on one material: "Все" gives way to the first.
-    if (ComboBox1->currentText() == AllMaterials)
+    if (ComboBox1->currentText() == AllMaterials) {
         ComboBox1->setCurrentIndex(0);
+        ComboBox1->setToolTip(ComboBox1->currentText());
+    }
     const int slot = ComboBox1->currentIndex();
     if (slot < 0 || slot >= m_run->MaterialCount()) {
         ShowMaps();
@@ -579,7 +666,7 @@ void MapViewer::MapPanelMouseDown(MapPanel &panel, QMouseEvent &event)
     note->raise();
     NotePanel = note;
     if (panel.node()) {
-        Label1->setText(fromUtf8(panel.node()->InfoText()));
+        Label1->setText(fromUtf8(panel.node()->InfoText(lamira::decimalSeparatorUtf8())));
         Label1->setToolTip(Label1->text());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
@@ -55,10 +56,12 @@ public:
 
     // Redraws the current map and the further maps of the layout.
     void ShowMaps();
-    // Panels of one map at the offset (dx, dy) in millimetres.
-    void CreatePanels(lamira::CTree &map, int dx, int dy);
-    // Moves and resizes the map's existing panels for the current zoom.
-    void LayoutPanels(lamira::CTree &map, int dx, int dy);
+    // Panels of one map at the offset (dx, dy) in millimetres, moved `band`
+    // pixels down (the caption bands of a layout).
+    void CreatePanels(lamira::CTree &map, int dx, int dy, int band = 0);
+    // Moves and resizes the map's existing panels (and its caption) for the
+    // current zoom.
+    void LayoutPanels(lamira::CTree &map, int dx, int dy, int band = 0);
     void DeletePanels(lamira::CTree &map);
     // Gives every panel of the map its kind's colour again.
     void Recolour(lamira::CTree &map);
@@ -84,7 +87,8 @@ public:
     void CountButtonClick();  // the layout chooser under the button
     void ComboBox1Change(); // "Выбор материала": the maps of one material or "Все"
     void EditorButtonClick(); // "Редактор": the map editor on the current map
-    // The layout chooser picked a layout.
+    // The layout chooser picked a layout: its maps are drawn to fit the
+    // visible drawing area at zoom 1.0, the scale bar zooms from there.
     void chooseViewMode(int viewMode);
     // After the editor closed: map 1 at zoom 1.0, the tab shown.
     void showFirstMap();
@@ -95,6 +99,11 @@ public:
     // The note's text for a panel: "Бок 720 x 560", "Остаток 600 x 400",
     // nothing for a sheet.
     static QString noteText(const lamira::CTree &node);
+    // The caption above a map of a layout of several maps: its number, the
+    // number of maps and how many sheets it stands for ("3 / 12 · 2 шт.").
+    static QString mapCaption(int number, int maps, int count);
+    // The caption shown above the map, if any.
+    QLabel *captionOf(const lamira::CTree &map) const;
 
     QFrame *Panel3;            // the tool bar
     QFrame *Panel6;            // the box of the four navigation buttons
@@ -124,6 +133,12 @@ private:
     void deleteAllPanels(); // without reading any node
     void deletePanelsOfStore();
     void setZoomToOne();
+    // MapScale for the current ViewMode and the drawing area's size.
+    void fitScale();
+    void addCaption(lamira::CTree &map, const QString &text);
+    void styleCaption(QLabel *caption) const;
+    // Moves the map's caption above its sheet panel.
+    void placeCaption(const lamira::CTree &map);
     void setInfoOfMap(int number);
     void fitDrawingArea();
     // Spacing of the layouts: MaxSheetWidth/Height, widened to the largest
@@ -135,6 +150,9 @@ private:
     int ViewMode = 1;             // the layout: 1 to 6 maps side by side
     QWidget *m_drawing = nullptr; // DrawPanel's content: parent of the panels
     QSet<lamira::MapPanel *> m_panels;
+    // Captions of the maps shown in a layout of several maps, by map; the
+    // key is only compared, never followed.
+    QHash<const lamira::CTree *, QLabel *> m_captions;
     TCountForm *m_countForm = nullptr;
     TEditorForm *m_editorForm = nullptr;
 };

@@ -291,6 +291,12 @@ QLineEdit *TEditInfoMake::makeCell(int column, int top)
             RowQuantityChange(edit);
         });
         break;
+    case MaterialColumn:
+        // A long name shows its beginning (see showMaterial), the whole
+        // name as the tooltip.
+        connect(edit, &QLineEdit::textChanged, this,
+                [edit](const QString &text) { edit->setToolTip(text); });
+        break;
     case TextureColumn:
         edit->setText(No);
         break;
@@ -436,16 +442,23 @@ QString TEditInfoMake::material(int row) const
     return edit ? edit->text() : QString();
 }
 
+void TEditInfoMake::showMaterial(QLineEdit *edit, const QString &material)
+{
+    edit->setText(material);
+    // setText leaves the cursor, and so the view, at the end of the name.
+    edit->setCursorPosition(0);
+}
+
 void TEditInfoMake::setMaterial(int row, const QString &material)
 {
     if (QLineEdit *edit = cell(row, MaterialColumn))
-        edit->setText(material);
+        showMaterial(edit, material);
 }
 
 void TEditInfoMake::setMaterialForAllRows(const QString &material)
 {
     for (int r = 0; r < RowCount; ++r)
-        cell(r, MaterialColumn)->setText(material);
+        showMaterial(cell(r, MaterialColumn), material);
 }
 
 lamira::OrderProduct TEditInfoMake::product() const
@@ -476,6 +489,7 @@ void TEditInfoMake::setProduct(const lamira::OrderProduct &product,
                                  line.texture, line.area,     line.cut};
         for (int c = 0; c < ColumnCount; ++c)
             cell(k, c)->setText(cells[c]);
+        showMaterial(cell(k, MaterialColumn), line.material);
         areaSum += SheetNumbers::realNumber(line.area, m_decimalPoint).value_or(0);
         if (afterLine)
             afterLine();

@@ -159,6 +159,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void showMaterial(QLineEdit *edit, const QString &material);
     void buildHeader();
     void buildTotals();
     QLineEdit *makeCell(int column, int top);

@@ -21,6 +21,8 @@ namespace {
 constexpr qint64 ThrottleMs = 200;
 // Operations shorter than this never flash the window.
 constexpr qint64 ShowDelayMs = 1000;
+// The window's width unless its title needs more.
+constexpr int MinimumWidth = 366;
 
 qint64 steadyMilliseconds()
 {
@@ -94,12 +96,15 @@ void TInfoProgress::buildForm()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    // The window always fits the parts SetParts shows: 366 x 142 with all.
+    // The window always fits the parts SetParts shows: 366 x 142 with all
+    // (wider for a long title).
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     const QColor grey(128, 128, 128);
     plGlobal = panel(this, "plGlobal", QFrame::Raised);
-    plGlobal->setFixedSize(366, 22);
+    // 366 wide, wider when the title needs it.
+    plGlobal->setFixedHeight(22);
+    plGlobal->setMinimumWidth(MinimumWidth);
     plGlobal->setAutoFillBackground(true);
     QPalette titlePalette = plGlobal->palette();
     titlePalette.setColor(QPalette::Window, grey);
@@ -145,7 +150,10 @@ void TInfoProgress::buildForm()
                        QLabel *&textLabel, const char *textLabelName, const QString &textText,
                        QProgressBar *&gauge, const char *gaugeName) {
             QFrame *p = panel(this, name, QFrame::Sunken);
-            p->setFixedSize(366, 55);
+            // As wide as the window: 366, or the title's width.
+            p->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            p->setFixedHeight(55);
+            p->setMinimumWidth(MinimumWidth);
             auto *inner = new QVBoxLayout(p);
             inner->setContentsMargins(22, 6, 22, 8);
             inner->setSpacing(4);
@@ -199,8 +207,7 @@ void TInfoProgress::Refresh(int mode)
     if (mode == Update && LastTick != 0 && now - LastTick < ThrottleMs)
         return;
 
-    setWindowTitle(text(Caption));
-    plGlobal1->setText(text(Caption));
+    showTitle(text(Caption), mode == Start);
     if (!plProgress1->isHidden()) {
         showOnBar(gProgress1, Max1, Pos1);
         lbName1->setText(text(Name1));
@@ -255,6 +262,31 @@ void TInfoProgress::Refresh(int mode)
     LastTick = now;
 }
 
+void TInfoProgress::showTitle(const QString &title, bool newOperation)
+{
+    setWindowTitle(title);
+    plGlobal1->setText(title);
+    // The whole title shows: the window grows for a long one and keeps that
+    // width to the end of the operation, so that it does not jump about as
+    // the titles of its steps change.
+    if (newOperation)
+        m_titleWidth = 0;
+    const QMargins margins = plGlobal1->contentsMargins();
+    const int needed =
+        plGlobal1->fontMetrics().horizontalAdvance(title) + margins.left() + margins.right() + 2;
+    m_titleWidth = std::max(m_titleWidth, needed);
+    const QMargins bar = plGlobal->layout()->contentsMargins();
+    const int around = Panel3->minimumWidth() + gProgress->minimumWidth() +
+                       plCancel->minimumWidth() + bar.left() + bar.right() +
+                       2 * plGlobal->frameWidth();
+    const int width = std::max(MinimumWidth, m_titleWidth + around);
+    if (plGlobal->minimumWidth() == width)
+        return;
+    plGlobal->setMinimumWidth(width);
+    if (isVisible())
+        centreOnMainWindow();
+}
+
 void TInfoProgress::btnCancelClick()
 {
     m_cancelled = true;
@@ -296,6 +328,9 @@ void TInfoProgress::restoreWindows()
 
 void TInfoProgress::centreOnMainWindow()
 {
+    // The layout fixes the window's size when it runs; a title that grew
+    // since needs it run now.
+    layout()->activate();
     adjustSize();
     QRect area;
     if (m_mainWindow && m_mainWindow->isVisible())

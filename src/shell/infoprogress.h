@@ -75,6 +75,7 @@ public:
 
 private:
     void buildForm();
+    void showTitle(const QString &title, bool newOperation);
     void dispatchPendingMessages();
     void disableOtherWindows();
     void restoreWindows();
@@ -100,4 +101,5 @@ private:
     bool m_cancelled = false;
     bool m_cancelOffered = false; // flag 4 of the last SetParts
     bool m_running = false;
+    int m_titleWidth = 0; // widest title of the operation, in pixels
 };

@@ -30,6 +30,8 @@ struct OrderLine
     // ("не указан материал", "длина «abc» — не целое число"); empty when
     // nothing does.
     QStringList problems() const;
+
+    bool operator==(const OrderLine &) const = default;
 };
 
 // What is wrong with the text of a length or width cell (a whole number from
@@ -47,6 +49,8 @@ struct OrderProduct
     QString comment;
     // The rows shown, without the panel's empty input row.
     QList<OrderLine> lines;
+
+    bool operator==(const OrderProduct &) const = default;
 };
 
 struct OrderHeader
@@ -60,6 +64,8 @@ struct OrderHeader
 
     // Name, both dates and customer filled; the note may be empty.
     bool isComplete() const;
+
+    bool operator==(const OrderHeader &) const = default;
 };
 
 struct OrderContent
@@ -72,6 +78,7 @@ struct OrderContent
     // quantity that is no whole number from 0 to 100000: saving refuses the
     // order while there are any, so that nothing is dropped without a word.
     QStringList problems() const;
+    bool operator==(const OrderContent &) const = default;
 };
 
 // One row of the order list.

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -140,6 +141,7 @@ private slots:
 
     // Material chooser.
     void forAllFillsEveryRowOfThePanel();
+    void chooserShowsWholeNames();
     void cancelLeavesTheCellAsItWas();
     void emptyChooserStaysOpen();
 
@@ -460,6 +462,41 @@ void BankFormsTest::forAllFillsEveryRowOfThePanel()
     QCOMPARE(offered, (QStringList{Chipboard + "/" + Beech, "МДФ/Белый"}));
     QCOMPARE(cellTexts(panel, TEditInfoMake::MaterialColumn),
              (QStringList{"Белый", "Белый", "Белый", "Белый"}));
+}
+
+// Long names and the heading "Наименование" show whole, on one line, without
+// scrolling sideways.
+void BankFormsTest::chooserShowsWholeNames()
+{
+    const QString name = "ЛДСП Белый шагрень 16 мм Egger W1000 ST9";
+    QVERIFY(MaterialBank::addMaterial(db(), "Плиты ламинированные", name));
+    QVERIFY(MaterialBank::addMaterial(db(), "МДФ", "Белый"));
+    showMainForm();
+    form()->CreateItem->trigger();
+    TEditInfoMake *panel = form()->ProductPanels().constFirst();
+    bool checked = false;
+    whenModal([&](QWidget *modal) {
+        auto *chooser = qobject_cast<TSelectForm *>(modal);
+        QVERIFY(chooser);
+        QTableWidget *grid = chooser->DBGrid1;
+        QVERIFY(!grid->wordWrap());
+        const QFontMetrics metrics = grid->fontMetrics();
+        QVERIFY(grid->columnWidth(1) > metrics.horizontalAdvance(name));
+        QVERIFY(grid->columnWidth(0) > metrics.horizontalAdvance("Плиты ламинированные"));
+        for (int c = 0; c < 2; ++c)
+            QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c));
+        QVERIFY(grid->viewport()->width() >= grid->columnWidth(0) + grid->columnWidth(1));
+        checked = true;
+        screenshot(chooser, "bank-chooser-long");
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            if (grid->item(r, 1)->text() == name)
+                grid->setCurrentCell(r, 1);
+        }
+        chooser->OKButton->click();
+    });
+    QTest::mouseClick(panel->cell(0, TEditInfoMake::MaterialColumn), Qt::LeftButton);
+    QVERIFY(checked);
+    QCOMPARE(panel->material(0), name);
 }
 
 void BankFormsTest::cancelLeavesTheCellAsItWas()

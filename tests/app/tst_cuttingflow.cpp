@@ -164,6 +164,8 @@ private slots:
 
     void cutButtonMakesTheOpenOrderTheJob();
     void cutButtonNeedsAnOpenOrder();
+    void keptJobShowsAtStartUp_data();
+    void keptJobShowsAtStartUp();
     void addEntriesThroughTheTab();
     void removingADetailEntryThroughThePopup();
     void removingOneOfTwoEntriesOfAnOrder();
@@ -296,7 +298,9 @@ void CuttingFlowTest::cutButtonNeedsAnOpenOrder()
     showForm();
     form()->CutButton->click();
     QCOMPARE(m_messages->texts(), QStringList{"Нет активных заказов"});
-    QVERIFY(!form()->PageControl1->isVisible());
+    // The job kept from before stays on its tab.
+    QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet1);
+    QCOMPARE(entries(), QStringList{"Заказ Кухня да"});
     QCOMPARE(marked(db(), "Detail"), QStringList{"Бок"});
 
     // An order that cannot be saved is not sent either, and the old job stays.
@@ -308,6 +312,39 @@ void CuttingFlowTest::cutButtonNeedsAnOpenOrder()
     QCOMPARE(m_messages->texts(), QStringList{"Заполнены не все данные заказа"});
     QCOMPARE(CuttingJob::entries(db()).size(), 1);
     QCOMPARE(marked(db(), "Detail"), QStringList{"Бок"});
+}
+
+// The job lives in the database: after a restart the tab shows the entries
+// kept in Temp, and "В раскрой" cuts them; an empty job shows no tab.
+void CuttingFlowTest::keptJobShowsAtStartUp_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("job kept") << true;
+    QTest::newRow("no job") << false;
+}
+
+void CuttingFlowTest::keptJobShowsAtStartUp()
+{
+    QFETCH(bool, kept);
+    bankMaterial(db(), Beech, {1000});
+    const QString number = storeOrder(db(), "Кухня", {line("Бок", 600, 400, 2)});
+    if (kept)
+        QVERIFY(CuttingJob::startFromOrder(db(), number, "Кухня"));
+    showForm();
+    QCOMPARE(form()->PageControl1->isVisible(), kept);
+    if (!kept)
+        return;
+    QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet1);
+    QVERIFY(!form()->PageControl1->isTabVisible(1));
+    QCOMPARE(entries(), QStringList{"Заказ Кухня да"});
+    // The sheet starts a new, empty order as always.
+    QVERIFY(form()->NameEdit->text().isEmpty());
+    QCOMPARE(form()->NumberEdit->text(), QString("2"));
+
+    tab()->SpeedButton1->click();
+    QVERIFY(form()->cutRun());
+    QCOMPARE(form()->cutRun()->RunDetails.size(), size_t(2));
+    QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet2);
 }
 
 void CuttingFlowTest::addEntriesThroughTheTab()

@@ -59,6 +59,7 @@ private slots:
     void saveAsCopiesAndKeepsTheOpenOrder();
     void startCuttingNeedsAStoredOrder();
     void failureThrowsAndKeepsTheHeader();
+    void modifiedSinceStartedLoadedOrStored();
 
 private:
     lamira::Database &db() { return m_fixture->db(); }
@@ -242,4 +243,37 @@ void OpenOrderTest::failureThrowsAndKeepsTheHeader()
 }
 
 QTEST_MAIN(OpenOrderTest)
+// What the sheet shows is compared with what was started, loaded or last
+// stored: header, products and rows alike.
+void OpenOrderTest::modifiedSinceStartedLoadedOrStored()
+{
+    QVERIFY(!m_order->isModified());
+    m_order->startNew("12.12.2026");
+    QVERIFY(!m_order->isModified());
+    m_sheet->AddProductPanel();
+    QVERIFY(m_order->isModified());
+
+    lamira::OrderStore::insertCopy(db(), wardrobe(), "Шкаф 'Купе'");
+    openFirst();
+    QVERIFY(!m_order->isModified());
+    m_order->Header.comment = "срочно";
+    QVERIFY(m_order->isModified());
+    m_order->Header.comment.clear();
+    QVERIFY(!m_order->isModified());
+    TEditInfoMake *panel = m_sheet->ProductPanels.at(0);
+    panel->cell(1, TEditInfoMake::LengthColumn)->setText("801");
+    QVERIFY(m_order->isModified());
+    QCOMPARE(m_order->save(), Stored::Saved);
+    QVERIFY(!m_order->isModified());
+    panel->removeRow(0);
+    QVERIFY(m_order->isModified());
+
+    m_order->Header.number = "9";
+    QCOMPARE(m_order->storeBeforeCut(), Stored::Inserted);
+    QVERIFY(!m_order->isModified());
+    m_order->Header.customer.clear();
+    QCOMPARE(m_order->save(), Stored::Incomplete);
+    QVERIFY(m_order->isModified());
+}
+
 #include "tst_openorder.moc"

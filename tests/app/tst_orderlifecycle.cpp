@@ -37,6 +37,10 @@ using lamira::test::whenModal;
 namespace {
 
 const QString Incomplete = "Заполнены не все данные заказа";
+const QString NewQuestion =
+    "Если вы хотите сохранить изменения заказа нажмите кнопку \"Да\"\n"
+    "Если вы хотите начать новый заказ без сохранения нажмите кнопку \"Нет\"\n"
+    "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"";
 const QString ExitQuestion = "Если вы хотите выйти и сохранить данные нажмите кнопку \"Да\"\n"
                              "Если вы хотите выйти без сохранения нажмите кнопку \"Нет\"\n"
                              "Если вы хотите отменить выход нажмите кнопку \"Отмена\"";
@@ -118,6 +122,8 @@ private slots:
     void failingSaveShowsTheErrorAndKeepsTheOrder();
     void wrongNumberRefusesTheSave();
     void newOrderCancelsPendingDeletions();
+    void newAsksBeforeDroppingChanges_data();
+    void newAsksBeforeDroppingChanges();
     void exitPrompt_data();
     void exitPrompt();
     void exitSaveThatFailsKeepsTheWindow_data();
@@ -591,10 +597,77 @@ void OrderLifecycleTest::newOrderCancelsPendingDeletions()
     openOrder(0);
     form()->ProductPanels().at(1)->N4->trigger();
     QCOMPARE(db().select("Select * From Make Where Del=1").rowCount(), 1);
+    m_messages->answer(MessageAnswer::No); // drop the change
     form()->NewItem->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{NewQuestion});
     QCOMPARE(db().select("Select * From Make Where Del=1").rowCount(), 0);
     QCOMPARE(db().select("Select * From Detail Where Del=1").rowCount(), 0);
     QCOMPARE(form()->NumberEdit->text(), QString("2"));
+}
+
+// "Новый" on an order with unsaved changes asks as the exit does: "Да"
+// saves, "Нет" drops the changes, "Отмена" stays. An order shown as it was
+// opened or last saved goes without a word.
+void OrderLifecycleTest::newAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<QString>("change"); // what the user does after opening
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("stored"); // the order's name in the database afterwards
+    QTest::addColumn<bool>("started");   // a new order is on the sheet
+
+    const QString stored = "Кухня 'Модерн'";
+    const QString renamed = "Кухня 'Модерн' 2";
+    QTest::newRow("nothing") << "nothing" << -1 << QStringList{} << stored << true;
+    QTest::newRow("saved") << "rename, save" << -1 << QStringList{} << renamed << true;
+    QTest::newRow("cancel") << "rename" << int(MessageAnswer::Cancel) << QStringList{NewQuestion}
+                            << stored << false;
+    QTest::newRow("no") << "rename" << int(MessageAnswer::No) << QStringList{NewQuestion} << stored
+                        << true;
+    QTest::newRow("yes") << "rename" << int(MessageAnswer::Yes) << QStringList{NewQuestion}
+                         << renamed << true;
+    QTest::newRow("row changed, yes")
+        << "row" << int(MessageAnswer::Yes) << QStringList{NewQuestion} << stored << true;
+    QTest::newRow("yes, incomplete") << "rename, no customer" << int(MessageAnswer::Yes)
+                                     << QStringList{NewQuestion, Incomplete} << stored << false;
+}
+
+void OrderLifecycleTest::newAsksBeforeDroppingChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, stored);
+    QFETCH(bool, started);
+    lamira::OrderStore::insertCopy(db(), kitchen(), "Кухня 'Модерн'");
+    showForm();
+    openOrder(0);
+    if (change.startsWith("rename"))
+        typeText(form()->NameEdit, " 2");
+    if (change.contains("no customer"))
+        form()->CustomerEdit->clear();
+    if (change == "row")
+        typeText(form()->ProductPanels().at(0)->cell(0, TEditInfoMake::LengthColumn), "1");
+    if (change.contains("save"))
+        form()->SaveItem->trigger();
+    m_messages->clear();
+
+    if (answer >= 0)
+        m_messages->answer(MessageAnswer(answer));
+    form()->NewItem->trigger();
+    QCOMPARE(m_messages->texts(), messages);
+    if (!messages.isEmpty()) {
+        const lamira::Message &asked = m_messages->messages().at(0);
+        QCOMPARE(asked.caption, QString("Предупреждение"));
+        QCOMPARE(asked.buttons, lamira::MessageButtons::YesNoCancel);
+        QCOMPARE(asked.icon, lamira::MessageIcon::Question);
+    }
+    QCOMPARE(db().select("Select Name From Orders").text("Name"), stored);
+    QCOMPARE(form()->ProductPanels().isEmpty(), started);
+    QCOMPARE(form()->NumberEdit->text(), started ? QString("2") : QString("1"));
+    if (change == "row" && started)
+        QCOMPARE(db().select("Select Width From Detail Where Name='Бок'").text("Width"),
+                 QString("20001"));
 }
 
 void OrderLifecycleTest::exitPrompt_data()

@@ -256,6 +256,11 @@ void TestCTree::infoText()
     QCOMPARE(root->Piece->InfoText(),
              std::string("Количество: 3 шт. ,процент использования: 50.1 %,    размер листа "
                          "2000x1000  материал: 'ЛДСП Белый 16'"));
+    // Only the percentage takes the separator, not a point in the name.
+    root->Material = "ЛДСП 16.5";
+    QCOMPARE(root->InfoText(","),
+             std::string("Количество: 3 шт. ,процент использования: 50,1 %,    размер листа "
+                         "2000x1000  материал: 'ЛДСП 16.5'"));
 }
 
 void TestCTree::sameLayout()

@@ -2,7 +2,9 @@
 // them (not a test):
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/lamira-mapshots JOB.json OUTDIR [--deep S]
 // (with --deep the maps of the deep search of up to S seconds after the run)
-// writes maps-1x1.png, maps-2x2.png, maps-zoom.png, countform.png, editor-select.png, editor.png.
+// writes maps-1x1.png, maps-2x2.png, maps-3x2.png, filter.png (the material
+// filter opened, from the screen), maps-zoom.png, countform.png,
+// editor-select.png, editor.png.
 
 #include "cutting/cutrun.h"
 #include "cutting/deepoptimizer.h"
@@ -16,8 +18,11 @@
 #include "maps_ui/treewalk.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QPixmap>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -81,6 +86,16 @@ int main(int argc, char *argv[])
     save(viewer, out.filePath("maps-1x1.png"));
     viewer.chooseViewMode(5);
     save(viewer, out.filePath("maps-2x2.png"));
+    viewer.chooseViewMode(6);
+    save(viewer, out.filePath("maps-3x2.png"));
+    viewer.ComboBox1->showPopup();
+    QTest::qWait(300);
+    {
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        const QString path = out.filePath("filter.png");
+        std::printf("%s %s\n", screen.save(path) ? "wrote" : "could not write", qPrintable(path));
+    }
+    viewer.ComboBox1->hidePopup();
     viewer.chooseViewMode(1);
     viewer.ScaleBar->setValue(20);
     // Hold the mouse on a detail: the note shows.

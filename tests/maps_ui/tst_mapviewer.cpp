@@ -6,10 +6,12 @@
 #include "maps_ui/mapviewer.h"
 #include "runfixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSlider>
@@ -50,12 +52,17 @@ private slots:
     void layoutPlaces_data();
     void layoutPlaces();
     void layoutSixOnMapFiveOfSeven();
+    void layoutsFitAndNameTheirMaps_data();
+    void layoutsFitAndNameTheirMaps();
+    void numbersInTheLocale_data();
+    void numbersInTheLocale();
     void layoutSpacingCoversTheWidestMapShown();
     void scaleBarEnds();
     void navigationLimits();
     void buttonsWithoutARunDoNothing();
     void aNewRunDropsThePanelsOfTheOld();
     void filterResetsTheView();
+    void filterShowsWholeNames();
     void mapScale_data();
     void mapScale();
     void countFormModes_data();
@@ -182,16 +189,20 @@ void MapViewerTest::layoutPlaces_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QList<QPoint>>("offsets"); // in step order
+    QTest::addColumn<QList<int>>("bands");      // pixels above each map for the captions
     const int w = 2800, h = 2070;
-    QTest::newRow("1x1") << 1 << "1x1" << QList<QPoint>{{0, 0}};
-    QTest::newRow("2x1") << 2 << "2x1" << QList<QPoint>{{0, 0}, {w + 100, 0}};
-    QTest::newRow("3x1") << 3 << "3x1" << QList<QPoint>{{0, 0}, {w + 100, 0}, {2 * w + 200, 0}};
-    QTest::newRow("1x2") << 4 << "1x2" << QList<QPoint>{{0, 0}, {0, h + 100}};
+    QTest::newRow("1x1") << 1 << "1x1" << QList<QPoint>{{0, 0}} << QList<int>{0};
+    QTest::newRow("2x1") << 2 << "2x1" << QList<QPoint>{{0, 0}, {w + 100, 0}} << QList<int>{20, 20};
+    QTest::newRow("3x1") << 3 << "3x1" << QList<QPoint>{{0, 0}, {w + 100, 0}, {2 * w + 200, 0}}
+                         << QList<int>{20, 20, 20};
+    QTest::newRow("1x2") << 4 << "1x2" << QList<QPoint>{{0, 0}, {0, h + 100}} << QList<int>{20, 40};
     QTest::newRow("2x2") << 5 << "2x2"
-                         << QList<QPoint>{{0, 0}, {w + 100, 0}, {0, h + 100}, {w + 100, h + 100}};
+                         << QList<QPoint>{{0, 0}, {w + 100, 0}, {0, h + 100}, {w + 100, h + 100}}
+                         << QList<int>{20, 20, 40, 40};
     QTest::newRow("3x2") << 6 << "3x2"
                          << QList<QPoint>{{0, 0},       {w + 100, 0},       {2 * w + 200, 0},
-                                          {0, h + 100}, {w + 100, h + 100}, {2 * w + 200, h + 100}};
+                                          {0, h + 100}, {w + 100, h + 100}, {2 * w + 200, h + 100}}
+                         << QList<int>{20, 20, 20, 40, 40, 40};
 }
 
 void MapViewerTest::layoutPlaces()
@@ -199,11 +210,13 @@ void MapViewerTest::layoutPlaces()
     QFETCH(int, mode);
     QFETCH(QString, caption);
     QFETCH(QList<QPoint>, offsets);
+    QFETCH(QList<int>, bands);
     const auto places = lamira::layoutPlaces(mode, 2800, 2070);
     QCOMPARE(int(places.size()), int(offsets.size()));
     for (size_t i = 0; i < places.size(); ++i) {
         QCOMPARE(places[i].step, int(i));
         QCOMPARE(QPoint(places[i].dx, places[i].dy), offsets[qsizetype(i)]);
+        QCOMPARE(places[i].band, bands[qsizetype(i)]);
     }
     QCOMPARE(lamira::viewModeCaption(mode), caption);
 }
@@ -222,13 +235,114 @@ void MapViewerTest::layoutSixOnMapFiveOfSeven()
     const auto &maps = m_f->run.Maps;
     for (int i = 0; i < 4; ++i)
         QVERIFY2(!panel(maps[size_t(i)]), qPrintable(QString("map %1").arg(i + 1)));
-    // Maps 5, 6 and 7 in the first row; the second row stays empty.
-    QCOMPARE(panel(maps[4])->geometry(), QRect(2, 2, 700, 517));
-    QCOMPARE(panel(maps[5])->geometry(), QRect(727, 2, 700, 517));
-    QCOMPARE(panel(maps[6])->geometry(), QRect(1452, 2, 700, 517));
-    // The drawing scrolls to hold the whole row.
-    QVERIFY(m_viewer->DrawPanel->widget()->width() >= 1452 + 700);
-    QVERIFY(m_viewer->DrawPanel->widget()->height() < 1000);
+    // Maps 5, 6 and 7 in the first row, under their captions; the second
+    // row stays empty.
+    const double s = m_f->run.MapScale;
+    const int top = 20 + int(10 / s);
+    const QSize size(int(2800 / s), int(2070 / s));
+    QCOMPARE(panel(maps[4])->geometry(), QRect(QPoint(int(10 / s), top), size));
+    QCOMPARE(panel(maps[5])->geometry(), QRect(QPoint(int(2910 / s), top), size));
+    QCOMPARE(panel(maps[6])->geometry(), QRect(QPoint(int(5810 / s), top), size));
+    QCOMPARE(m_viewer->captionOf(*maps[6])->text(), QString("7 / 7 · 1 шт."));
+    QVERIFY(m_viewer->DrawPanel->widget()->height() < 20 + int(2180 / s) + 20);
+}
+
+// Every layout fits the visible drawing area at zoom 1.0, with each map's
+// number and count above it; the scale bar zooms from there and one map
+// gets its own scale back.
+void MapViewerTest::layoutsFitAndNameTheirMaps_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("viewer");
+    QTest::newRow("2x1") << 2 << QSize(1200, 900);
+    QTest::newRow("3x1") << 3 << QSize(1200, 900);
+    QTest::newRow("1x2") << 4 << QSize(1200, 900);
+    QTest::newRow("2x2") << 5 << QSize(1200, 900);
+    QTest::newRow("3x2") << 6 << QSize(1200, 900);
+    QTest::newRow("3x2 narrow and low") << 6 << QSize(700, 450);
+}
+
+void MapViewerTest::layoutsFitAndNameTheirMaps()
+{
+    QFETCH(int, mode);
+    QFETCH(QSize, viewer);
+    m_f->fileMaps("ЛДСП", 12);
+    m_f->run.Maps[3]->Count = 2;
+    show(viewer.width(), viewer.height());
+    m_viewer->LastButtonClick();
+    m_viewer->FirstButtonClick();
+    m_viewer->SpeedButton4Click();
+    m_viewer->SpeedButton4Click(); // map 3
+    m_viewer->ScaleBar->setValue(15);
+    m_viewer->chooseViewMode(mode);
+
+    QCOMPARE(m_viewer->ScaleBar->value(), 10);
+    QCOMPARE(m_viewer->mapZoom(), 1.0f);
+    const QWidget *drawing = m_viewer->DrawPanel->widget();
+    QVERIFY2(drawing->width() <= m_viewer->DrawPanel->width() &&
+                 drawing->height() <= m_viewer->DrawPanel->height(),
+             qPrintable(QString("%1x%2").arg(drawing->width()).arg(drawing->height())));
+    const auto places = lamira::layoutPlaces(mode, 2800, 2070);
+    QRect above; // the first map of the row above
+    for (const lamira::LayoutPlace &place : places) {
+        const CTree *map = m_f->run.Maps[size_t(2 + place.step)];
+        const QRect sheet = panel(map)->geometry();
+        QVERIFY(sheet.width() > 0);
+        QVERIFY(drawing->rect().contains(sheet));
+        const QLabel *caption = m_viewer->captionOf(*map);
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QString("%1 / 12 · %2 шт.").arg(3 + place.step).arg(map->Count));
+        QCOMPARE(caption->x(), sheet.x());
+        QVERIFY(caption->geometry().bottom() < sheet.top());
+        if (place.dx == 0 && place.dy > 0)
+            QVERIFY(caption->y() > above.bottom());
+        if (place.dx == 0)
+            above = sheet;
+    }
+    QCOMPARE(m_viewer->captionOf(*m_f->run.Maps[3])->text(), QString("4 / 12 · 2 шт."));
+
+    // The scale bar zooms from the fitted size; the captions follow.
+    const CTree *first = m_f->run.Maps[2];
+    const int fitted = panel(first)->width();
+    m_viewer->ScaleBar->setValue(20);
+    QVERIFY(qAbs(panel(first)->width() - 2 * fitted) <= 1);
+    QVERIFY(m_viewer->captionOf(*first)->geometry().bottom() < panel(first)->y());
+
+    m_viewer->chooseViewMode(1);
+    QVERIFY(!m_viewer->captionOf(*first));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(m_viewer->DrawPanel->widget()->findChildren<QLabel *>().size(), 0);
+    QCOMPARE(m_f->run.MapScale, lamira::mapScaleFor(2800, 2070, m_viewer->DrawPanel->size()));
+}
+
+void MapViewerTest::numbersInTheLocale_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("C") << QLocale::c() << "87.34"
+                       << ".";
+    QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia) << "87,34"
+                             << ",";
+}
+
+void MapViewerTest::numbersInTheLocale()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, fill);
+    QFETCH(QString, point);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    m_f->fileMaps("ЛДСП", 2);
+    show();
+    QLocale::setDefault(before);
+    QCOMPARE(m_viewer->StaticText6->text(),
+             QString("Общий процент заполнения листов : %1 %").arg(fill));
+    const QString use = QString::number(m_f->run.Maps[0]->UsePercent(), 'g', 15);
+    QVERIFY(use.contains('.'));
+    QVERIFY2(m_viewer->Label1->text().contains(
+                 QString("процент использования: %1 %").arg(QString(use).replace(".", point))),
+             qPrintable(m_viewer->Label1->text()));
 }
 
 // The run's MaxSheetWidth belongs to the last material; with every material
@@ -239,9 +353,8 @@ void MapViewerTest::layoutSpacingCoversTheWidestMapShown()
     m_f->fileMaps("МДФ", 1, 1500, 1000);
     QCOMPARE(m_f->run.MaxSheetWidth, 1500);
     show();
-    m_f->run.MapScale = 4;
     m_viewer->chooseViewMode(2);
-    QCOMPARE(panel(m_f->run.Maps[1])->x(), (2800 + 100 + 10) / 4);
+    QCOMPARE(panel(m_f->run.Maps[1])->x(), int((2800 + 100 + 10) / m_f->run.MapScale));
 }
 
 void MapViewerTest::scaleBarEnds()
@@ -361,6 +474,7 @@ void MapViewerTest::filterResetsTheView()
     QCOMPARE(m_viewer->Edit2->text(), QString("1"));
     QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->CountButton->text(), QString("1x1"));
+    QCOMPARE(m_f->run.MapScale, 4.0f); // the scale of one map, not of the layout
     QVERIFY(panel(m_f->run.Maps[0]));
     QVERIFY(!panel(m_f->run.Maps[1]));
     // No panel of the other material stays.
@@ -371,6 +485,25 @@ void MapViewerTest::filterResetsTheView()
     m_viewer->ComboBox1->setCurrentIndex(2);
     emit m_viewer->ComboBox1->activated(2);
     QCOMPARE(m_f->run.Maps, m_f->run.MapStore.View());
+}
+
+void MapViewerTest::filterShowsWholeNames()
+{
+    const QString name = "ЛДСП Белый шагрень 16 мм Egger W1000 ST9";
+    m_f->fileMaps(name.toStdString(), 1);
+    m_f->fileMaps("МДФ", 1);
+    show();
+    QCOMPARE(m_viewer->ComboBox1->width(), 97);
+    m_viewer->ComboBox1->showPopup();
+    QVERIFY(m_viewer->ComboBox1->view()->isVisible());
+    QVERIFY(m_viewer->ComboBox1->view()->width() >
+            m_viewer->ComboBox1->view()->fontMetrics().horizontalAdvance(name));
+    m_viewer->ComboBox1->hidePopup();
+    QCOMPARE(m_viewer->ComboBox1->itemData(0, Qt::ToolTipRole).toString(), name);
+
+    m_viewer->ComboBox1->setCurrentIndex(0);
+    emit m_viewer->ComboBox1->activated(0);
+    QCOMPARE(m_viewer->ComboBox1->toolTip(), name);
 }
 
 void MapViewerTest::mapScale_data()

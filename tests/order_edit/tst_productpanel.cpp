@@ -31,6 +31,7 @@ private slots:
     void productRoundTrip();
     void typedRowsBecomeTheProduct();
     void materialForAllRows();
+    void longMaterialShowsItsStart();
     void requests();
     void removeRowRenumbersAndTotals();
 
@@ -117,6 +118,25 @@ void ProductPanelTest::materialForAllRows()
         QCOMPARE(m_panel->material(r), QString("МДФ 'Дуб'"));
     m_panel->setMaterial(1, "ЛДСП");
     QCOMPARE(m_panel->product().lines.at(1).material, QString("ЛДСП"));
+}
+
+// The material cell is narrow: it shows the beginning of a long name, and
+// the whole name as its tooltip, however the name came in.
+void ProductPanelTest::longMaterialShowsItsStart()
+{
+    const QString name = "ЛДСП Белый шагрень 16 мм Egger W1000 ST9";
+    lamira::OrderLine line = Side;
+    line.material = name;
+    m_panel->FormShow(false);
+    m_panel->setProduct({"1", "Шкаф", "1", "", {line}});
+    m_panel->setMaterialForAllRows(name);
+    m_panel->setMaterial(0, name);
+    for (int r = 0; r < m_panel->RowCount; ++r) {
+        const QLineEdit *cell = m_panel->cell(r, TEditInfoMake::MaterialColumn);
+        QVERIFY(cell->fontMetrics().horizontalAdvance(name) > cell->width());
+        QCOMPARE(cell->cursorPosition(), 0);
+        QCOMPARE(cell->toolTip(), name);
+    }
 }
 
 // What needs the sheet or the database is asked for; the panel itself

@@ -42,6 +42,7 @@ private slots:
     void showRule_data();
     void showRule();
     void showsCentredOnMainWindow();
+    void longTitleShowsWhole();
     void updatesAreThrottled();
     void windowsDisabledAndRestored();
     void finishTwiceRestoresOnce();
@@ -209,6 +210,38 @@ void InfoProgressTest::showsCentredOnMainWindow()
     const QPoint offset = m_progress->geometry().center() - m_main->frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 2,
              qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+// The title of a cut run's fourth group does not fit 366 pixels beside the
+// pie and the cancel button: the window grows, stays centred and keeps its
+// width while the operation's titles change; the next operation starts anew.
+void InfoProgressTest::longTitleShowsWhole()
+{
+    TInfoProgress &p = *m_progress;
+    start(100, 0);
+    p.Caption = "Обработка четвертой группы деталей, материал ЛДСП Белый шагрень 16 мм";
+    updateAt(1500, 10);
+    QVERIFY(p.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(p.width() > 366);
+    QVERIFY(p.plGlobal1->width() >= p.plGlobal1->sizeHint().width());
+    QCOMPARE(p.gProgress1->width(), 321);
+    QCOMPARE(p.plProgress1->width(), p.width());
+    const QPoint offset = p.geometry().center() - m_main->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
+
+    const int wide = p.width();
+    p.Caption = "Раскрой";
+    updateAt(1800, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(p.width(), wide);
+    p.Refresh(TInfoProgress::Finish);
+
+    start(100, 0);
+    updateAt(1500, 10);
+    QVERIFY(p.isVisible());
+    QCOMPARE(p.size(), QSize(366, 142));
 }
 
 void InfoProgressTest::updatesAreThrottled()
