@@ -65,14 +65,64 @@ const char *groupCaption(int number)
 void CutRun::selectStrip(const std::vector<Detail *> &work)
 {
     if (Search == StripSearch::Reference)
-        m_flags = SelectStripReference(work, RunSheetWidth, SawWidth);
-    else
+        m_flags = SelectStripReference(work, RunSheetWidth, SawWidth, StripBound);
+    else {
+        m_selector.SetBound(StripBound);
         m_selector.Select(work, RunSheetWidth, SawWidth, m_flags);
+    }
+}
+
+bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
+                            const AfterMap &afterMap)
+{
+    const auto sortStable = [](std::vector<Detail *>::iterator from,
+                               std::vector<Detail *>::iterator to) {
+        std::stable_sort(from, to, LongerFirst());
+    };
+    while (!work.empty()) {
+        if (work.size() >= 3) {
+            sortStable(work.begin(), work.end());
+            selectStrip(work);
+            // One by one in increasing list position, each to the very front.
+            size_t selected = 0;
+            for (size_t j = 0; j < work.size(); ++j) {
+                if (!m_flags[j])
+                    continue;
+                Detail *d = work[j];
+                work.erase(work.begin() + std::ptrdiff_t(j));
+                work.insert(work.begin(), d);
+                ++selected;
+            }
+            sortStable(work.begin(), work.begin() + std::ptrdiff_t(selected));
+            sortStable(work.begin() + std::ptrdiff_t(selected), work.end());
+        }
+        auto root =
+            CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material);
+        root->Fill(work);
+        if (root->IsLeaf())
+            return true;
+        out.push_back(std::move(root));
+        std::vector<Detail *> rest;
+        for (Detail *d : work) {
+            if (!d->IsPlaced)
+                rest.push_back(d);
+        }
+        work = std::move(rest);
+        if (resort == Resort::Exchange)
+            exchangeSort(work);
+        else
+            sortStable(work.begin(), work.end());
+        if (afterMap && !afterMap(work.size()))
+            return false;
+    }
+    return true;
 }
 
 bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                        const AfterMap &afterMap)
 {
+    if (Search == StripSearch::Reference)
+        return buildMapsPlain(work, out, resort, afterMap);
     while (!work.empty()) {
         if (work.size() >= 3) {
             sortLongerFirst(work, m_merge);
