@@ -195,7 +195,13 @@ bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
 bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
                         Progress &progress)
 {
-    std::vector<OwnedMaps> series(static_cast<size_t>(lengths));
+    // The least sheet area beyond the first sheet wins and ties go to the
+    // shorter length; no series below the 3e10 start leaves the first one.
+    // Only the best series so far is kept: a later one replaces it only when
+    // strictly better, which is the same choice as a scan over all of them.
+    double bestArea = 3e10;
+    OwnedMaps best;
+    OwnedMaps series;
     std::vector<Detail *> work;
     auto afterMap = [&progress](size_t left) {
         progress.Pos2 = progress.Max2 - int(left);
@@ -211,9 +217,16 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         for (Detail *d : work)
             d->IsPlaced = false;
         progress.Max2 = int(work.size());
-        if (!buildMaps(work, series[size_t(k)], Resort::Stable, afterMap)) {
+        series.clear();
+        if (!buildMaps(work, series, Resort::Stable, afterMap)) {
             progress.Refresh(Progress::Finish);
             return false;
+        }
+        const double area = SeriesArea(series);
+        if (k == 0 || area < bestArea) {
+            if (area < bestArea)
+                bestArea = area;
+            best.swap(series);
         }
         progress.Pos1 = k;
         if (progress.Cancelled()) {
@@ -226,18 +239,7 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
     }
     progress.Refresh(Progress::Finish);
 
-    // The least sheet area beyond the first sheet wins and ties go to the
-    // shorter length; no series below the 3e10 start leaves the first one.
-    double bestArea = 3e10;
-    size_t best = 0;
-    for (size_t k = 0; k < series.size(); ++k) {
-        const double area = SeriesArea(series[k]);
-        if (area < bestArea) {
-            bestArea = area;
-            best = k;
-        }
-    }
-    for (auto &map : series[best])
+    for (auto &map : best)
         maps.push_back(std::move(map));
     return true;
 }
