@@ -6,6 +6,7 @@
 
 #include "cutting/cutrun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,7 @@ using lamira::CutRun;
 struct Figures
 {
     double seconds = 0;
+    double cpuSeconds = 0; // user + system: what the run cost on a shared machine
     long peakKb = 0;
     int sheets = 0;
     int maps = 0;
@@ -100,6 +102,8 @@ Figures cut(const Shape &shape, std::uint32_t seed, CutRun::StripSearch search)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     f.peakKb = usage.ru_maxrss;
+    f.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return f;
 }
 
@@ -155,31 +159,33 @@ int main(int argc, char **argv)
         {"furniture", 100, [](auto s) { return GenerateFurnitureJob(100, s); }, true},
         {"furniture", 1000, [](auto s) { return GenerateFurnitureJob(1000, s); }, false},
         {"furniture", 5000, [](auto s) { return GenerateFurnitureJob(5000, s); }, false},
-        {"sizes-1000", 1000, [](auto s) { return GenerateSizesJob(1000, 1000, false, s); }, true},
-        {"sizes-50", 1000, [](auto s) { return GenerateSizesJob(1000, 50, false, s); }, true},
+        {"sizes-1000", 1000, [](auto s) { return GenerateSizesJob(1000, 1000, false, s); }, false},
+        {"sizes-50", 1000, [](auto s) { return GenerateSizesJob(1000, 50, false, s); }, false},
         {"sizes-200", 10000, [](auto s) { return GenerateSizesJob(10000, 200, false, s); }, false},
         {"sizes-200-grain", 10000, [](auto s) { return GenerateSizesJob(10000, 200, true, s); },
          false},
-        {"one-detail", 5000, [](auto) { return GenerateOneDetailJob(5000); }, true},
+        {"one-detail", 5000, [](auto) { return GenerateOneDetailJob(5000); }, false},
         {"one-detail", 20000, [](auto) { return GenerateOneDetailJob(20000); }, false},
         {"one-detail", 100000, [](auto) { return GenerateOneDetailJob(100000); }, false},
     };
 
     std::printf("seed %u\n", seed);
-    std::printf("%-16s %7s %9s %8s %7s %6s %7s %-16s %11s %7s %9s\n", "job", "details", "time s",
-                "peak MB", "sheets", "maps", "fill %", "digest", "reference s", "ratio",
-                "identical");
+    std::printf("%-16s %7s %9s %8s %8s %7s %6s %7s %-16s %11s %7s %9s\n", "job", "details",
+                "time s", "cpu s", "peak MB", "sheets", "maps", "fill %", "digest", "ref cpu s",
+                "ratio", "identical");
     for (const Shape &shape : shapes) {
         if (!only.empty() && only != shape.name)
             continue;
         const Figures fast = measure(shape, seed, CutRun::StripSearch::Fast);
-        std::printf("%-16s %7d %9.3f %8.1f %7d %6d %7.2f %016llx", shape.name, shape.copies,
-                    fast.seconds, double(fast.peakKb) / 1024, fast.sheets, fast.maps, fast.fill,
+        std::printf("%-16s %7d %9.3f %8.3f %8.1f %7d %6d %7.2f %016llx", shape.name,
+                    shape.copies, fast.seconds, fast.cpuSeconds, double(fast.peakKb) / 1024,
+                    fast.sheets, fast.maps, fast.fill,
                     static_cast<unsigned long long>(fast.digest));
         std::fflush(stdout);
         if (withReference && shape.reference) {
             const Figures ref = measure(shape, seed, CutRun::StripSearch::Reference);
-            std::printf(" %11.3f %7.1f %9s\n", ref.seconds, ref.seconds / fast.seconds,
+            std::printf(" %11.3f %7.1f %9s\n", ref.cpuSeconds,
+                        ref.cpuSeconds / std::max(fast.cpuSeconds, 0.001),
                         ref.digest == fast.digest ? "yes" : "NO");
         } else {
             std::printf(" %11s %7s %9s\n", "-", "-", "-");

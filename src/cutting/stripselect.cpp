@@ -13,6 +13,20 @@ std::uint64_t satAdd(std::uint64_t a, std::uint64_t b)
     return a + b >= Saturated ? Saturated : a + b;
 }
 
+// The first i in [lo, hi) whose f(i) exceeds `best`, for f non-decreasing;
+// hi when there is none.
+template <class F> int firstAbove(int lo, int hi, const F &f, std::int64_t best)
+{
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (f(mid) > best)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 } // namespace
 
 // The enumeration of one combination size e over p candidate values P (the
@@ -148,16 +162,7 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
     auto skipHopeless = [&](int &i) {
         if (m_count > m_bound || iterMax(i) > m_best)
             return true;
-        int lo = i;
-        int hi = last + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (iterMax(mid) > m_best)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        const int i1 = lo;
+        const int i1 = firstAbove(i, last + 1, iterMax, m_best);
         const std::uint64_t fromI = combineCount(r, last - i + 1);
         if (fromI < Saturated) {
             const std::uint64_t skipped = fromI - combineCount(r, last - i1 + 1);
@@ -253,16 +258,7 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
     auto skipHopeless = [&](int &i) {
         if (m_count > m_bound || iterMax(i) > m_best)
             return true;
-        int lo = i;
-        int hi = last + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (iterMax(mid) > m_best)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        const int i1 = lo;
+        const int i1 = firstAbove(i, last + 1, iterMax, m_best);
         const std::uint64_t fromI = tailCount(r, last - i + 1);
         if (fromI < Saturated) {
             const std::uint64_t skipped = fromI - tailCount(r, last - i1 + 1);
