@@ -116,7 +116,7 @@ public:
     QLineEdit *NameEdit;
     QLineEdit *DateEdit1; // the product's quantity
     QLineEdit *CommentEdit;
-    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton1; // ">>" hides the rows, "<<" shows them
 
     QList<QLabel *> RowCaptions;
     QList<QLineEdit *> RowEdits;
@@ -124,7 +124,7 @@ public:
     int ExpandedHeight = 0;
 
     // Totals line.
-    QLabel *Label1;
+    QLabel *Label1;   // "Итоговая информация :"
     QLineEdit *Edit1; // total quantity
     QLineEdit *Edit2; // total area
 
