@@ -62,4 +62,51 @@ CutJob GenerateFurnitureJob(int copies, std::uint32_t seed)
     return job;
 }
 
+namespace {
+
+CutJob oneMaterialJob()
+{
+    CutJob job;
+    job.Materials = {{"ЛДСП Белый 16", 4, true, true, true, true}};
+    return job;
+}
+
+CutJob::Row row(const CutJob &job, int index, int width, int height, int quantity, bool grain)
+{
+    CutJob::Row r;
+    r.Name = "Деталь " + std::to_string(index + 1);
+    r.Width = width;
+    r.Height = height;
+    r.Quantity = quantity;
+    r.ProductQuantity = 1;
+    r.Material = job.Materials.front().Name;
+    r.Texture = grain;
+    return r;
+}
+
+} // namespace
+
+CutJob GenerateSizesJob(int copies, int sizes, bool grain, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    CutJob job = oneMaterialJob();
+    for (int i = 0; i < sizes; ++i) {
+        const int quantity = copies / sizes + (i < copies % sizes ? 1 : 0);
+        if (quantity > 0)
+            job.Rows.push_back(
+                row(job, i, uniform(100, 2400) / 2 * 2, uniform(50, 900) / 2 * 2, quantity, grain));
+    }
+    return job;
+}
+
+CutJob GenerateOneDetailJob(int copies)
+{
+    CutJob job = oneMaterialJob();
+    job.Rows.push_back(row(job, 0, 600, 400, copies, false));
+    return job;
+}
+
 } // namespace lamira

@@ -1,13 +1,16 @@
-// lamira-bench: times the cut run on seeded furniture-like jobs and compares
-// the fast strip search with the materialising reference search.
+// lamira-bench: times the cut run on seeded generated jobs (furniture-like
+// jobs, many copies of few sizes, many copies of one detail) and compares it
+// with the plain reference run.
 
 #include "jobgenerator.h"
 
 #include "cutting/cutrun.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +24,7 @@ using lamira::CutRun;
 struct Figures
 {
     double seconds = 0;
+    double cpuSeconds = 0; // user + system: what the run cost on a shared machine
     long peakKb = 0;
     int sheets = 0;
     int maps = 0;
@@ -63,9 +67,17 @@ std::uint64_t digestOf(const CutRun &run)
     return h;
 }
 
-Figures cut(int copies, std::uint32_t seed, CutRun::StripSearch search)
+struct Shape
 {
-    const lamira::CutJob job = lamira::GenerateFurnitureJob(copies, seed);
+    const char *name;
+    int copies;
+    std::function<lamira::CutJob(std::uint32_t seed)> make;
+    bool reference; // the plain run ends within minutes
+};
+
+Figures cut(const Shape &shape, std::uint32_t seed, CutRun::StripSearch search)
+{
+    const lamira::CutJob job = shape.make(seed);
     CutRun run;
     run.Search = search;
     lamira::NullProgress progress;
@@ -90,20 +102,22 @@ Figures cut(int copies, std::uint32_t seed, CutRun::StripSearch search)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     f.peakKb = usage.ru_maxrss;
+    f.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return f;
 }
 
 // Each measurement runs in a child process of its own, so that the peak
 // memory is that of the one run.
-Figures measure(int copies, std::uint32_t seed, CutRun::StripSearch search)
+Figures measure(const Shape &shape, std::uint32_t seed, CutRun::StripSearch search)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return cut(copies, seed, search);
+        return cut(shape, seed, search);
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
-        const Figures f = cut(copies, seed, search);
+        const Figures f = cut(shape, seed, search);
         ssize_t written = write(fds[1], &f, sizeof f);
         _exit(written == ssize_t(sizeof f) ? 0 : 1);
     }
@@ -124,30 +138,57 @@ int main(int argc, char **argv)
 {
     std::uint32_t seed = 2024;
     bool withReference = true;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
             seed = std::uint32_t(std::stoul(argv[++i]));
         else if (!std::strcmp(argv[i], "--no-reference"))
             withReference = false;
+        else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
+            only = argv[++i];
         else {
-            std::fprintf(stderr, "usage: lamira-bench [--seed N] [--no-reference]\n");
+            std::fprintf(stderr, "usage: lamira-bench [--seed N] [--no-reference] [--only NAME]\n");
             return 2;
         }
     }
 
-    std::printf("seed %u, 3 materials\n", seed);
-    std::printf("%8s %10s %10s %7s %6s %7s %12s %8s %9s\n", "details", "time s", "peak MB",
-                "sheets", "maps", "fill %", "reference s", "ratio", "identical");
-    for (int copies : {100, 1000, 5000}) {
-        const Figures fast = measure(copies, seed, CutRun::StripSearch::Fast);
-        std::printf("%8d %10.3f %10.1f %7d %6d %7.2f", copies, fast.seconds,
-                    double(fast.peakKb) / 1024, fast.sheets, fast.maps, fast.fill);
-        if (withReference && copies <= 1000) {
-            const Figures ref = measure(copies, seed, CutRun::StripSearch::Reference);
-            std::printf(" %12.3f %8.1f %9s\n", ref.seconds, ref.seconds / fast.seconds,
+    using lamira::GenerateFurnitureJob;
+    using lamira::GenerateOneDetailJob;
+    using lamira::GenerateSizesJob;
+    const Shape shapes[] = {
+        {"furniture", 100, [](auto s) { return GenerateFurnitureJob(100, s); }, true},
+        {"furniture", 1000, [](auto s) { return GenerateFurnitureJob(1000, s); }, false},
+        {"furniture", 5000, [](auto s) { return GenerateFurnitureJob(5000, s); }, false},
+        {"sizes-1000", 1000, [](auto s) { return GenerateSizesJob(1000, 1000, false, s); }, false},
+        {"sizes-50", 1000, [](auto s) { return GenerateSizesJob(1000, 50, false, s); }, false},
+        {"sizes-200", 10000, [](auto s) { return GenerateSizesJob(10000, 200, false, s); }, false},
+        {"sizes-200-grain", 10000, [](auto s) { return GenerateSizesJob(10000, 200, true, s); },
+         false},
+        {"one-detail", 5000, [](auto) { return GenerateOneDetailJob(5000); }, false},
+        {"one-detail", 20000, [](auto) { return GenerateOneDetailJob(20000); }, false},
+        {"one-detail", 100000, [](auto) { return GenerateOneDetailJob(100000); }, false},
+    };
+
+    std::printf("seed %u\n", seed);
+    std::printf("%-16s %7s %9s %8s %8s %7s %6s %7s %-16s %11s %7s %9s\n", "job", "details",
+                "time s", "cpu s", "peak MB", "sheets", "maps", "fill %", "digest", "ref cpu s",
+                "ratio", "identical");
+    for (const Shape &shape : shapes) {
+        if (!only.empty() && only != shape.name)
+            continue;
+        const Figures fast = measure(shape, seed, CutRun::StripSearch::Fast);
+        std::printf("%-16s %7d %9.3f %8.3f %8.1f %7d %6d %7.2f %016llx", shape.name,
+                    shape.copies, fast.seconds, fast.cpuSeconds, double(fast.peakKb) / 1024,
+                    fast.sheets, fast.maps, fast.fill,
+                    static_cast<unsigned long long>(fast.digest));
+        std::fflush(stdout);
+        if (withReference && shape.reference) {
+            const Figures ref = measure(shape, seed, CutRun::StripSearch::Reference);
+            std::printf(" %11.3f %7.1f %9s\n", ref.cpuSeconds,
+                        ref.cpuSeconds / std::max(fast.cpuSeconds, 0.001),
                         ref.digest == fast.digest ? "yes" : "NO");
         } else {
-            std::printf(" %12s %8s %9s\n", "-", "-", "-");
+            std::printf(" %11s %7s %9s\n", "-", "-", "-");
         }
         std::fflush(stdout);
     }

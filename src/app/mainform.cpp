@@ -398,23 +398,31 @@ void TMainForm::N6Click()
 lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
 {
     lamira::NullProgress noWindow;
-    lamira::Progress &progress = m_runProgress    ? *m_runProgress
-                                 : m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
-                                                  : noWindow;
+    lamira::Progress &display = m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
+                                               : noWindow;
+    // The window shows the whole run, all groups and passes, as one
+    // operation: from about a second after the start until the run ends.
+    lamira::WholeOperationProgress wholeRun(display);
+    lamira::Progress &progress = m_runProgress ? *m_runProgress : wholeRun;
     const auto outcome = lamira::guarded(this, [&] {
         try {
             WaitCursor hourglass;
             return lamira::RunInput::cutMarkedJob(
-                m_database, run, progress, [this](const std::string &text) {
+                m_database, run, progress, [this, &wholeRun](const std::string &text) {
+                    // A message in the middle of the run is not hidden behind
+                    // the window; the window comes back with the next step.
+                    wholeRun.End();
                     lamira::showInformation(QString::fromStdString(text), this);
                 });
         } catch (const lamira::OperationCancelled &) {
             progress.Refresh(lamira::Progress::Finish);
+            wholeRun.End();
             return lamira::CutOutcome::Cancelled;
         } catch (...) {
             // The failure is shown with the normal cursor, and with the other
             // windows enabled again should it have come in the middle of the run.
             progress.Refresh(lamira::Progress::Finish);
+            wholeRun.End();
             throw;
         }
     });

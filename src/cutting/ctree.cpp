@@ -3,6 +3,7 @@
 #include "cutting/panelhook.h"
 #include "cutting/rounding.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -78,11 +79,28 @@ CTree *newChild(CTree &parent, std::unique_ptr<CTree> &link, int left, int top, 
 
 // Walks the working list for a free node. Details are only ever placed during
 // one fill, so the leading run of placed details is skipped once, not at
-// every node.
+// every node. A long list is walked by runs of equal details (same sizes and
+// texture flag): when one of a run does not fit a node, none of its unplaced
+// fellows does (the only record of a run that changes during a fill is the
+// one placed, turned or not), so the walk jumps to the next run.
 class FillScan
 {
 public:
-    explicit FillScan(const std::vector<Detail *> &list) : m_list(list) {}
+    explicit FillScan(const std::vector<Detail *> &list) : m_list(list)
+    {
+        constexpr size_t ShortList = 24;
+        if (list.size() <= ShortList)
+            return;
+        thread_local std::vector<std::uint32_t> runEnds;
+        runEnds.resize(list.size());
+        size_t end = list.size();
+        for (size_t i = list.size(); i-- > 0;) {
+            if (i + 1 < list.size() && !same(*list[i], *list[i + 1]))
+                end = i + 1;
+            runEnds[i] = std::uint32_t(end);
+        }
+        m_runEnd = runEnds.data();
+    }
 
     Detail *pick(const CTree &n)
     {
@@ -99,12 +117,20 @@ public:
                 std::swap(d->Width, d->Height);
                 return d;
             }
+            if (m_runEnd)
+                i = m_runEnd[i] - 1;
         }
         return nullptr;
     }
 
 private:
+    static bool same(const Detail &a, const Detail &b)
+    {
+        return a.Width == b.Width && a.Height == b.Height && a.Texture == b.Texture;
+    }
+
     const std::vector<Detail *> &m_list;
+    const std::uint32_t *m_runEnd = nullptr;
     size_t m_first = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "cutting/progress.h"
 #include "cutting/stripselect.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -73,6 +74,7 @@ public:
     // Every Detail record of the run, at stable addresses; the maps and the
     // lists above point into it.
     std::deque<Detail> &Records() { return m_records; }
+    const std::deque<Detail> &Records() const { return m_records; }
 
     // --- run parameters ----------------------------------------------------
     int SawWidth = 0;
@@ -97,8 +99,14 @@ public:
     // drawing area when it shows the run.
     float MapScale = 1;
 
-    // Which strip search builds the sheets; both give the same maps.
+    // How the sheets are built; both give the same maps. Reference is the
+    // plain procedure: one record at a time, a full stable sort of the
+    // working list per sheet and the strip search that stores every
+    // combination before evaluating it. It is slow and serves as the
+    // yardstick for the fast path in tests and benchmarks.
     StripSearch Search = StripSearch::Fast;
+    // Combinations per size the strip search may store; only tests lower it.
+    std::uint64_t StripBound = StripCombinationBound;
 
     // --- the steps of one material ---------------------------------------
     // Turns, classifies (SheetHeight) and sorts RunDetails for cutting.
@@ -134,6 +142,8 @@ private:
     // until it is empty; afterMap returns false to cancel.
     bool buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                    const AfterMap &afterMap);
+    bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
+                        const AfterMap &afterMap);
     bool cutGroup(int number, OwnedMaps &maps, Progress &progress);
     // Cuts GroupDetails once at each of `lengths` sheet lengths of
     // RunSheetHeight, RunSheetWidth moving by `step`, and appends the series

@@ -32,6 +32,54 @@ void sortLongerFirst(std::vector<Detail *> &list, std::vector<Detail *> &buffer)
     std::stable_sort(list.begin(), list.end(), longer);
 }
 
+// A stable sort by Width, longest first, of a block that is usually short.
+void sortBlock(std::vector<Detail *>::iterator first, std::vector<Detail *>::iterator last)
+{
+    if (last - first > 32) {
+        std::stable_sort(first, last, LongerFirst());
+        return;
+    }
+    for (auto i = first + (first != last ? 1 : 0); i < last; ++i) {
+        Detail *d = *i;
+        auto j = i;
+        for (; j != first && (*(j - 1))->Width < d->Width; --j)
+            *j = *(j - 1);
+        *j = d;
+    }
+}
+
+// The unplaced details of the sorted blocks [0, split) and [split, end),
+// merged as a stable sort by Width would order them: of equal Widths, those
+// of the first block first.
+void mergeLeft(std::vector<Detail *> &list, size_t split, std::vector<Detail *> &buffer)
+{
+    buffer.clear();
+    size_t a = 0;
+    size_t b = split;
+    const size_t n = list.size();
+    for (;;) {
+        while (a < split && list[a]->IsPlaced)
+            ++a;
+        while (b < n && list[b]->IsPlaced)
+            ++b;
+        if (a == split || b == n)
+            break;
+        if (list[b]->Width > list[a]->Width)
+            buffer.push_back(list[b++]);
+        else
+            buffer.push_back(list[a++]);
+    }
+    for (; a < split; ++a) {
+        if (!list[a]->IsPlaced)
+            buffer.push_back(list[a]);
+    }
+    for (; b < n; ++b) {
+        if (!list[b]->IsPlaced)
+            buffer.push_back(list[b]);
+    }
+    list.swap(buffer);
+}
+
 // The exchange sort of the sheet-group moves: every pair (i, j) is visited
 // and exchanged when the one at j is shorter. It sorts by Width, longest
 // first, but does not keep the order of equal Widths, and that order decides
@@ -67,34 +115,90 @@ const char *groupCaption(int number)
 void CutRun::selectStrip(const std::vector<Detail *> &work)
 {
     if (Search == StripSearch::Reference)
-        m_flags = SelectStripReference(work, RunSheetWidth, SawWidth);
-    else
+        m_flags = SelectStripReference(work, RunSheetWidth, SawWidth, StripBound);
+    else {
+        m_selector.SetBound(StripBound);
         m_selector.Select(work, RunSheetWidth, SawWidth, m_flags);
+    }
+}
+
+bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
+                            const AfterMap &afterMap)
+{
+    const auto sortStable = [](std::vector<Detail *>::iterator from,
+                               std::vector<Detail *>::iterator to) {
+        std::stable_sort(from, to, LongerFirst());
+    };
+    while (!work.empty()) {
+        if (work.size() >= 3) {
+            sortStable(work.begin(), work.end());
+            selectStrip(work);
+            // One by one in increasing list position, each to the very front.
+            size_t selected = 0;
+            for (size_t j = 0; j < work.size(); ++j) {
+                if (!m_flags[j])
+                    continue;
+                Detail *d = work[j];
+                work.erase(work.begin() + std::ptrdiff_t(j));
+                work.insert(work.begin(), d);
+                ++selected;
+            }
+            sortStable(work.begin(), work.begin() + std::ptrdiff_t(selected));
+            sortStable(work.begin() + std::ptrdiff_t(selected), work.end());
+        }
+        auto root =
+            CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material);
+        root->Fill(work);
+        if (root->IsLeaf())
+            return true;
+        out.push_back(std::move(root));
+        std::vector<Detail *> rest;
+        for (Detail *d : work) {
+            if (!d->IsPlaced)
+                rest.push_back(d);
+        }
+        work = std::move(rest);
+        if (resort == Resort::Exchange)
+            exchangeSort(work);
+        else
+            sortStable(work.begin(), work.end());
+        if (afterMap && !afterMap(work.size()))
+            return false;
+    }
+    return true;
 }
 
 bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                        const AfterMap &afterMap)
 {
+    if (Search == StripSearch::Reference)
+        return buildMapsPlain(work, out, resort, afterMap);
+    // The list is sorted after every map but the first list handed in.
+    bool sorted = false;
     while (!work.empty()) {
+        // Length of the sorted block of selected details at the front; the
+        // details after it are sorted too.
+        size_t selected = 0;
         if (work.size() >= 3) {
-            sortLongerFirst(work, m_merge);
+            if (!sorted)
+                sortLongerFirst(work, m_merge);
             selectStrip(work);
             // Each selected detail in turn goes to the very front, so the
             // selected block stands in reverse list order before it is sorted
-            // again; equal lengths therefore swap places.
+            // again; equal lengths therefore swap places. The rest keeps its
+            // sorted order and needs no sort.
             m_scratch.clear();
             for (size_t j = work.size(); j-- > 0;) {
                 if (m_flags[j])
                     m_scratch.push_back(work[j]);
             }
-            const auto selected = std::ptrdiff_t(m_scratch.size());
+            selected = m_scratch.size();
             for (size_t j = 0; j < work.size(); ++j) {
                 if (!m_flags[j])
                     m_scratch.push_back(work[j]);
             }
             work.swap(m_scratch);
-            std::stable_sort(work.begin(), work.begin() + selected, LongerFirst());
-            std::stable_sort(work.begin() + selected, work.end(), LongerFirst());
+            sortBlock(work.begin(), work.begin() + std::ptrdiff_t(selected));
         }
 
         auto root =
@@ -107,13 +211,21 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resor
         }
         out.push_back(std::move(root));
 
-        work.erase(
-            std::remove_if(work.begin(), work.end(), [](const Detail *d) { return d->IsPlaced; }),
-            work.end());
-        if (resort == Resort::Exchange)
+        sorted = true;
+        if (resort == Resort::Exchange) {
+            work.erase(std::remove_if(work.begin(), work.end(),
+                                      [](const Detail *d) { return d->IsPlaced; }),
+                       work.end());
             exchangeSort(work);
-        else
+        } else if (selected > 0) {
+            // The details left of the two sorted blocks, merged stably.
+            mergeLeft(work, selected, m_merge);
+        } else {
+            work.erase(std::remove_if(work.begin(), work.end(),
+                                      [](const Detail *d) { return d->IsPlaced; }),
+                       work.end());
             sortLongerFirst(work, m_merge);
+        }
 
         if (afterMap && !afterMap(work.size()))
             return false;
@@ -147,7 +259,13 @@ bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
 bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
                         Progress &progress)
 {
-    std::vector<OwnedMaps> series(static_cast<size_t>(lengths));
+    // The least sheet area beyond the first sheet wins and ties go to the
+    // shorter length; no series below the 3e10 start leaves the first one.
+    // Only the best series so far is kept: a later one replaces it only when
+    // strictly better, which is the same choice as a scan over all of them.
+    double bestArea = 3e10;
+    OwnedMaps best;
+    OwnedMaps series;
     std::vector<Detail *> work;
     auto afterMap = [&progress](size_t left) {
         progress.Pos2 = progress.Max2 - int(left);
@@ -163,9 +281,16 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         for (Detail *d : work)
             d->IsPlaced = false;
         progress.Max2 = int(work.size());
-        if (!buildMaps(work, series[size_t(k)], Resort::Stable, afterMap)) {
+        series.clear();
+        if (!buildMaps(work, series, Resort::Stable, afterMap)) {
             progress.Refresh(Progress::Finish);
             return false;
+        }
+        const double area = SeriesArea(series);
+        if (k == 0 || area < bestArea) {
+            if (area < bestArea)
+                bestArea = area;
+            best.swap(series);
         }
         progress.Pos1 = k;
         if (progress.Cancelled()) {
@@ -178,18 +303,7 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
     }
     progress.Refresh(Progress::Finish);
 
-    // The least sheet area beyond the first sheet wins and ties go to the
-    // shorter length; no series below the 3e10 start leaves the first one.
-    double bestArea = 3e10;
-    size_t best = 0;
-    for (size_t k = 0; k < series.size(); ++k) {
-        const double area = SeriesArea(series[k]);
-        if (area < bestArea) {
-            bestArea = area;
-            best = k;
-        }
-    }
-    for (auto &map : series[best])
+    for (auto &map : best)
         maps.push_back(std::move(map));
     return true;
 }

@@ -44,4 +44,33 @@ public:
     bool Cancelled() const override { return false; }
 };
 
+// Shows a run of several operations (the groups and passes of a cut run) as
+// one operation on another display: the first start starts it, later starts
+// only update it with the new captions and bars, the operations' own
+// finishes are swallowed, and Finish() (or the end of its life) finishes it.
+// So the display's delay and show rules see one operation from the first
+// second to the end, also through steps that report no progress of their own.
+// After an End() in the middle (to show a message, say) the next start or
+// update starts the display again.
+class WholeOperationProgress final : public Progress
+{
+public:
+    explicit WholeOperationProgress(Progress &display) : m_display(display) {}
+    ~WholeOperationProgress() override { End(); }
+    WholeOperationProgress(const WholeOperationProgress &) = delete;
+    WholeOperationProgress &operator=(const WholeOperationProgress &) = delete;
+
+    void SetParts(int flags) override;
+    void Refresh(int mode) override;
+    bool Cancelled() const override { return m_display.Cancelled(); }
+    void End();
+
+private:
+    void pass();
+
+    Progress &m_display;
+    bool m_started = false;
+};
+
 } // namespace lamira
+

@@ -13,6 +13,20 @@ std::uint64_t satAdd(std::uint64_t a, std::uint64_t b)
     return a + b >= Saturated ? Saturated : a + b;
 }
 
+// The first i in [lo, hi) whose f(i) exceeds `best`, for f non-decreasing;
+// hi when there is none.
+template <class F> int firstAbove(int lo, int hi, const F &f, std::int64_t best)
+{
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (f(mid) > best)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 } // namespace
 
 // The enumeration of one combination size e over p candidate values P (the
@@ -143,40 +157,35 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
     auto stored = [&](int i) { return pre + Q[e + i + d] - Q[2 * d + i]; };
     auto iterMax = [&](int i) { return i < last ? pre + B[2 * d + i] + topRest : stored(i); };
 
-    int i = s;
-    if (m_count <= m_bound) {
-        int lo = s;
-        int hi = last + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (iterMax(mid) > m_best)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        const int i1 = lo;
-        if (i1 > s) {
-            const std::uint64_t fromS = combineCount(r, last - s + 1);
-            if (fromS < Saturated) {
-                const std::uint64_t skipped = fromS - combineCount(r, last - i1 + 1);
-                if (m_count + skipped <= m_bound) {
-                    m_count += skipped;
-                    i = i1;
-                }
-            }
-            // The bound may fall inside these steps: walk them one by one so
-            // that the enumeration stops exactly where it would.
-            for (; i < i1; ++i) {
-                ++m_count;
-                if (m_count > m_bound || i == last)
-                    return false;
-                m_count = satAdd(m_count, tailCount(r - 2, last - i));
-                m_count = satAdd(m_count, combineCount(r - 1, last - i));
+    // Skips from step i to the first step whose subtree can beat the best
+    // total; false when the loop is over (or the bound stopped it).
+    auto skipHopeless = [&](int &i) {
+        if (m_count > m_bound || iterMax(i) > m_best)
+            return true;
+        const int i1 = firstAbove(i, last + 1, iterMax, m_best);
+        const std::uint64_t fromI = combineCount(r, last - i + 1);
+        if (fromI < Saturated) {
+            const std::uint64_t skipped = fromI - combineCount(r, last - i1 + 1);
+            if (m_count + skipped <= m_bound) {
+                m_count += skipped;
+                i = i1;
             }
         }
-    }
+        // The bound may fall inside these steps: walk them one by one so
+        // that the enumeration stops exactly where it would.
+        for (; i < i1; ++i) {
+            ++m_count;
+            if (m_count > m_bound || i == last)
+                return false;
+            m_count = satAdd(m_count, tailCount(r - 2, last - i));
+            m_count = satAdd(m_count, combineCount(r - 1, last - i));
+        }
+        return i <= last;
+    };
 
-    for (; i <= last; ++i) {
+    for (int i = s; i <= last; ++i) {
+        if (!skipHopeless(i))
+            return false;
         const std::int64_t total = stored(i);
         if (total > m_cap) {
             // Every later total of this loop is at least as large.
@@ -195,12 +204,16 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
         if (m_count > m_bound || i == last)
             return false;
 
+        // A child whose fixed values equal those of the previous step's
+        // child walks the tail of that child's loop again: the same
+        // combinations of values, which can change nothing but the count.
         const std::int64_t pre1 = pre + B[2 * d + i];
         if (d + 2 < e) {
             const std::int64_t pre2 = pre1 + B[2 * d + i + 1];
             const std::int64_t lowest = pre2 + Q[e + i + d + 1] - Q[2 * d + 3 + i];
             const std::int64_t highest = pre2 + Q[p] - Q[p - e + d + 2];
-            if (highest <= m_best || lowest > m_cap) {
+            const bool repeat = i > s && B[2 * d + i + 1] == B[2 * d + i - 1];
+            if (repeat || highest <= m_best || lowest > m_cap) {
                 m_count = satAdd(m_count, tailCount(r - 2, last - i));
             } else {
                 m_fixed[d] = 2 * d + i;
@@ -211,7 +224,8 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
         }
         const std::int64_t lowest = pre1 + Q[e + i + d + 1] - Q[2 * d + 2 + i];
         const std::int64_t highest = pre1 + topRest;
-        if (highest <= m_best || lowest > m_cap) {
+        const bool repeat = i > s && B[2 * d + i] == B[2 * d + i - 1];
+        if (repeat || highest <= m_best || lowest > m_cap) {
             m_count = satAdd(m_count, combineCount(r - 1, last - i));
         } else {
             m_fixed[d] = 2 * d + i;
@@ -241,37 +255,30 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
     auto stored = [&](int i) { return pre + Q[e + i + d] - Q[2 * d + 1 + i]; };
     auto iterMax = [&](int i) { return i < last ? pre + B[2 * d + 1 + i] + topRest : stored(i); };
 
-    int i = s;
-    if (m_count <= m_bound) {
-        int lo = s;
-        int hi = last + 1;
-        while (lo < hi) {
-            const int mid = lo + (hi - lo) / 2;
-            if (iterMax(mid) > m_best)
-                hi = mid;
-            else
-                lo = mid + 1;
-        }
-        const int i1 = lo;
-        if (i1 > s) {
-            const std::uint64_t fromS = tailCount(r, last - s + 1);
-            if (fromS < Saturated) {
-                const std::uint64_t skipped = fromS - tailCount(r, last - i1 + 1);
-                if (m_count + skipped <= m_bound) {
-                    m_count += skipped;
-                    i = i1;
-                }
-            }
-            for (; i < i1; ++i) {
-                ++m_count;
-                if (m_count > m_bound)
-                    return false;
-                m_count = satAdd(m_count, tailCount(r - 1, last - i));
+    auto skipHopeless = [&](int &i) {
+        if (m_count > m_bound || iterMax(i) > m_best)
+            return true;
+        const int i1 = firstAbove(i, last + 1, iterMax, m_best);
+        const std::uint64_t fromI = tailCount(r, last - i + 1);
+        if (fromI < Saturated) {
+            const std::uint64_t skipped = fromI - tailCount(r, last - i1 + 1);
+            if (m_count + skipped <= m_bound) {
+                m_count += skipped;
+                i = i1;
             }
         }
-    }
+        for (; i < i1; ++i) {
+            ++m_count;
+            if (m_count > m_bound)
+                return false;
+            m_count = satAdd(m_count, tailCount(r - 1, last - i));
+        }
+        return i <= last;
+    };
 
-    for (; i <= last; ++i) {
+    for (int i = s; i <= last; ++i) {
+        if (!skipHopeless(i))
+            return false;
         const std::int64_t total = stored(i);
         if (total > m_cap) {
             m_count = satAdd(m_count, tailCount(r, last - i + 1));
@@ -294,7 +301,9 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
         const std::int64_t pre1 = pre + B[2 * d + 1 + i];
         const std::int64_t lowest = pre1 + Q[e + i + d + 1] - Q[2 * d + 3 + i];
         const std::int64_t highest = pre1 + topRest;
-        if (highest <= m_best || lowest > m_cap) {
+        // As in combine: the same fixed value as the previous step's child.
+        const bool repeat = i > s && B[2 * d + 1 + i] == B[2 * d + i];
+        if (repeat || highest <= m_best || lowest > m_cap) {
             m_count = satAdd(m_count, tailCount(r - 1, last - i));
         } else {
             m_fixed[d + 1] = 2 * d + 1 + i;

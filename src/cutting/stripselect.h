@@ -30,6 +30,7 @@ class StripSelector
 public:
     // The bound is only ever lowered by tests, to reach it with short lists.
     explicit StripSelector(std::uint64_t bound = StripCombinationBound) : m_bound(bound) {}
+    void SetBound(std::uint64_t bound) { m_bound = bound; }
 
     void Select(const std::vector<Detail *> &list, int sheetLength, int saw,
                 std::vector<char> &flags);

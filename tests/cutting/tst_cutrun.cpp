@@ -50,6 +50,7 @@ private slots:
     void lengthsTried();
     void firstLengthOnOneSheetWins();
     void cancelInTheSecondGroup();
+    void wholeRunAsOneOperation();
     void runReplacesTheLastRun();
 };
 
@@ -438,6 +439,50 @@ void TestCutRun::cancelInTheSecondGroup()
     }
     QCOMPARE(run.MaterialCount(), 0);
     QCOMPARE(run.RunMaterials, (std::vector<std::string>{"M", "N"}));
+}
+
+void TestCutRun::wholeRunAsOneOperation()
+{
+    // Two materials, the first with two groups: three group starts and the
+    // optimisation passes, shown as one operation on the display.
+    CutJob job;
+    job.Materials = {bank("M", 4, {1000, 2000}), bank("N", 4, {1000})};
+    job.Rows = {row("M", 1500, 1800, 6, true, "high"), row("M", 700, 600, 8, true, "low"),
+                row("N", 700, 600, 3, true, "other")};
+    RecordingProgress display;
+    std::vector<std::string> captions;
+    display.cancelWhen = [&captions](const RecordingProgress &p) {
+        if (p.modes.back() == lamira::Progress::Update &&
+            (captions.empty() || captions.back() != p.Caption))
+            captions.push_back(p.Caption);
+        return false;
+    };
+    {
+        lamira::WholeOperationProgress whole(display);
+        CutRun run;
+        QCOMPARE(run.Run(job, whole), CutOutcome::Done);
+        QCOMPARE(display.finishes, 0);
+    }
+    QCOMPARE(int(display.starts.size()), 1);
+    QCOMPARE(display.starts[0].caption, std::string("Обработка первой группы деталей"));
+    QCOMPARE(display.finishes, 1);
+    QCOMPARE(display.modes.back(), int(lamira::Progress::Finish));
+    QVERIFY(std::find(captions.begin(), captions.end(), "Обработка второй группы деталей") !=
+            captions.end());
+
+    // A finish in the middle (for a message) and the next update starts the
+    // display again; a cancel reaches the run through it.
+    RecordingProgress again;
+    lamira::WholeOperationProgress whole(again);
+    whole.Refresh(lamira::Progress::Start);
+    whole.End();
+    whole.Refresh(lamira::Progress::Update);
+    QCOMPARE(int(again.starts.size()), 2);
+    again.cancelWhen = [](const RecordingProgress &) { return true; };
+    whole.Refresh(lamira::Progress::Update);
+    QVERIFY(whole.Cancelled());
+    whole.End();
+    QCOMPARE(again.finishes, 2);
 }
 
 void TestCutRun::runReplacesTheLastRun()

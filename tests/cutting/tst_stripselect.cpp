@@ -117,6 +117,12 @@ void TestStripSelect::fastMatchesReference_data()
     QTest::newRow("bound 40, exact fits") << 9u << 3000 << 20 << 60 << 400 << false << 40u;
     QTest::newRow("bound 300") << 10u << 2000 << 24 << 60 << 400 << true << 300u;
     QTest::newRow("bound 5000") << 11u << 500 << 30 << 60 << 400 << true << 5000u;
+    // Many copies of two or three lengths: most combinations repeat others.
+    QTest::newRow("two lengths in many copies, bound 20000")
+        << 12u << 100 << 60 << 300 << 302 << true << 20000u;
+    QTest::newRow("three lengths, bound 50") << 13u << 1000 << 40 << 200 << 204 << true << 50u;
+    QTest::newRow("three lengths, exact fits, bound 400")
+        << 14u << 1000 << 40 << 200 << 202 << false << 400u;
 }
 
 void TestStripSelect::fastMatchesReference()
