@@ -7,6 +7,7 @@
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "reports/reportpreview.h"
 #include "shell/guarded.h"
 #include "shell/infoprogress.h"
 #include "shell/messages.h"
@@ -174,6 +175,13 @@ void TMainForm::buildMenu()
     N7 = menuItem(N4, "N7", QStringLiteral("Показать отчет по текущему раскрою"));
     N8 = menuItem(N4, "N8", QStringLiteral("Перейти к работе с банком материалов"));
     N9 = menuItem(N4, "N9", QStringLiteral("Перейти к работе с банком изделий"));
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N15 = menuItem(PopupMenu2, "N15", QStringLiteral("Статистика и список листов    "));
+    N16 = menuItem(PopupMenu2, "N16", QStringLiteral("Список деталей"));
+    N17 = menuItem(PopupMenu2, "N17", QStringLiteral("Карты раскроя"));
+    N18 = menuItem(PopupMenu2, "N18", QStringLiteral("Полный отчет"));
 
     N2 = menu(MainMenu1, "N2", QStringLiteral("Настройки"));
     SettingsItem = menuItem(N2, "SettingsItem", QStringLiteral("Параметры"));
@@ -365,10 +373,15 @@ void TMainForm::wireFrame()
     connect(BankOfProductsButton, &QToolButton::clicked, this,
             &TMainForm::BankOfProductsButtonClick);
     connect(JobTab->SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
-    // Not built yet: reports and the settings.
-    for (QAction *a : {N7, SettingsItem, N19, N20})
+    connect(ReportButton, &QToolButton::clicked, this, &TMainForm::ReportButtonClick);
+    connect(N7, &QAction::triggered, this, &TMainForm::N7Click);
+    connect(N15, &QAction::triggered, this, &TMainForm::N15Click);
+    connect(N16, &QAction::triggered, this, &TMainForm::N16Click);
+    connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
+    connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
+    // Not built yet: the settings.
+    for (QAction *a : {SettingsItem, N19, N20})
         a->setEnabled(false);
-    ReportButton->setEnabled(false);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
     connect(NewItem, &QAction::triggered, this, &TMainForm::NewItemClick);
@@ -760,6 +773,50 @@ void TMainForm::adoptRun(std::unique_ptr<lamira::CutRun> run)
     m_mapViewer->forgetRun();
     m_cutRun = std::move(run);
     m_mapViewer->showRun(*m_cutRun);
+}
+
+// ---- Reports ----
+
+void TMainForm::ReportButtonClick()
+{
+    if (!m_cutRun || m_cutRun->RunDetails.empty() || m_cutRun->Maps.empty()) {
+        lamira::showInformation(QStringLiteral("Нет раскроенных деталей"), this);
+        return;
+    }
+    PopupMenu2->popup(ReportButton->mapToGlobal(QPoint(0, ReportButton->height())));
+}
+
+void TMainForm::N7Click()
+{
+    ReportButtonClick();
+}
+
+void TMainForm::showReport(int kind)
+{
+    lamira::NullProgress noWindow;
+    lamira::Progress &progress = m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
+                                                : noWindow;
+    lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this);
+}
+
+void TMainForm::N15Click()
+{
+    showReport(int(lamira::ReportKind::Statistics));
+}
+
+void TMainForm::N16Click()
+{
+    showReport(int(lamira::ReportKind::Details));
+}
+
+void TMainForm::N17Click()
+{
+    showReport(int(lamira::ReportKind::Maps));
+}
+
+void TMainForm::N18Click()
+{
+    showReport(int(lamira::ReportKind::Full));
 }
 
 // ---- Banks ----

@@ -106,6 +106,16 @@ public:
     // the last results and the maps tab as they were.
     void SpeedButton1Click();
 
+    // Reports.
+    // "Отчеты": PopupMenu2 under the button, or "Нет раскроенных деталей"
+    // without a cut run's details and maps.
+    void ReportButtonClick();
+    void N7Click();
+    void N15Click(); // "Статистика и список листов"
+    void N16Click(); // "Список деталей"
+    void N17Click(); // "Карты раскроя"
+    void N18Click(); // "Полный отчет"
+
     // Banks.
     void BankOfMaterialsButtonClick();
     void BankOfProductsButtonClick();
@@ -175,6 +185,11 @@ public:
     QAction *OpenItem;
     QAction *SaveItem;
     QAction *SaveAsItem;
+    QMenu *PopupMenu2; // of ReportButton: the four reports
+    QAction *N15;
+    QAction *N16;
+    QAction *N17;
+    QAction *N18;
     QMenu *PopupMenu1; // of ProductsButton
     QAction *CreateItem;
     QAction *ImportFromBankItem;
@@ -218,6 +233,8 @@ private:
     // after an error.
     int insertOpenOrder(const QString &name);
     void saveAsNewOrder(const QString &name);
+    // Builds and previews one of the four reports (a lamira::ReportKind).
+    void showReport(int kind);
 
     lamira::Database &m_database;
     MapViewer *m_mapViewer = nullptr;
