@@ -9,10 +9,13 @@
 #include "store/initialsettings.h"
 
 #include <QFile>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,10 +23,19 @@
 
 namespace {
 
-double seconds(std::chrono::steady_clock::time_point since)
+// Wall-clock and processor seconds since a start: on a shared machine the
+// second is the steadier figure.
+struct Stopwatch
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    std::clock_t cpu = std::clock();
+
+    double wallSeconds() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+    }
+    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
+};
 
 bool save(const QString &path, const QByteArray &bytes)
 {
@@ -36,14 +48,18 @@ bool save(const QString &path, const QByteArray &bytes)
 int main(int argc, char **argv)
 {
     int copies = 10000;
+    int batch = 1;
     std::uint32_t seed = 2024;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
             seed = std::uint32_t(std::stoul(argv[++i]));
         } else if (!std::strcmp(argv[i], "--details") && i + 1 < argc) {
             copies = std::stoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--batch") && i + 1 < argc) {
+            batch = std::max(1, std::stoi(argv[++i]));
         } else {
-            std::fprintf(stderr, "usage: lamira-reportbench [--details N] [--seed N]\n");
+            std::fprintf(stderr,
+                         "usage: lamira-reportbench [--details N] [--batch K] [--seed N]\n");
             return 2;
         }
     }
@@ -51,7 +67,11 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    lamira::CutJob job = lamira::GenerateFurnitureJob(copies, seed);
+    // A batch of K makes every row K times as many: serial furniture, where
+    // many sheets repeat one layout.
+    lamira::CutJob job = lamira::GenerateFurnitureJob(copies / batch, seed);
+    for (lamira::CutJob::Row &row : job.Rows)
+        row.ProductQuantity *= batch;
     job.ListColor = lamira::InitialSettings::ListColor;
     job.DetailColor = lamira::InitialSettings::DetailColor;
     job.RestColor = lamira::InitialSettings::RestColor;
@@ -59,37 +79,42 @@ int main(int argc, char **argv)
     job.OddSize = lamira::InitialSettings::OddSize;
     lamira::CutRun run;
     lamira::NullProgress quiet;
-    auto start = std::chrono::steady_clock::now();
+    const Stopwatch cutting;
     run.Run(job, quiet);
-    const double cutSeconds = seconds(start);
+    const double cutSeconds = cutting.wallSeconds();
     const lamira::ReportSettings settings = lamira::ReportSettings::fromRun(run, {});
     QTemporaryDir dir;
 
     // Each form from a fresh builder: the figure is what "Полный отчет"
     // and an export cost together.
-    start = std::chrono::steady_clock::now();
+    const Stopwatch pdfWatch;
     lamira::ReportBuilder builder(run, settings, quiet);
     builder.BuildReport(lamira::ReportKind::Full);
-    const double buildSeconds = seconds(start);
+    const double buildSeconds = pdfWatch.wallSeconds();
+    const double buildCpu = pdfWatch.cpuSeconds();
     const QByteArray pdf = lamira::pdfDocument(builder.report());
     const bool pdfSaved = save(dir.filePath("report.pdf"), pdf);
-    const double pdfSeconds = seconds(start);
+    const double pdfSeconds = pdfWatch.wallSeconds();
+    const double pdfCpu = pdfWatch.cpuSeconds();
 
-    start = std::chrono::steady_clock::now();
+    const Stopwatch rtfWatch;
     lamira::ReportBuilder again(run, settings, quiet);
     again.BuildReport(lamira::ReportKind::Full);
     const QByteArray rtf = lamira::rtfDocument(again.report());
     const bool rtfSaved = save(dir.filePath("report.rtf"), rtf);
-    const double rtfSeconds = seconds(start);
+    const double rtfSeconds = rtfWatch.wallSeconds();
+    const double rtfCpu = rtfWatch.cpuSeconds();
 
     size_t boxes = 0;
     for (const auto &page : builder.report().Pages)
         boxes += page.Boxes.size();
-    std::printf("seed %u: %d details, %zu maps, cut in %.2f s\n", seed, copies, run.Maps.size(),
-                cutSeconds);
-    std::printf("full report: %d pages, %zu boxes, built in %.3f s\n",
-                builder.report().pageCount(), boxes, buildSeconds);
-    std::printf("PDF  %.3f s (build and write), %.1f MB\n", pdfSeconds, pdf.size() / 1e6);
-    std::printf("RTF  %.3f s (build and write), %.1f MB\n", rtfSeconds, rtf.size() / 1e6);
+    std::printf("seed %u, batch %d: %zu details, %zu maps, cut in %.2f s\n", seed, batch,
+                builder.details().size(), run.Maps.size(), cutSeconds);
+    std::printf("full report: %d pages, %zu boxes, built in %.3f s (%.3f s processor)\n",
+                builder.report().pageCount(), boxes, buildSeconds, buildCpu);
+    std::printf("PDF  %.3f s (%.3f s processor) to build and write, %.1f MB\n", pdfSeconds, pdfCpu,
+                pdf.size() / 1e6);
+    std::printf("RTF  %.3f s (%.3f s processor) to build and write, %.1f MB\n", rtfSeconds, rtfCpu,
+                rtf.size() / 1e6);
     return pdfSaved && rtfSaved ? 0 : 1;
 }

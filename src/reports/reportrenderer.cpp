@@ -2,7 +2,7 @@
 
 #include "reports/reportmodel.h"
 
-#include <QFontMetricsF>
+#include <QStaticText>
 #include <QHash>
 #include <QBuffer>
 #include <QPageLayout>
@@ -17,19 +17,6 @@ namespace lamira {
 
 namespace {
 
-Qt::Alignment horizontal(ReportBox::Align align)
-{
-    switch (align) {
-    case ReportBox::Align::Right:
-        return Qt::AlignRight;
-    case ReportBox::Align::Center:
-        return Qt::AlignHCenter;
-    case ReportBox::Align::Left:
-        break;
-    }
-    return Qt::AlignLeft;
-}
-
 class PageRenderer
 {
 public:
@@ -40,6 +27,14 @@ public:
     {
     }
 
+    void drawPage(const Report &report, int index)
+    {
+        const int total = report.pageCount();
+        for (const ReportBox &box : report.Pages[size_t(index)].Boxes)
+            draw(box, resolvedText(box.Text, index + 1, total));
+    }
+
+private:
     void draw(const ReportBox &box, const QString &text)
     {
         const QRectF rect(box.Left * m_k, box.Top * m_ky, box.Width * m_k, box.Height * m_ky);
@@ -54,34 +49,43 @@ public:
         case ReportBox::Kind::Text:
             break;
         }
-        if (box.Fill.isValid())
-            m_painter.fillRect(rect, box.Fill);
-        if (box.Frame) {
-            m_painter.setPen(m_pen);
-            m_painter.setBrush(Qt::NoBrush);
+        // One rectangle for fill and frame; the painter's state changes
+        // only when a box needs another (each change costs a PDF its bytes).
+        if (box.Fill.isValid() || box.Frame) {
+            m_painter.setPen(box.Frame ? m_pen : QPen(Qt::NoPen));
+            m_painter.setBrush(box.Fill.isValid() ? QBrush(box.Fill) : QBrush(Qt::NoBrush));
             m_painter.drawRect(rect);
         }
-        if (text.isEmpty())
+        if (isBlank(text))
             return;
-        m_painter.setPen(Qt::black);
         const double gap = ReportPaper::TextGap * m_k;
         const QRectF inner = rect.adjusted(gap, 0, -gap, 0);
+        const QStringList lines = text.split(QLatin1Char('\n'));
         double points = box.fontSize();
-        if (!box.AutoWidth) {
+        if (!box.AutoWidth && lines.size() == 1) {
             // A word wider than its cell ("Толщина" in 10 mm) is set smaller
             // rather than cut off at both ends.
-            const double width = metrics(points, box.Bold).horizontalAdvance(text);
+            const double width = staticText(text, points, box.Bold).size().width();
             if (width > inner.width() && width > 0)
                 points = std::max(MinimumPoints, points * inner.width() / width);
         }
+        m_painter.setPen(m_pen);
         m_painter.setFont(font(points, box.Bold));
-        int flags = int(horizontal(box.Alignment)) | Qt::AlignVCenter;
-        if (box.AutoWidth)
-            flags |= Qt::TextDontClip;
-        m_painter.drawText(inner, flags, text);
+        const double lineHeight = staticText(lines.front(), points, box.Bold).size().height();
+        double top = rect.center().y() - lineHeight * double(lines.size()) / 2;
+        for (const QString &line : lines) {
+            const QStaticText &t = staticText(line, points, box.Bold);
+            const double width = t.size().width();
+            double left = inner.left();
+            if (box.Alignment == ReportBox::Align::Right)
+                left = inner.right() - width;
+            else if (box.Alignment == ReportBox::Align::Center)
+                left = inner.center().x() - width / 2;
+            m_painter.drawStaticText(QPointF(left, top), t);
+            top += lineHeight;
+        }
     }
 
-private:
     void drawPicture(const ReportBox &box, const QRectF &rect)
     {
         if (box.Image.isNull())
@@ -101,23 +105,39 @@ private:
         const int key = int(points * 100) * 2 + (bold ? 1 : 0);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end())
-            it = m_fonts.insert(key, reportFont(points, bold));
+            it = m_fonts.insert(key, QFont(reportFont(points, bold), m_painter.device()));
         return *it;
     }
 
-    const QFontMetricsF &metrics(double points, bool bold)
+    static bool isBlank(const QString &text)
     {
-        const int key = int(points * 100) * 2 + (bold ? 1 : 0);
-        auto it = m_metrics.find(key);
-        if (it == m_metrics.end())
-            it = m_metrics.insert(key, QFontMetricsF(font(points, bold), m_painter.device()));
+        for (const QChar c : text) {
+            if (!c.isSpace())
+                return false;
+        }
+        return true;
+    }
+
+    // Texts repeat a great deal ("нет", the headings, sizes): each is laid
+    // out once per font.
+    const QStaticText &staticText(const QString &text, double points, bool bold)
+    {
+        const QPair<int, QString> key(int(points * 100) * 2 + (bold ? 1 : 0), text);
+        auto it = m_texts.find(key);
+        if (it == m_texts.end()) {
+            QStaticText t(text);
+            t.setTextFormat(Qt::PlainText);
+            t.setPerformanceHint(QStaticText::AggressiveCaching);
+            t.prepare(QTransform(), font(points, bold));
+            it = m_texts.insert(key, t);
+        }
         return *it;
     }
 
     static constexpr double MinimumPoints = 4;
 
     QPainter &m_painter;
-    QHash<int, QFontMetricsF> m_metrics;
+    QHash<QPair<int, QString>, QStaticText> m_texts;
     double m_k;
     double m_ky;
     QPen m_pen;
@@ -132,11 +152,11 @@ QPageLayout a4()
 
 void renderAll(QPainter &painter, const Report &report, QPagedPaintDevice &device)
 {
-    const int total = report.pageCount();
-    for (int i = 0; i < total; ++i) {
+    PageRenderer renderer(painter);
+    for (int i = 0; i < report.pageCount(); ++i) {
         if (i > 0)
             device.newPage();
-        renderPage(painter, report, i);
+        renderer.drawPage(report, i);
     }
 }
 
@@ -144,10 +164,7 @@ void renderAll(QPainter &painter, const Report &report, QPagedPaintDevice &devic
 
 void renderPage(QPainter &painter, const Report &report, int index)
 {
-    PageRenderer renderer(painter);
-    const int total = report.pageCount();
-    for (const ReportBox &box : report.Pages[size_t(index)].Boxes)
-        renderer.draw(box, resolvedText(box.Text, index + 1, total));
+    PageRenderer(painter).drawPage(report, index);
 }
 
 void setUpPrinter(QPrinter &printer)
