@@ -1,10 +1,10 @@
 // lamira-cut: cuts a job file, or the cutting job marked in a database,
 // headlessly and writes the result as JSON.
 
-#include "cli/jobjson.h"
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 #include "store/database.h"
 #include "store/initialsettings.h"
 #include "store/runinput.h"
