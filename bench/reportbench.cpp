@@ -10,15 +10,15 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {

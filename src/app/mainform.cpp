@@ -794,8 +794,8 @@ void TMainForm::N7Click()
 void TMainForm::showReport(int kind)
 {
     lamira::NullProgress noWindow;
-    lamira::Progress &progress = m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
-                                                : noWindow;
+    lamira::Progress &progress =
+        m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
     lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this);
 }
 

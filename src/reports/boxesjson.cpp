@@ -56,15 +56,15 @@ QByteArray boxesJson(const Report &report)
             o.insert(QStringLiteral("bold"), b.Bold);
             o.insert(QStringLiteral("size"), b.Size > 0 ? QJsonValue(b.Size) : QJsonValue());
             o.insert(QStringLiteral("frame"), b.Frame);
-            o.insert(QStringLiteral("fill"), b.Fill.isValid()
-                                                 ? QJsonValue(b.Fill.name(QColor::HexRgb))
-                                                 : QJsonValue());
+            o.insert(QStringLiteral("fill"),
+                     b.Fill.isValid() ? QJsonValue(b.Fill.name(QColor::HexRgb)) : QJsonValue());
             o.insert(QStringLiteral("align"), alignName(b.Alignment));
             boxes.append(o);
         }
         pages.append(QJsonObject{{QStringLiteral("boxes"), boxes}});
     }
-    return QJsonDocument(QJsonObject{{QStringLiteral("pages"), pages}}).toJson(QJsonDocument::Compact);
+    return QJsonDocument(QJsonObject{{QStringLiteral("pages"), pages}})
+        .toJson(QJsonDocument::Compact);
 }
 
 } // namespace lamira

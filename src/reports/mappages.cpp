@@ -71,17 +71,10 @@ void ReportBuilder::AddMapPages()
     const int n = int(m_maps.size());
     startLoop("Отрисовка карт раскроя", n);
     const double scale = ReportScale();
-    auto continuation = [this]() -> ReportPage & {
-        ReportPage &next = newPage();
-        AddPageFooter(next);
-        AddPageHeader(next);
-        return next;
-    };
+    auto continuation = [this]() -> ReportPage & { return newFramedPage(); };
     for (int i = 0; i < n; ++i) {
         const CTree &map = *m_maps[size_t(i)];
-        ReportPage &page = newPage();
-        AddPageFooter(page);
-        AddPageHeader(page);
+        ReportPage &page = newFramedPage();
 
         cell(page, 15, 36, 180, QStringLiteral("Лист"), true);
         for (const Table::Heading &h : Table::SheetHeadings)
@@ -92,8 +85,8 @@ void ReportBuilder::AddMapPages()
         cell(page, 85, 44, 20, QString::number(map.Width));
         cell(page, 105, 44, 20, QString::number(map.Height));
         cell(page, 125, 44, 70, QStringLiteral("       "));
-        ReportBox &saw = text(page, 15, 48, 40, 4, QStringLiteral("Ширина пилы : ") +
-                                                       QString::number(map.Saw));
+        ReportBox &saw =
+            text(page, 15, 48, 40, 4, QStringLiteral("Ширина пилы : ") + QString::number(map.Saw));
         saw.Size = 8;
         saw.Frame = true;
 
@@ -148,9 +141,10 @@ void ReportBuilder::AddMapPages()
             map.CollectResiduals(map.Material, collected);
             std::vector<Residual> residuals;
             for (const Residual &r : collected) {
-                auto same = std::find_if(residuals.begin(), residuals.end(), [&r](const Residual &e) {
-                    return e.Width == r.Width && e.Height == r.Height;
-                });
+                auto same =
+                    std::find_if(residuals.begin(), residuals.end(), [&r](const Residual &e) {
+                        return e.Width == r.Width && e.Height == r.Height;
+                    });
                 if (same != residuals.end())
                     ++same->Count;
                 else
@@ -207,8 +201,8 @@ void ReportBuilder::detailCaption(ReportBox &box, const CTree &node) const
 {
     // The size as placed, and the row number under it when there is room;
     // a smaller font for small details; nothing when even that does not fit.
-    const QString size = QString::number(node.Width) + QStringLiteral(" x ") +
-                         QString::number(node.Height);
+    const QString size =
+        QString::number(node.Width) + QStringLiteral(" x ") + QString::number(node.Height);
     const QString row = node.Item && node.Item->RowNo > 0
                             ? QStringLiteral("№ ") + QString::number(node.Item->RowNo)
                             : QString();

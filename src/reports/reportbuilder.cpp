@@ -36,7 +36,7 @@ const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::SheetHead
     {125, 70, "Примечание"}};
 
 const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::DetailHeadings{
-    {15, 50, "Материал"},   {65, 12, "№"},       {77, 8, "Т-а"},
+    {15, 50, "Материал"},   {65, 12, "№"},        {77, 8, "Т-а"},
     {85, 20, "Количество"}, {105, 40, "Размеры"}, {145, 50, "Примечание"}};
 
 ReportBuilder::Table::Table(ReportBuilder &builder, const char *title,
@@ -100,10 +100,7 @@ ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
 
     try {
         if (ReportStatistics || ReportDetails || ReportFull) {
-            ReportPage &page = newPage();
-            AddPageFooter(page);
-            AddPageHeader(page);
-            CurrentReportPage = &page;
+            CurrentReportPage = &newFramedPage();
         }
         int y = 30;
         if (ReportStatistics || ReportFull) {
@@ -130,6 +127,14 @@ ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
 ReportPage &ReportBuilder::newPage()
 {
     return m_report.Pages.emplace_back();
+}
+
+ReportPage &ReportBuilder::newFramedPage()
+{
+    ReportPage &page = newPage();
+    AddPageFooter(page);
+    AddPageHeader(page);
+    return page;
 }
 
 void ReportBuilder::AddPageHeader(ReportPage &page)
@@ -233,8 +238,7 @@ ReportBox &ReportBuilder::cell(ReportPage &page, double left, double top, double
     return b;
 }
 
-ReportBox &ReportBuilder::statText(ReportPage &page, double left, double top,
-                                   const QString &value)
+ReportBox &ReportBuilder::statText(ReportPage &page, double left, double top, const QString &value)
 {
     ReportBox &b = text(page, left, top, 0, 5, value);
     b.Size = 8;

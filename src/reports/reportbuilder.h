@@ -106,6 +106,8 @@ public:
     QString real(double value) const;
 
     ReportPage &newPage();
+    // A new page with its footer and header (in that order).
+    ReportPage &newFramedPage();
 
 private:
     class Table;

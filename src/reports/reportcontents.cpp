@@ -111,12 +111,8 @@ int ReportBuilder::AddStatistics(int y, ReportPage &page)
 
 int ReportBuilder::AddSheetTable(int y, ReportPage &page)
 {
-    Table table(*this, "Листы", Table::SheetHeadings, [this]() -> ReportPage & {
-        ReportPage &next = newPage();
-        AddPageFooter(next);
-        AddPageHeader(next);
-        return next;
-    });
+    Table table(*this, "Листы", Table::SheetHeadings,
+                [this]() -> ReportPage & { return newFramedPage(); });
     table.start(page, y);
     const int n = int(m_maps.size());
     startLoop("Отрисовка таблицы листов", n);
@@ -149,12 +145,8 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
 
 void ReportBuilder::AddDetailTable(int y, ReportPage &page)
 {
-    Table table(*this, "Детали", Table::DetailHeadings, [this]() -> ReportPage & {
-        ReportPage &next = newPage();
-        AddPageFooter(next);
-        AddPageHeader(next);
-        return next;
-    });
+    Table table(*this, "Детали", Table::DetailHeadings,
+                [this]() -> ReportPage & { return newFramedPage(); });
     table.start(page, y);
     std::vector<const Detail *> list = m_details;
     const DetailRows rows(list);
@@ -189,12 +181,13 @@ void ReportBuilder::AddUncutDetailsPage()
     AddPageHeader(*page);
     // The first page gets its footer last; a continuation page ends the one
     // before it.
-    Table table(*this, "Нераскроенные детали", Table::DetailHeadings, [this, &page]() -> ReportPage & {
-        AddPageFooter(*page);
-        page = &newPage();
-        AddPageHeader(*page);
-        return *page;
-    });
+    Table table(*this, "Нераскроенные детали", Table::DetailHeadings,
+                [this, &page]() -> ReportPage & {
+                    AddPageFooter(*page);
+                    page = &newPage();
+                    AddPageHeader(*page);
+                    return *page;
+                });
     table.start(*page, 30);
     const DetailRows rows(m_details);
     const std::vector<Detail *> &uncut = m_run.UncutDetails;

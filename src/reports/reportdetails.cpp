@@ -41,8 +41,9 @@ DetailRows::DetailRows(const std::vector<const Detail *> &list)
             auto it = unnumbered.find(source);
             // Above every real row number, so that the two never meet.
             if (it == unnumbered.end())
-                it = unnumbered.emplace(source, (std::int64_t(1) << 31) + ++nextUnnumbered[material])
-                         .first;
+                it =
+                    unnumbered.emplace(source, (std::int64_t(1) << 31) + ++nextUnnumbered[material])
+                        .first;
             row = it->second;
         }
         m_keys.emplace(d, (material << 32) | (row & 0xFFFFFFFF));
@@ -68,9 +69,9 @@ void exchangeSort(std::vector<const Detail *> &list, const DetailRows &rows)
             exchange(0, j);
     }
     for (size_t i = 1; i < n; ++i) {
-        const size_t first = size_t(std::upper_bound(keys.begin(), keys.begin() + std::ptrdiff_t(i),
-                                                     keys[i]) -
-                                    keys.begin());
+        const size_t first =
+            size_t(std::upper_bound(keys.begin(), keys.begin() + std::ptrdiff_t(i), keys[i]) -
+                   keys.begin());
         for (size_t j = first; j < i; ++j) {
             if (keys[i] < keys[j])
                 exchange(i, j);

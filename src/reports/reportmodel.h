@@ -46,15 +46,15 @@ struct ReportBox
     double Top = 0;
     double Width = 0;
     double Height = 0;
-    QString Text;     // may hold "[Page#]" and "[TotalPages#]"
-    double Size = 0;  // font size in points; 0: the default font
+    QString Text;    // may hold "[Page#]" and "[TotalPages#]"
+    double Size = 0; // font size in points; 0: the default font
     bool Bold = false;
     bool AutoWidth = false; // Width was measured from the text
     bool Frame = false;     // a frame on all four sides
     QColor Fill;            // invalid: no fill
     Align Alignment = Align::Left;
-    QImage Image;             // pictures: empty when the file could not be read
-    bool KeepAspect = false;  // pictures: scaled to fit with proportions kept
+    QImage Image;            // pictures: empty when the file could not be read
+    bool KeepAspect = false; // pictures: scaled to fit with proportions kept
 
     double fontSize() const { return Size > 0 ? Size : ReportPaper::DefaultFontSize; }
 };

@@ -2,14 +2,14 @@
 
 #include "reports/reportmodel.h"
 
-#include <QStaticText>
-#include <QHash>
 #include <QBuffer>
+#include <QHash>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QStaticText>
 
 #include <algorithm>
 
@@ -92,8 +92,7 @@ private:
             return;
         QRectF target = rect;
         if (box.KeepAspect) {
-            const QSizeF size =
-                QSizeF(box.Image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
+            const QSizeF size = QSizeF(box.Image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
             target = QRectF(QPointF(), size);
             target.moveCenter(rect.center());
         }

@@ -17,12 +17,12 @@ class Database;
 struct ReportSettings
 {
     ReportHeader Header;
-    QString IconPath; // "Ic.ico" beside the program
-    QColor ListColor;   // the sheet on the map pages
-    QColor DetailColor; // placed details
-    QColor RestColor;   // free areas
-    bool OddVisible = false; // free areas carry "Остаток"
-    int OddSize = 0;         // per cent of waste above which a map lists its residuals
+    QString IconPath;              // "Ic.ico" beside the program
+    QColor ListColor;              // the sheet on the map pages
+    QColor DetailColor;            // placed details
+    QColor RestColor;              // free areas
+    bool OddVisible = false;       // free areas carry "Остаток"
+    int OddSize = 0;               // per cent of waste above which a map lists its residuals
     QLocale Locale = QLocale::c(); // decimal separator of the figures
 
     // The run's colours and residual rules (the values the settings row

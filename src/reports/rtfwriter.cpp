@@ -148,8 +148,8 @@ private:
         double width = box.Width;
         double height = box.Height;
         if (box.KeepAspect) {
-            const QSizeF size = QSizeF(box.Image.size()).scaled(QSizeF(width, height),
-                                                                Qt::KeepAspectRatio);
+            const QSizeF size =
+                QSizeF(box.Image.size()).scaled(QSizeF(width, height), Qt::KeepAspectRatio);
             left += (width - size.width()) / 2;
             top += (height - size.height()) / 2;
             width = size.width();

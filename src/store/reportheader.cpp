@@ -9,8 +9,8 @@ namespace lamira {
 ReportHeader readReportHeader(Database &db)
 {
     ReportHeader header;
-    const Cursor job = db.select(
-        QStringLiteral("Select * From Temp Where Type = ? Order By ID"), {CuttingJob::OrderEntry});
+    const Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
+                                 {CuttingJob::OrderEntry});
     if (!job.isEmpty()) {
         header.HasOrder = true;
         header.OrderName = job.text(QStringLiteral("Name"));

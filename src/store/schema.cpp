@@ -75,8 +75,8 @@ void createTables(Database &db)
                {InitialSettings::Indent, InitialSettings::ListColor, InitialSettings::DetailColor,
                 InitialSettings::RestColor, InitialSettings::EditorColor, InitialSettings::FonColor,
                 InitialSettings::OddVisible, InitialSettings::MinList, InitialSettings::OddSize,
-                QStringLiteral("нет"),
-                QString(""), QString(""), QString(""), QString(""), QString("")});
+                QStringLiteral("нет"), QString(""), QString(""), QString(""), QString(""),
+                QString("")});
 }
 
 void writeVersion(Database &db, int version)

@@ -48,11 +48,11 @@ QJsonObject row(const char *name, int width, int height, int quantity, const cha
 
 QString writeJob(const QTemporaryDir &dir, const QJsonArray &rows)
 {
-    const QJsonObject job{{"texture_all", false},
-                          {"materials", QJsonArray{material("ЛДСП Белый 16", 4, {2000}),
-                                                   material("МДФ 19", 4, {1250}),
-                                                   material("ХДФ 3", 3, {1000})}},
-                          {"rows", rows}};
+    const QJsonObject job{
+        {"texture_all", false},
+        {"materials", QJsonArray{material("ЛДСП Белый 16", 4, {2000}),
+                                 material("МДФ 19", 4, {1250}), material("ХДФ 3", 3, {1000})}},
+        {"rows", rows}};
     const QString path = dir.filePath("job.json");
     QFile file(path);
     file.open(QIODevice::WriteOnly);
@@ -62,9 +62,9 @@ QString writeJob(const QTemporaryDir &dir, const QJsonArray &rows)
 
 QJsonArray threeMaterials()
 {
-    return {row("Бок", 716, 396, 4, "ЛДСП Белый 16", true), row("Полка", 600, 380, 6, "ЛДСП Белый 16"),
-            row("Фасад", 716, 396, 4, "МДФ 19", true), row("Дно", 500, 400, 5, "ХДФ 3"),
-            row("Щит", 1400, 1200, 1, "ХДФ 3", true)};
+    return {row("Бок", 716, 396, 4, "ЛДСП Белый 16", true),
+            row("Полка", 600, 380, 6, "ЛДСП Белый 16"), row("Фасад", 716, 396, 4, "МДФ 19", true),
+            row("Дно", 500, 400, 5, "ХДФ 3"), row("Щит", 1400, 1200, 1, "ХДФ 3", true)};
 }
 
 QJsonObject readJson(const QString &path)
@@ -97,8 +97,8 @@ void CutReportTest::writesTheThreeForms()
     const QString pdf = dir.filePath("r.pdf");
     const QString rtf = dir.filePath("r.rtf");
     const QString boxes = dir.filePath("r.json");
-    const Outcome o = runCutter(
-        {job, "--report", "full", "--pdf", pdf, "--rtf", rtf, "--boxes", boxes});
+    const Outcome o =
+        runCutter({job, "--report", "full", "--pdf", pdf, "--rtf", rtf, "--boxes", boxes});
     QCOMPARE(o.status, 0);
     QVERIFY2(o.err.isEmpty(), o.err.constData());
     QVERIFY(o.out.isEmpty());
@@ -119,8 +119,9 @@ void CutReportTest::writesTheThreeForms()
     QProcess info;
     info.start("pdfinfo", {pdf});
     QVERIFY(info.waitForFinished(60000));
-    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
-                .contains(QRegularExpression("Pages:\\s+" + QString::number(pages.size()) + "\\n")));
+    QVERIFY(
+        QString::fromUtf8(info.readAllStandardOutput())
+            .contains(QRegularExpression("Pages:\\s+" + QString::number(pages.size()) + "\\n")));
     QFile r(rtf);
     QVERIFY(r.open(QIODevice::ReadOnly));
     const QByteArray text = r.readAll();
@@ -133,8 +134,8 @@ void CutReportTest::resultOnlyWithO()
     QTemporaryDir dir;
     const QString job = writeJob(dir, threeMaterials());
     const QString result = dir.filePath("result.json");
-    const Outcome o = runCutter({job, "-o", result, "--report", "maps", "--boxes",
-                                 dir.filePath("b.json")});
+    const Outcome o =
+        runCutter({job, "-o", result, "--report", "maps", "--boxes", dir.filePath("b.json")});
     QCOMPARE(o.status, 0);
     QCOMPARE(readJson(result).value("materials").toArray().size(), 3);
     QVERIFY(QFileInfo::exists(dir.filePath("b.json")));
@@ -186,7 +187,9 @@ void CutReportTest::writesIntoAPipe()
     const QJsonObject boxes = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
     QCOMPARE(boxes.value("pages").toArray().size(), 1);
     // Still the pipe, not a file put in its place.
-    struct stat st{};
+    struct stat st
+    {
+    };
     QCOMPARE(stat(QFile::encodeName(fifo).constData(), &st), 0);
     QVERIFY(S_ISFIFO(st.st_mode));
 }

@@ -9,8 +9,8 @@
 #include "runfixture.h"
 
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 namespace lamira::test {
 

@@ -91,8 +91,7 @@ struct Built
     const ReportPage &page(int i) const { return builder->report().Pages[size_t(i)]; }
 };
 
-Built build(const CutRun &run, ReportKind kind,
-            lamira::ReportSettings settings = plainSettings())
+Built build(const CutRun &run, ReportKind kind, lamira::ReportSettings settings = plainSettings())
 {
     static lamira::NullProgress quiet;
     Built b{std::make_unique<ReportBuilder>(run, std::move(settings), quiet)};
@@ -155,9 +154,19 @@ void ReportBuilderTest::statistics_data()
     QTest::addColumn<QString>("residualArea");
     QTest::addColumn<QString>("waste");
     QTest::addColumn<QString>("cutLength");
-    QTest::newRow("point") << "C" << ": 3" << "12.375 m2" << "0.77 m2" << "11.795 m2" << ": 0.01 m2"
+    QTest::newRow("point") << "C"
+                           << ": 3"
+                           << "12.375 m2"
+                           << "0.77 m2"
+                           << "11.795 m2"
+                           << ": 0.01 m2"
                            << "2.5 m";
-    QTest::newRow("comma") << "ru_RU" << ": 3" << "12,375 m2" << "0,77 m2" << "11,795 m2" << ": 0,01 m2"
+    QTest::newRow("comma") << "ru_RU"
+                           << ": 3"
+                           << "12,375 m2"
+                           << "0,77 m2"
+                           << "11,795 m2"
+                           << ": 0,01 m2"
                            << "2,5 m";
 }
 
@@ -220,8 +229,8 @@ void ReportBuilderTest::sheetTableRows()
 
     const Built built = build(f.run, ReportKind::Statistics);
     const ReportPage &page = built.page(0);
-    QCOMPARE(rowAt(page, 84), QStringList({"Материал", "Толщина", "Количество", "Размеры",
-                                           "Примечание"}));
+    QCOMPARE(rowAt(page, 84),
+             QStringList({"Материал", "Толщина", "Количество", "Размеры", "Примечание"}));
     QCOMPARE(rowAt(page, 88), QStringList({"ЛДСП", "4", "5", "2800", "2070", "       "}));
     QCOMPARE(rowAt(page, 92), QStringList({"ЛДСП", "4", "1", "2500", "2070", "       "}));
     QCOMPARE(rowAt(page, 96), QStringList({"МДФ", "4", "4", "2500", "2070", "       "}));
@@ -246,8 +255,8 @@ void ReportBuilderTest::detailRowsFollowSourceRows()
     const Built b = build(f.run, ReportKind::Details);
     const ReportPage &page = b.page(0);
     QCOMPARE(rowAt(page, 30), QStringList({"Детали"}));
-    QCOMPARE(rowAt(page, 34), QStringList({"Материал", "№", "Т-а", "Количество", "Размеры",
-                                           "Примечание"}));
+    QCOMPARE(rowAt(page, 34),
+             QStringList({"Материал", "№", "Т-а", "Количество", "Размеры", "Примечание"}));
     QCOMPARE(rowAt(page, 38), QStringList({"ЛДСП", "1", "нет", "1", "300", "200", "     "}));
     QCOMPARE(rowAt(page, 42), QStringList({"ЛДСП", "2", "нет", "4", "600", "400", "     "}));
     QCOMPARE(rowAt(page, 46), QStringList({"МДФ", "1", "нет", "2", "500", "250", "     "}));
@@ -284,9 +293,9 @@ void ReportBuilderTest::everyMaterialOfTheRunIsReported()
         materials.append(cells[0]);
         quantities.append(cells[3]);
     }
-    QCOMPARE(materials, QStringList({"ЛДСП Белый 16", "ЛДСП Белый 16", "ЛДСП Белый 16",
-                                     "ЛДСП Белый 16", "МДФ 19", "МДФ 19", "ХДФ 3", "ХДФ 3",
-                                     "ХДФ 3", "Стекло 4"}));
+    QCOMPARE(materials,
+             QStringList({"ЛДСП Белый 16", "ЛДСП Белый 16", "ЛДСП Белый 16", "ЛДСП Белый 16",
+                          "МДФ 19", "МДФ 19", "ХДФ 3", "ХДФ 3", "ХДФ 3", "Стекло 4"}));
     QCOMPARE(quantities, QStringList({"4", "6", "4", "3", "4", "3", "2", "5", "1", "2"}));
     QCOMPARE(run.RunDetails, runDetails);
 
@@ -435,13 +444,11 @@ void ReportBuilderTest::mapScale_data()
     QTest::addColumn<double>("lastDrawn");
     QTest::addColumn<bool>("shrunk");
     // The longest sheet of any material sets the scale.
-    QTest::newRow("2800 and 1250") << 2800 << 1250 << 1000 << 180.0 << 180.0 * 1250 / 2800
-                                   << false;
-    QTest::newRow("longest first") << 2800 << 2000 << 1000 << 180.0 << 180.0 * 2000 / 2800
-                                   << false;
+    QTest::newRow("2800 and 1250") << 2800 << 1250 << 1000 << 180.0 << 180.0 * 1250 / 2800 << false;
+    QTest::newRow("longest first") << 2800 << 2000 << 1000 << 180.0 << 180.0 * 2000 / 2800 << false;
     // 1300 mm long and 2070 high at 180 / 1300 would reach below 280 mm.
-    QTest::newRow("too high") << 1300 << 1300 << 2070 << 1300 * 218.0 / 2080
-                              << 1300 * 218.0 / 2080 << true;
+    QTest::newRow("too high") << 1300 << 1300 << 2070 << 1300 * 218.0 / 2080 << 1300 * 218.0 / 2080
+                              << true;
 }
 
 void ReportBuilderTest::mapScale()
@@ -580,8 +587,7 @@ void ReportBuilderTest::headerOnEveryPage()
         QCOMPARE(boxesWithText(page, "Заказчик: Иванов").size(), 1);
         QCOMPARE(boxesWithText(page, "Lamira 2.0 SE").size(), 1);
         // Empty company data still gives the separators.
-        const QList<const ReportBox *> address =
-            boxesWithText(page, "Адрес:  ,  ,  , телефон: ");
+        const QList<const ReportBox *> address = boxesWithText(page, "Адрес:  ,  ,  , телефон: ");
         QCOMPARE(address.size(), 1);
         QCOMPARE(address.front()->Alignment, ReportBox::Align::Right);
         int rules = 0;

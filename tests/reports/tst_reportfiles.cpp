@@ -47,7 +47,8 @@ QString run(const QString &program, const QStringList &arguments)
     QProcess p;
     p.start(program, arguments);
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(p.readAllStandardError()));
+        return QStringLiteral("<%1 failed: %2>")
+            .arg(program, QString::fromUtf8(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -96,9 +97,10 @@ QList<QList<Shape>> readRtf(const QByteArray &rtf)
     QList<QList<Shape>> pages;
     static const QRegularExpression geometry(
         "\\\\shpleft(-?\\d+)\\\\shptop(-?\\d+)\\\\shpright(-?\\d+)\\\\shpbottom(-?\\d+)");
-    static const QRegularExpression property("\\{\\\\sp\\{\\\\sn (\\w+)\\}\\{\\\\sv (-?\\d+)\\}\\}");
-    static const QRegularExpression text(
-        "\\{\\\\shptxt\\\\pard\\\\plain\\\\q([lrc])\\\\f0\\\\fs(\\d+)(\\\\b)? (.*?)\\\\par\\}\\}\\}");
+    static const QRegularExpression property(
+        "\\{\\\\sp\\{\\\\sn (\\w+)\\}\\{\\\\sv (-?\\d+)\\}\\}");
+    static const QRegularExpression text("\\{\\\\shptxt\\\\pard\\\\plain\\\\q([lrc])\\\\f0\\\\fs("
+                                         "\\d+)(\\\\b)? (.*?)\\\\par\\}\\}\\}");
     constexpr double mm = 25.4 / 1440;
     for (const QString &chunk : doc.split(QStringLiteral("\\page\n"))) {
         QList<Shape> shapes;
@@ -154,8 +156,8 @@ void ReportFilesTest::pdfHoldsTheTextsAndPages()
     file.close();
 
     const QString info = run("pdfinfo", {path});
-    QVERIFY2(info.contains(QRegularExpression("Pages:\\s+" + QString::number(report.pageCount()) +
-                                              "\\n")),
+    QVERIFY2(info.contains(
+                 QRegularExpression("Pages:\\s+" + QString::number(report.pageCount()) + "\\n")),
              qPrintable(info));
     QCOMPARE(report.pageCount(), 1 + 5 + 1);
     const QString fonts = run("pdffonts", {path});
@@ -164,10 +166,9 @@ void ReportFilesTest::pdfHoldsTheTextsAndPages()
 
     const QString text = run("pdftotext", {"-layout", path, "-"});
     for (const char *expected :
-         {"Заказ: Кухня \\ 'Ольга'", "Заказчик: Иванов", "Lamira 2.0 SE",
-          "Адрес: Казань", "телефон:", "Использовано листов", "Отходы (резы)", "Листы",
-          "Детали", "МДФ {19}", "Ширина пилы : 4", "3/5", "Нераскроенные детали", "1 из 7",
-          "7 из 7", "1000 x 500"}) {
+         {"Заказ: Кухня \\ 'Ольга'", "Заказчик: Иванов", "Lamira 2.0 SE", "Адрес: Казань",
+          "телефон:", "Использовано листов", "Отходы (резы)", "Листы", "Детали", "МДФ {19}",
+          "Ширина пилы : 4", "3/5", "Нераскроенные детали", "1 из 7", "7 из 7", "1000 x 500"}) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
     // One page per form feed, in order.
