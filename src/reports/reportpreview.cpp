@@ -82,7 +82,8 @@ ReportPreview::ReportPreview(Report report, QWidget *parent)
         addAction(ExportPdf);
         addAction(ExportRtf);
     }
-    resize(900, 1000);
+    // Wide enough for the whole tool bar, exports included.
+    resize(1150, 950);
 }
 
 ReportPreview::~ReportPreview() = default;
