@@ -4,6 +4,7 @@
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
+#include "cutting/deepoptimizer.h"
 #include "jobfile/jobjson.h"
 #include "store/database.h"
 #include "store/initialsettings.h"
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -31,14 +33,16 @@ constexpr int ExitBadInput = 2;
 constexpr int ExitFailure = 1;
 
 const char Usage[] =
-    "usage: lamira-cut JOB.json [-o RESULT.json]\n"
-    "       lamira-cut --database PATH|URL [-o RESULT.json]\n"
-    "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json]\n"
+    "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
+    "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
+    "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "                  --report statistics|details|maps|full\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
     "Cuts the job file, or the cutting job marked in the database (an SQLite file\n"
     "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"
     "the result as JSON to RESULT.json, or to standard output without -o.\n"
+    "--deep SECONDS then searches up to SECONDS (0.1 to 3600) for maps that use\n"
+    "less sheet area under the same rules, and keeps them where they do.\n"
     "--report builds that report of the run as the program's \"Отчеты\" does and\n"
     "writes it as PDF, RTF and/or its page boxes as JSON (at least one); the\n"
     "result JSON is then written only with -o.\n"
@@ -110,6 +114,7 @@ int main(int argc, char **argv)
     const char *databaseLocation = nullptr;
     const char *outPath = nullptr;
     lamira::ReportRequest report;
+    double deepSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
@@ -133,6 +138,15 @@ int main(int argc, char **argv)
                 return ExitBadInput;
             }
             *value = argv[++i];
+        } else if (!std::strcmp(arg, "--deep")) {
+            char *end = nullptr;
+            deepSeconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !(deepSeconds >= 0.1) ||
+                deepSeconds > 3600) {
+                std::fprintf(stderr, "lamira-cut: --deep needs seconds from 0.1 to 3600\n");
+                return ExitBadInput;
+            }
+            ++i;
         } else if (!std::strcmp(arg, "--database")) {
             if (i + 1 >= argc || databaseLocation || jobPath) {
                 std::fputs(Usage, stderr);
@@ -216,6 +230,12 @@ int main(int argc, char **argv)
         job.OddVisible = lamira::InitialSettings::OddVisible == 1;
         job.OddSize = lamira::InitialSettings::OddSize;
         run.Run(job, progress);
+    }
+
+    if (deepSeconds > 0) {
+        lamira::DeepOptions options;
+        options.Seconds = deepSeconds;
+        lamira::DeepOptimize(run, options, progress);
     }
 
     std::vector<lamira::ReportOutput> outputs;
