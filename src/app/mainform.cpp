@@ -14,6 +14,7 @@
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "reports/reportpreview.h"
 #include "shell/guarded.h"
 #include "shell/infoprogress.h"
 #include "shell/messages.h"
@@ -471,6 +472,50 @@ void TMainForm::adoptRun(std::unique_ptr<lamira::CutRun> run)
     m_mapViewer->forgetRun();
     m_cutRun = std::move(run);
     m_mapViewer->showRun(*m_cutRun);
+}
+
+// ---- Reports ----
+
+void TMainForm::ReportButtonClick()
+{
+    if (!m_cutRun || m_cutRun->RunDetails.empty() || m_cutRun->Maps.empty()) {
+        lamira::showInformation(QStringLiteral("Нет раскроенных деталей"), this);
+        return;
+    }
+    PopupMenu2->popup(ReportButton->mapToGlobal(QPoint(0, ReportButton->height())));
+}
+
+void TMainForm::N7Click()
+{
+    ReportButtonClick();
+}
+
+void TMainForm::showReport(int kind)
+{
+    lamira::NullProgress noWindow;
+    lamira::Progress &progress =
+        m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
+    lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this);
+}
+
+void TMainForm::N15Click()
+{
+    showReport(int(lamira::ReportKind::Statistics));
+}
+
+void TMainForm::N16Click()
+{
+    showReport(int(lamira::ReportKind::Details));
+}
+
+void TMainForm::N17Click()
+{
+    showReport(int(lamira::ReportKind::Maps));
+}
+
+void TMainForm::N18Click()
+{
+    showReport(int(lamira::ReportKind::Full));
 }
 
 // ---- Banks ----

@@ -115,6 +115,16 @@ public:
     // the last results and the maps tab as they were.
     void SpeedButton1Click();
 
+    // Reports.
+    // "Отчеты": PopupMenu2 under the button, or "Нет раскроенных деталей"
+    // without a cut run's details and maps.
+    void ReportButtonClick();
+    void N7Click();
+    void N15Click(); // "Статистика и список листов"
+    void N16Click(); // "Список деталей"
+    void N17Click(); // "Карты раскроя"
+    void N18Click(); // "Полный отчет"
+
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
     void BankOfProductsButtonClick();  // "Банк изделий"
@@ -184,6 +194,11 @@ public:
     QAction *OpenItem;           // "Открыть"
     QAction *SaveItem;           // "Сохранить"
     QAction *SaveAsItem;         // "Сохранить как..."
+    QMenu *PopupMenu2;           // of ReportButton: the four reports
+    QAction *N15;                // "Статистика и список листов"
+    QAction *N16;                // "Список деталей"
+    QAction *N17;                // "Карты раскроя"
+    QAction *N18;                // "Полный отчет"
     QMenu *PopupMenu1;           // of ProductsButton
     QAction *CreateItem;         // "Добавить"
     QAction *ImportFromBankItem; // "Импорт из банка изделий"
@@ -239,6 +254,8 @@ private:
     // sheet may be emptied.
     bool mayLeaveOpenOrder();
     void saveAsNewOrder(const QString &name);
+    // Builds and previews one of the four reports (a lamira::ReportKind).
+    void showReport(int kind);
 
     lamira::Database &m_database;
     MapViewer *m_mapViewer = nullptr;

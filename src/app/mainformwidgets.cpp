@@ -85,6 +85,13 @@ void TMainForm::buildMenu()
     N8 = menuItem(N4, "N8", QStringLiteral("Перейти к работе с банком материалов"));
     N9 = menuItem(N4, "N9", QStringLiteral("Перейти к работе с банком изделий"));
 
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N15 = menuItem(PopupMenu2, "N15", QStringLiteral("Статистика и список листов    "));
+    N16 = menuItem(PopupMenu2, "N16", QStringLiteral("Список деталей"));
+    N17 = menuItem(PopupMenu2, "N17", QStringLiteral("Карты раскроя"));
+    N18 = menuItem(PopupMenu2, "N18", QStringLiteral("Полный отчет"));
+
     N2 = menu(MainMenu1, "N2", QStringLiteral("Настройки"));
     SettingsItem = menuItem(N2, "SettingsItem", QStringLiteral("Параметры"));
     N19 = menuItem(N2, "N19", QStringLiteral("Информация о компании"));
@@ -276,10 +283,15 @@ void TMainForm::wireFrame()
     connect(BankOfProductsButton, &QToolButton::clicked, this,
             &TMainForm::BankOfProductsButtonClick);
     connect(JobTab->SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
-    // Not built yet: reports and the settings.
-    for (QAction *a : {N7, SettingsItem, N19, N20})
+    connect(ReportButton, &QToolButton::clicked, this, &TMainForm::ReportButtonClick);
+    connect(N7, &QAction::triggered, this, &TMainForm::N7Click);
+    connect(N15, &QAction::triggered, this, &TMainForm::N15Click);
+    connect(N16, &QAction::triggered, this, &TMainForm::N16Click);
+    connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
+    connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
+    // Not built yet: the settings.
+    for (QAction *a : {SettingsItem, N19, N20})
         a->setEnabled(false);
-    ReportButton->setEnabled(false);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
     connect(NewItem, &QAction::triggered, this, &TMainForm::NewItemClick);

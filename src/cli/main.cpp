@@ -1,19 +1,23 @@
 // lamira-cut: cuts a job file, or the cutting job marked in a database,
 // headlessly and writes the result as JSON.
 
+#include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
 #include "cutting/deepoptimizer.h"
 #include "fileio/writefile.h"
 #include "jobfile/jobjson.h"
 #include "store/database.h"
+#include "store/initialsettings.h"
 #include "store/runinput.h"
 #include "store/storeerror.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
+#include <QLocale>
 
 #include <memory>
 #include <new>
@@ -36,17 +40,23 @@ constexpr qint64 MaxJobFileBytes = 64 * 1024 * 1024;
 const char Usage[] =
     "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
+    "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
+    "                  --report statistics|details|maps|full\n"
+    "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
     "Cuts the job file, or the cutting job marked in the database (an SQLite file\n"
     "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"
     "the result as JSON to RESULT.json, or to standard output without -o.\n"
     "--deep SECONDS then searches up to SECONDS (0.1 to 3600) for maps that use\n"
     "less sheet area under the same rules, and keeps them where they do.\n"
+    "--report builds that report of the run as the program's \"Отчеты\" does and\n"
+    "writes it as PDF, RTF and/or its page boxes as JSON (at least one); the\n"
+    "result JSON is then written only with -o.\n"
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file (also one larger than 64 MB), a database that cannot be opened or\n"
     "read or whose job is beyond the cutter's limits, or too little memory; 1 the\n"
-    "result cannot be written.\n"
-    "A database is only read, never changed. RESULT.json is replaced as a whole;\n"
-    "a device or a pipe given as RESULT.json is written into.\n";
+    "result or the report cannot be written, or the run has nothing to report.\n"
+    "A database is only read, never changed. RESULT.json and the report files are\n"
+    "replaced as a whole; a device or a pipe given as an output is written into.\n";
 
 int fail(int status, const std::string &text)
 {
@@ -109,6 +119,16 @@ bool readJobFile(const char *path, QByteArray &data, std::string &error)
 
 int cut(int argc, char **argv);
 
+// Writes one output file (the result, a report): a device or a pipe is
+// written into, a regular file replaced as a whole or left as it was.
+int writeOutput(const char *path, const QByteArray &bytes)
+{
+    QString error;
+    if (!lamira::writeFileSafely(QString::fromLocal8Bit(path), bytes, &error))
+        return fail(ExitFailure, std::string(path) + ": cannot write: " + error.toStdString());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -130,6 +150,7 @@ int cut(int argc, char **argv)
     const char *jobPath = nullptr;
     const char *databaseLocation = nullptr;
     const char *outPath = nullptr;
+    lamira::ReportRequest report;
     double deepSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -143,6 +164,17 @@ int cut(int argc, char **argv)
                 return ExitBadInput;
             }
             outPath = argv[++i];
+        } else if (!std::strcmp(arg, "--report") || !std::strcmp(arg, "--pdf") ||
+                   !std::strcmp(arg, "--rtf") || !std::strcmp(arg, "--boxes")) {
+            const char **value = !std::strcmp(arg, "--report") ? &report.kind
+                                 : !std::strcmp(arg, "--pdf")  ? &report.pdf
+                                 : !std::strcmp(arg, "--rtf")  ? &report.rtf
+                                                               : &report.boxes;
+            if (i + 1 >= argc || *value) {
+                std::fputs(Usage, stderr);
+                return ExitBadInput;
+            }
+            *value = argv[++i];
         } else if (!std::strcmp(arg, "--deep")) {
             char *end = nullptr;
             deepSeconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
@@ -169,9 +201,29 @@ int cut(int argc, char **argv)
             return ExitBadInput;
         }
     }
-    if (!jobPath && !databaseLocation) {
+    if ((!jobPath && !databaseLocation) || (report.wanted() && !report.valid())) {
         std::fputs(Usage, stderr);
         return ExitBadInput;
+    }
+
+    // The database drivers are plugins, found through the application; a
+    // report needs fonts, hence a GUI application (offscreen unless another
+    // platform is asked for) with the program's number conventions.
+    std::unique_ptr<QCoreApplication> app;
+    if (report.wanted()) {
+        // The cutter reports its own failures; Qt's notes on the platform
+        // (no XDG_RUNTIME_DIR, ...) would only clutter them.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "lamira-cut: %s\n", text.toLocal8Bit().constData());
+        });
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+        if (QLocale::system().language() == QLocale::C)
+            QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    } else if (databaseLocation) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
     lamira::CutRun run;
@@ -181,11 +233,10 @@ int cut(int argc, char **argv)
     lamira::Progress &progress = isatty(STDERR_FILENO) ? static_cast<lamira::Progress &>(bar)
                                                        : static_cast<lamira::Progress &>(quiet);
 
+    std::unique_ptr<lamira::Database> db;
     if (databaseLocation) {
-        // The database drivers are plugins, found through the application.
-        QCoreApplication app(argc, argv);
         std::string error;
-        const auto db = openDatabase(databaseLocation, error);
+        db = openDatabase(databaseLocation, error);
         if (!db)
             return fail(ExitBadInput, error);
         try {
@@ -205,6 +256,14 @@ int cut(int argc, char **argv)
         } catch (const lamira::JobFormatError &e) {
             return fail(ExitBadInput, std::string(jobPath) + ": " + e.what());
         }
+        // A job file has no settings row: a report shows a new database's.
+        job.ListColor = lamira::InitialSettings::ListColor;
+        job.DetailColor = lamira::InitialSettings::DetailColor;
+        job.RestColor = lamira::InitialSettings::RestColor;
+        job.EditorColor = lamira::InitialSettings::EditorColor;
+        job.FonColor = lamira::InitialSettings::FonColor;
+        job.OddVisible = lamira::InitialSettings::OddVisible == 1;
+        job.OddSize = lamira::InitialSettings::OddSize;
         run.Run(job, progress);
     }
 
@@ -214,16 +273,31 @@ int cut(int argc, char **argv)
         lamira::DeepOptimize(run, options, progress);
     }
 
+    std::vector<lamira::ReportOutput> outputs;
+    if (report.wanted()) {
+        std::string error;
+        try {
+            if (!lamira::buildReport(report, run, db.get(), progress, outputs, error))
+                return fail(ExitFailure, error);
+        } catch (const lamira::StoreError &e) {
+            return fail(ExitBadInput, db->displayName().toStdString() + ": " + oneLine(e));
+        }
+    }
+
     const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();
     if (outPath) {
-        QString error;
-        if (!lamira::writeFileSafely(QString::fromLocal8Bit(outPath), result, &error))
-            return fail(ExitFailure,
-                        std::string(outPath) + ": cannot write: " + error.toStdString());
+        if (const int status = writeOutput(outPath, result))
+            return status;
+    } else if (report.wanted()) {
+        // The report's files are the output asked for.
     } else if (std::fwrite(result.constData(), 1, size_t(result.size()), stdout) !=
                    size_t(result.size()) ||
                std::fflush(stdout) != 0) {
         return fail(ExitFailure, "cannot write the result to standard output");
+    }
+    for (const lamira::ReportOutput &output : outputs) {
+        if (const int status = writeOutput(output.path, output.bytes))
+            return status;
     }
     return 0;
 }

@@ -178,6 +178,7 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
     m_materialMaps.clear();
     RunDetails.clear();
     UncutDetails.clear();
+    FiledDetails.clear();
     GroupDetails.clear();
     RunMaterials.clear();
     Messages.clear();
@@ -229,6 +230,7 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
             Maps = MapView(m_materialMaps);
             return CutOutcome::Cancelled;
         }
+        FiledDetails.insert(FiledDetails.end(), RunDetails.begin(), RunDetails.end());
     }
 
     Maps = MapStore.View();

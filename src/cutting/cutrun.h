@@ -66,6 +66,10 @@ public:
     // Details no allowed sheet takes and details of materials missing from
     // the bank, in the order they were met.
     std::vector<Detail *> UncutDetails;
+    // Every material's fitting details, material after material, each in the
+    // order RunDetails had when the material's maps were filed. RunDetails
+    // keeps only the last material's; the reports list them all.
+    std::vector<Detail *> FiledDetails;
     // The details of the group or pool being cut.
     std::vector<Detail *> GroupDetails;
     // Distinct materials of the job in order of first appearance.

@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/database.h"
+#include "store/initialsettings.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
@@ -17,13 +18,6 @@ const QStringList &tableNames()
                                    QStringLiteral("DetailBank"), QStringLiteral("Tree"),
                                    QStringLiteral("Temp"),       QStringLiteral("Settings")};
     return names;
-}
-
-// Colours are kept as the Windows colour value 0x00BBGGRR, which the
-// settings form shows in its colour boxes.
-constexpr int vclColor(int red, int green, int blue)
-{
-    return red | (green << 8) | (blue << 16);
 }
 
 QStringList presentTables(Database &db)
@@ -78,9 +72,11 @@ void createTables(Database &db)
                               "EditorColor, FonColor, OddVisible, MinList, OddSize, Texture, "
                               "Logo, City, Address, SalonName, Telephone) "
                               "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {10, vclColor(250, 240, 215), vclColor(110, 170, 230), vclColor(150, 220, 150),
-                vclColor(255, 200, 80), vclColor(128, 128, 128), 1, 0, 10, QStringLiteral("нет"),
-                QString(""), QString(""), QString(""), QString(""), QString("")});
+               {InitialSettings::Indent, InitialSettings::ListColor, InitialSettings::DetailColor,
+                InitialSettings::RestColor, InitialSettings::EditorColor, InitialSettings::FonColor,
+                InitialSettings::OddVisible, InitialSettings::MinList, InitialSettings::OddSize,
+                QStringLiteral("нет"), QString(""), QString(""), QString(""), QString(""),
+                QString("")});
 }
 
 void writeVersion(Database &db, int version)

@@ -102,6 +102,7 @@ private slots:
     void percentSignsInNames();
     void emptyFileIsLeftEmpty();
     void readOnlyDatabaseInReadOnlyFolder();
+    void reportFromTheDatabase();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -390,6 +391,44 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
     QCOMPARE(parsed.value("materials").toArray().size(), 1);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Orders.mdb"});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// --report with --database: the header, the company line, the colours and
+// the residual rules of that database, names with apostrophes included.
+void CutDatabaseTest::reportFromTheDatabase()
+{
+    QVERIFY(MaterialBank::addMaterial(db(), "Плиты 'Эгер'", Beech));
+    QVERIFY(MaterialBank::setSawWidth(db(), Beech, "4"));
+    QVERIFY(MaterialBank::toggleSize(db(), Beech, 2000));
+    lamira::OrderContent order;
+    order.header = {"", "Кухня 'Модерн'", "01.02.2024", "10.02.2024", "O'Brien", ""};
+    order.products.append({"1", "Шкаф", "1", "", {}});
+    order.products.first().lines << Row{"Бок", 716, 396, 3, Beech, false}.line(1);
+    const int number = lamira::OrderStore::insertCopy(db(), order, order.header.name);
+    QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
+    db().execute("Update Settings Set DetailColor = ?, OddVisible = ?, City = ?, SalonName = ?, "
+                 "Address = ?, Telephone = ?",
+                 {255, 0, "Казань", "Мебель 'Люкс'", "ул. Мира, 1", "123-45-67"});
+
+    QTemporaryDir dir;
+    const QString boxes = dir.filePath("boxes.json");
+    const Outcome o =
+        runCutter({"--database", m_fixture->location(), "--report", "maps", "--boxes", boxes});
+    QCOMPARE(o.status, 0);
+    QFile file(boxes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray pages =
+        QJsonDocument::fromJson(file.readAll()).object().value("pages").toArray();
+    QVERIFY(pages.size() >= 2); // the map page(s) and the uncut page
+    QStringList texts;
+    QStringList fills;
+    for (const QJsonValue v : pages[0].toObject().value("boxes").toArray()) {
+        texts.append(v.toObject().value("text").toString());
+        fills.append(v.toObject().value("fill").toString());
+    }
+    QVERIFY(texts.contains("Заказ: Кухня 'Модерн'"));
+    QVERIFY(texts.contains("Заказчик: O'Brien"));
+    QVERIFY(texts.contains("Адрес: Казань , Мебель 'Люкс' , ул. Мира, 1 , телефон: 123-45-67"));
+    QVERIFY(fills.contains("#ff0000"));
+    QVERIFY(!texts.contains("Остаток"));
 }
 
 QTEST_GUILESS_MAIN(CutDatabaseTest)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+#include <vector>
+
+namespace lamira {
+
+class CutRun;
+class Database;
+class Progress;
+
+// What --report asks of lamira-cut: which report and where its forms go.
+struct ReportRequest
+{
+    const char *kind = nullptr; // statistics|details|maps|full
+    const char *pdf = nullptr;
+    const char *rtf = nullptr;
+    const char *boxes = nullptr;
+
+    bool wanted() const { return kind || pdf || rtf || boxes; }
+    // A known kind and at least one output.
+    bool valid() const;
+};
+
+// One written form of a report.
+struct ReportOutput
+{
+    const char *path;
+    QByteArray bytes;
+};
+
+// Builds the report of the run: with a database, the header, company line,
+// logo, colours and residual rules of that database, else those of a new
+// database. Fills `outputs` in the order pdf, rtf, boxes; false with the
+// reason in `error` (no details or maps: "Нет раскроенных деталей").
+bool buildReport(const ReportRequest &request, const CutRun &run, Database *database,
+                 Progress &progress, std::vector<ReportOutput> &outputs, std::string &error);
+
+} // namespace lamira

@@ -1,0 +1,212 @@
+// ReportBuilder: the statistics block, the sheet and detail tables and the
+// page of uncut details.
+
+#include "reports/reportbuilder.h"
+
+#include "cutting/ctree.h"
+#include "cutting/cutrun.h"
+#include "cutting/rounding.h"
+#include "reports/reportdetails.h"
+#include "reports/reporttable.h"
+
+namespace lamira {
+
+namespace {
+
+QString number(std::int64_t value)
+{
+    return QString::number(value);
+}
+
+QString texture(const Detail &d)
+{
+    return d.Texture ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+// Details of a material missing from the bank have no row number to show.
+QString rowNumber(const Detail &d)
+{
+    return d.RowNo > 0 ? QString::number(d.RowNo) : QString();
+}
+
+} // namespace
+
+RunFigures ReportBuilder::figures() const
+{
+    RunFigures f;
+    // Whole square millimetres in 64 bits: exact whatever the run's size.
+    std::int64_t sheetArea = 0;
+    double waste = 0;
+    double cutLength = 0;
+    std::vector<Residual> residuals;
+    for (const CTree *map : m_maps) {
+        f.Sheets += map->Count;
+        sheetArea += std::int64_t(map->Width) * map->Height * map->Count;
+        residuals.clear();
+        map->CollectResiduals(map->Material, residuals);
+        f.Residuals += std::int64_t(residuals.size()) * map->Count;
+        const double length = map->CutLength();
+        cutLength += length;
+        // Each map's own saw width.
+        waste += map->Saw * 0.001 * length;
+        f.Cuts += std::int64_t(map->Count) * map->CutCount();
+    }
+    std::int64_t detailArea = 0;
+    std::int64_t placedArea = 0;
+    std::int64_t uncutArea = 0;
+    for (const Detail *d : m_details) {
+        const std::int64_t a = std::int64_t(d->Width) * d->Height;
+        detailArea += a;
+        if (d->IsPlaced) {
+            placedArea += a;
+        } else {
+            ++f.Uncut;
+            uncutArea += a;
+        }
+    }
+    f.Details = std::int64_t(m_details.size());
+    f.MapCount = std::int64_t(m_maps.size());
+    f.SheetArea = RoundTo(double(sheetArea) * 0.000001, -3);
+    f.DetailArea = RoundTo(double(detailArea) * 0.000001, -3);
+    f.UncutArea = RoundTo(double(uncutArea) * 0.000001, -3);
+    f.WasteArea = RoundTo(waste, -2);
+    f.CutLength = RoundTo(cutLength, -3);
+    // What is left of the sheets: less the details on them and the cuts.
+    const double placed = RoundTo(double(placedArea) * 0.000001, -3);
+    f.ResidualArea = RoundTo(f.SheetArea - (placed + f.WasteArea), -3);
+    return f;
+}
+
+int ReportBuilder::AddStatistics(int y, ReportPage &page)
+{
+    const RunFigures f = figures();
+    const ReportHeader &h = m_settings.Header;
+    statText(page, 20, y, h.HasOrder ? h.OrderName : QString());
+    const QString m2 = QStringLiteral(" m2");
+    struct Line
+    {
+        const char *label;
+        QString count;
+        QString amount; // empty: none
+    };
+    const Line lines[] = {
+        {"Использовано листов", number(f.Sheets), real(f.SheetArea) + m2},
+        {"Количество деталей", number(f.Details), real(f.DetailArea) + m2},
+        {"Остатки", number(f.Residuals), real(f.ResidualArea) + m2},
+        {"Разновидностей карт раскроя", number(f.MapCount), QString()},
+        {"Количество нераскроенных деталей", number(f.Uncut), real(f.UncutArea) + m2},
+        {"Отходы (резы)", real(f.WasteArea) + m2, real(f.CutLength) + QStringLiteral(" m")},
+        {"Количество резов", number(f.Cuts), QString()},
+    };
+    int top = y;
+    for (const Line &line : lines) {
+        top += 5;
+        statText(page, 20, top, QString::fromUtf8(line.label));
+        statText(page, 120, top, QStringLiteral(": ") + line.count);
+        if (!line.amount.isEmpty())
+            statText(page, 150, top, line.amount);
+    }
+    return y + 50;
+}
+
+int ReportBuilder::AddSheetTable(int y, ReportPage &page)
+{
+    Table table(*this, "Листы", Table::SheetHeadings,
+                [this]() -> ReportPage & { return newFramedPage(); });
+    table.start(page, y);
+    const int n = int(m_maps.size());
+    startLoop("Отрисовка таблицы листов", n);
+    for (int i = 0; i < n;) {
+        const double top = table.nextRow();
+        const CTree &first = *m_maps[size_t(i)];
+        // Consecutive maps of one size and one material make one row.
+        int j = i;
+        std::int64_t quantity = first.Count;
+        while (j + 1 < n && m_maps[size_t(j + 1)]->Width == first.Width &&
+               m_maps[size_t(j + 1)]->Height == first.Height &&
+               m_maps[size_t(j + 1)]->Material == first.Material) {
+            ++j;
+            quantity += m_maps[size_t(j)]->Count;
+        }
+        ReportPage &p = table.page();
+        cell(p, 15, top, 40, QString::fromStdString(first.Material));
+        cell(p, 55, top, 10, QStringLiteral("4"));
+        cell(p, 65, top, 20, number(quantity));
+        cell(p, 85, top, 20, number(first.Width));
+        cell(p, 105, top, 20, number(first.Height));
+        cell(p, 125, top, 70, QStringLiteral("       "));
+        stepLoop(j);
+        i = j + 1;
+    }
+    endLoop();
+    CurrentReportPage = &table.page();
+    return int(table.y()) + 15;
+}
+
+void ReportBuilder::AddDetailTable(int y, ReportPage &page)
+{
+    Table table(*this, "Детали", Table::DetailHeadings,
+                [this]() -> ReportPage & { return newFramedPage(); });
+    table.start(page, y);
+    std::vector<const Detail *> list = m_details;
+    const DetailRows rows(list);
+    exchangeSort(list, rows);
+    const int n = int(list.size());
+    startLoop("Отрисовка таблицы деталей", n);
+    for (int i = 0; i < n;) {
+        const double top = table.nextRow();
+        const Detail &d = *list[size_t(i)];
+        int count = 1;
+        while (i + count < n && rows.sameRow(list[size_t(i + count)], &d))
+            ++count;
+        ReportPage &p = table.page();
+        cell(p, 15, top, 50, QString::fromStdString(d.Material));
+        cell(p, 65, top, 12, rowNumber(d));
+        cell(p, 77, top, 8, texture(d));
+        cell(p, 85, top, 20, number(count));
+        cell(p, 105, top, 20, number(d.Width));
+        cell(p, 125, top, 20, number(d.Height));
+        cell(p, 145, top, 50, QStringLiteral("     "));
+        i += count - 1;
+        stepLoop(i);
+        ++i;
+    }
+    endLoop();
+    CurrentReportPage = &table.page();
+}
+
+void ReportBuilder::AddUncutDetailsPage()
+{
+    ReportPage *page = &newPage();
+    AddPageHeader(*page);
+    // The first page gets its footer last; a continuation page ends the one
+    // before it.
+    Table table(*this, "Нераскроенные детали", Table::DetailHeadings,
+                [this, &page]() -> ReportPage & {
+                    AddPageFooter(*page);
+                    page = &newPage();
+                    AddPageHeader(*page);
+                    return *page;
+                });
+    table.start(*page, 30);
+    const DetailRows rows(m_details);
+    const std::vector<Detail *> &uncut = m_run.UncutDetails;
+    for (size_t i = 0; i < uncut.size();) {
+        const Detail &d = *uncut[i];
+        size_t count = 1;
+        while (i + count < uncut.size() && rows.sameRow(uncut[i + count], &d))
+            ++count;
+        const double top = table.nextRow();
+        cell(*page, 15, top, 50, QString::fromStdString(d.Material));
+        cell(*page, 65, top, 12, rowNumber(d));
+        cell(*page, 77, top, 8, texture(d));
+        cell(*page, 85, top, 20, number(std::int64_t(count)));
+        cell(*page, 105, top, 20, number(d.Width));
+        cell(*page, 125, top, 20, number(d.Height));
+        cell(*page, 145, top, 50, QStringLiteral("     "));
+        i += count;
+    }
+    AddPageFooter(*page);
+}
+
+} // namespace lamira

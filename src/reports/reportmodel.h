@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <deque>
+#include <vector>
+
+namespace lamira {
+
+// The page model of a report: A4 portrait pages of boxes placed in
+// millimetres from the paper's top-left corner. Builders create boxes in the
+// order they are drawn; the renderer, the RTF writer and the boxes JSON read
+// them back in that order.
+namespace ReportPaper {
+inline constexpr double Width = 210;  // mm
+inline constexpr double Height = 297; // mm
+// The engine unit some header positions add to a millimetre value: a screen
+// pixel at 96 dpi.
+inline constexpr double Unit = 25.4 / 96;
+// Space between a text box's side and its text.
+inline constexpr double TextGap = 2 * Unit;
+// Size of text boxes that keep the default font.
+inline constexpr double DefaultFontSize = 10;
+} // namespace ReportPaper
+
+struct ReportBox
+{
+    enum class Kind
+    {
+        Text,
+        Line,   // horizontal: Left, Top, Width; Height 0
+        Picture // Image drawn into the box
+    };
+    enum class Align
+    {
+        Left,
+        Right,
+        Center
+    };
+
+    Kind kind = Kind::Text;
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
+    QString Text;    // may hold "[Page#]" and "[TotalPages#]"
+    double Size = 0; // font size in points; 0: the default font
+    bool Bold = false;
+    bool AutoWidth = false; // Width was measured from the text
+    bool Frame = false;     // a frame on all four sides
+    QColor Fill;            // invalid: no fill
+    Align Alignment = Align::Left;
+    QImage Image;            // pictures: empty when the file could not be read
+    bool KeepAspect = false; // pictures: scaled to fit with proportions kept
+
+    double fontSize() const { return Size > 0 ? Size : ReportPaper::DefaultFontSize; }
+};
+
+struct ReportPage
+{
+    std::vector<ReportBox> Boxes;
+};
+
+// A finished report: its pages in order (one numbering across all of them).
+struct Report
+{
+    std::deque<ReportPage> Pages;
+
+    int pageCount() const { return int(Pages.size()); }
+    bool empty() const { return Pages.empty(); }
+};
+
+// The text of a box on page `pageNo` (1-based) of `total` pages, with the
+// page-number fields replaced.
+QString resolvedText(const QString &text, int pageNo, int total);
+
+// The font every report text is drawn in: Liberation Sans, which has
+// Arial's metrics and Cyrillic letters.
+QFont reportFont(double points, bool bold);
+// Width of one line of text in that font, in millimetres.
+double textWidth(const QString &text, double points, bool bold);
+// Height of one line of text in that font, in millimetres.
+double lineHeight(double points, bool bold);
+
+} // namespace lamira

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "store/reportheader.h"
+
+#include <QColor>
+#include <QLocale>
+#include <QString>
+
+namespace lamira {
+
+class CutRun;
+class Database;
+
+// Everything a report reads besides the cut run's maps and details: the
+// page header's texts and pictures, the map colours and the residual rules,
+// and how numbers are written.
+struct ReportSettings
+{
+    ReportHeader Header;
+    QString IconPath;              // "Ic.ico" beside the program
+    QColor ListColor;              // the sheet on the map pages
+    QColor DetailColor;            // placed details
+    QColor RestColor;              // free areas
+    bool OddVisible = false;       // free areas carry "Остаток"
+    int OddSize = 0;               // per cent of waste above which a map lists its residuals
+    QLocale Locale = QLocale::c(); // decimal separator of the figures
+
+    // The run's colours and residual rules (the values the settings row
+    // gave the main window) with the given header.
+    static ReportSettings fromRun(const CutRun &run, const ReportHeader &header);
+    // "Ic.ico" in the folder of the running program.
+    static QString programIconPath();
+};
+
+} // namespace lamira

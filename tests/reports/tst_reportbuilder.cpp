@@ -1,0 +1,656 @@
+#include "cutting/ctree.h"
+#include "cutting/rounding.h"
+#include "reportfixture.h"
+#include "reports/reportdetails.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using lamira::CTree;
+using lamira::CutRun;
+using lamira::Detail;
+using lamira::OwnedMaps;
+using lamira::Report;
+using lamira::ReportBox;
+using lamira::ReportBuilder;
+using lamira::ReportKind;
+using lamira::ReportPage;
+using lamira::test::boxesWithText;
+using lamira::test::plainSettings;
+using lamira::test::quantityRowTops;
+using lamira::test::rowAt;
+using lamira::test::RunFixture;
+
+namespace {
+
+// A progress display that asks to cancel at its n-th update.
+class CancellingProgress final : public lamira::Progress
+{
+public:
+    explicit CancellingProgress(int at) : m_at(at) {}
+    void SetParts(int) override {}
+    void Refresh(int mode) override
+    {
+        if (mode == Update && ++m_updates >= m_at)
+            m_cancelled = true;
+        if (mode == Finish)
+            ++finishes;
+    }
+    bool Cancelled() const override { return m_cancelled; }
+    int finishes = 0;
+
+private:
+    int m_at;
+    int m_updates = 0;
+    bool m_cancelled = false;
+};
+
+// Details of one source row: `copies` records sharing a row number.
+std::vector<Detail *> row(RunFixture &f, int rowNo, int copies, int width, int height,
+                          const std::string &material = "ЛДСП")
+{
+    std::vector<Detail *> list;
+    for (int c = 0; c < copies; ++c) {
+        Detail &d = f.detail("Деталь", width, height, material);
+        d.RowNo = rowNo;
+        d.Quantity = copies;
+        list.push_back(&d);
+    }
+    return list;
+}
+
+// A map of one sheet size holding the details, filed with its material's
+// details in RunDetails.
+std::unique_ptr<CTree> placed(RunFixture &f, int width, int height, int saw,
+                              const std::vector<Detail *> &details, int count = 1)
+{
+    for (Detail *d : details)
+        f.run.RunDetails.push_back(d);
+    auto map = RunFixture::sheet(width, height, saw, details, count);
+    return map;
+}
+
+OwnedMaps maps(std::unique_ptr<CTree> a, std::unique_ptr<CTree> b = {},
+               std::unique_ptr<CTree> c = {})
+{
+    OwnedMaps list;
+    for (auto *m : {&a, &b, &c}) {
+        if (*m)
+            list.push_back(std::move(*m));
+    }
+    return list;
+}
+
+struct Built
+{
+    std::unique_ptr<ReportBuilder> builder;
+    const Report &report() const { return builder->report(); }
+    const ReportPage &page(int i) const { return builder->report().Pages[size_t(i)]; }
+};
+
+Built build(const CutRun &run, ReportKind kind, lamira::ReportSettings settings = plainSettings())
+{
+    static lamira::NullProgress quiet;
+    Built b{std::make_unique<ReportBuilder>(run, std::move(settings), quiet)};
+    const auto outcome = b.builder->BuildReport(kind);
+    if (outcome != ReportBuilder::Outcome::Built)
+        qFatal("report not built");
+    return b;
+}
+
+// The statistics value at a label's line and a column (120 counts, 150 areas).
+QString statistic(const ReportPage &page, const QString &label, double left)
+{
+    const QList<const ReportBox *> labels = boxesWithText(page, label);
+    if (labels.size() != 1)
+        return QStringLiteral("<no label %1>").arg(label);
+    for (const ReportBox &b : page.Boxes) {
+        if (b.Top == labels.front()->Top && b.Left == left)
+            return b.Text;
+    }
+    return QString();
+}
+
+} // namespace
+
+class ReportBuilderTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statistics_data();
+    void statistics();
+    void sheetTableRows();
+    void detailRowsFollowSourceRows();
+    void everyMaterialOfTheRunIsReported();
+    void tablesBreakAt280_data();
+    void tablesBreakAt280();
+    void fullReportIsNumberedAsOne();
+    void mapPageHeadAndWaste();
+    void residualsTableAboveOddSize_data();
+    void residualsTableAboveOddSize();
+    void residualLabel_data();
+    void residualLabel();
+    void mapScale_data();
+    void mapScale();
+    void mapTablesContinueOnANewPage();
+    void uncutPageContinuesOnANewPage();
+    void detailCaptions();
+    void headerOnEveryPage();
+    void cancelAbandonsTheReport();
+    void nothingCut();
+    void exchangeSortAsWritten();
+};
+
+void ReportBuilderTest::statistics_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("sheets");
+    QTest::addColumn<QString>("sheetArea");
+    QTest::addColumn<QString>("detailArea");
+    QTest::addColumn<QString>("residualArea");
+    QTest::addColumn<QString>("waste");
+    QTest::addColumn<QString>("cutLength");
+    QTest::newRow("point") << "C"
+                           << ": 3"
+                           << "12.375 m2"
+                           << "0.77 m2"
+                           << "11.795 m2"
+                           << ": 0.01 m2"
+                           << "2.5 m";
+    QTest::newRow("comma") << "ru_RU"
+                           << ": 3"
+                           << "12,375 m2"
+                           << "0,77 m2"
+                           << "11,795 m2"
+                           << ": 0,01 m2"
+                           << "2,5 m";
+}
+
+void ReportBuilderTest::statistics()
+{
+    QFETCH(QString, locale);
+    RunFixture f;
+    // One map cutting 3 sheets of 2750 x 1500 with one 1000 x 190 detail
+    // each, and one uncut detail of 500 x 400.
+    std::vector<Detail *> details = row(f, 1, 3, 1000, 190);
+    auto map = placed(f, 2750, 1500, 4, {details[0]}, 3);
+    details[1]->IsPlaced = details[2]->IsPlaced = true;
+    f.file("ЛДСП", maps(std::move(map)));
+    f.run.RunDetails.push_back(details[1]);
+    f.run.RunDetails.push_back(details[2]);
+    Detail &uncut = *row(f, 2, 1, 500, 400)[0];
+    f.run.UncutDetails.push_back(&uncut);
+    f.run.RunDetails.push_back(&uncut);
+
+    auto settings = plainSettings();
+    settings.Locale = QLocale(locale);
+    const Built b = build(f.run, ReportKind::Statistics, settings);
+    const ReportPage &page = b.page(0);
+    QFETCH(QString, sheets);
+    QFETCH(QString, sheetArea);
+    QFETCH(QString, detailArea);
+    QFETCH(QString, residualArea);
+    QFETCH(QString, waste);
+    QFETCH(QString, cutLength);
+    QCOMPARE(statistic(page, "Использовано листов", 120), sheets);
+    QCOMPARE(statistic(page, "Использовано листов", 150), sheetArea);
+    // Every detail counts, the uncut one too...
+    QCOMPARE(statistic(page, "Количество деталей", 120), ": 4");
+    QCOMPARE(statistic(page, "Количество нераскроенных деталей", 120), ": 1");
+    QCOMPARE(statistic(page, "Количество деталей", 150), detailArea);
+    // ...but only the placed ones lie on the sheets: 12.375 less 3 x 0.19
+    // and the cuts of the map (kerf 10000 mm2 at saw 4: 2.5 m, 0.01 m2),
+    // counted once for the map.
+    QCOMPARE(statistic(page, "Остатки", 120), ": 6");
+    QCOMPARE(statistic(page, "Остатки", 150), residualArea);
+    QCOMPARE(statistic(page, "Разновидностей карт раскроя", 120), ": 1");
+    QCOMPARE(statistic(page, "Отходы (резы)", 120), waste);
+    QCOMPARE(statistic(page, "Отходы (резы)", 150), cutLength);
+    QCOMPARE(statistic(page, "Количество резов", 120), ": 6");
+    // The block ends 50 mm below its top, where the sheet table starts.
+    QCOMPARE(boxesWithText(page, "Листы").front()->Top, 80.0);
+}
+
+void ReportBuilderTest::sheetTableRows()
+{
+    RunFixture f;
+    // Counts 2 and 3 of one size make one row of 5; another size, and the
+    // same size of another material, rows of their own.
+    auto a = placed(f, 2800, 2070, 4, row(f, 1, 1, 700, 500), 2);
+    auto b = placed(f, 2800, 2070, 4, row(f, 2, 1, 800, 500), 3);
+    auto c = placed(f, 2500, 2070, 4, row(f, 3, 1, 900, 500), 1);
+    f.file("ЛДСП", maps(std::move(a), std::move(b), std::move(c)));
+    auto d = placed(f, 2500, 2070, 4, row(f, 1, 1, 900, 500, "МДФ"), 4);
+    f.file("МДФ", maps(std::move(d)));
+
+    const Built built = build(f.run, ReportKind::Statistics);
+    const ReportPage &page = built.page(0);
+    QCOMPARE(rowAt(page, 84),
+             QStringList({"Материал", "Толщина", "Количество", "Размеры", "Примечание"}));
+    QCOMPARE(rowAt(page, 88), QStringList({"ЛДСП", "4", "5", "2800", "2070", "       "}));
+    QCOMPARE(rowAt(page, 92), QStringList({"ЛДСП", "4", "1", "2500", "2070", "       "}));
+    QCOMPARE(rowAt(page, 96), QStringList({"МДФ", "4", "4", "2500", "2070", "       "}));
+    QCOMPARE(rowAt(page, 100), QStringList());
+    QCOMPARE(built.report().pageCount(), 1);
+}
+
+void ReportBuilderTest::detailRowsFollowSourceRows()
+{
+    RunFixture f;
+    // A row of quantity 4 is one line; row 1 of two materials two lines;
+    // entries come out by material, then row number.
+    std::vector<Detail *> four = row(f, 2, 4, 600, 400);
+    std::vector<Detail *> one = row(f, 1, 1, 300, 200);
+    std::vector<Detail *> other = row(f, 1, 2, 500, 250, "МДФ");
+    std::vector<Detail *> all = four;
+    all.insert(all.end(), one.begin(), one.end());
+    f.file("ЛДСП", maps(placed(f, 2800, 2070, 4, all)));
+    f.file("МДФ", maps(placed(f, 2800, 2070, 4, other)));
+    const std::vector<Detail *> before = f.run.RunDetails;
+
+    const Built b = build(f.run, ReportKind::Details);
+    const ReportPage &page = b.page(0);
+    QCOMPARE(rowAt(page, 30), QStringList({"Детали"}));
+    QCOMPARE(rowAt(page, 34),
+             QStringList({"Материал", "№", "Т-а", "Количество", "Размеры", "Примечание"}));
+    QCOMPARE(rowAt(page, 38), QStringList({"ЛДСП", "1", "нет", "1", "300", "200", "     "}));
+    QCOMPARE(rowAt(page, 42), QStringList({"ЛДСП", "2", "нет", "4", "600", "400", "     "}));
+    QCOMPARE(rowAt(page, 46), QStringList({"МДФ", "1", "нет", "2", "500", "250", "     "}));
+    QCOMPARE(rowAt(page, 50), QStringList());
+    // The run's list is not sorted by the report.
+    QCOMPARE(f.run.RunDetails, before);
+}
+
+void ReportBuilderTest::everyMaterialOfTheRunIsReported()
+{
+    CutRun run;
+    lamira::NullProgress quiet;
+    QCOMPARE(run.Run(lamira::test::threeMaterialJob(), quiet), lamira::CutOutcome::Done);
+    QCOMPARE(run.MaterialCount(), 3);
+    int copies = 0;
+    for (const auto &r : lamira::test::threeMaterialJob().Rows)
+        copies += r.Quantity * r.ProductQuantity;
+    const std::vector<Detail *> runDetails = run.RunDetails;
+
+    const Built b = build(run, ReportKind::Full);
+    QCOMPARE(int(b.builder->details().size()), copies);
+    QCOMPARE(statistic(b.page(0), "Количество деталей", 120), ": " + QString::number(copies));
+    // Uncut: the "Щит" that no 1000 mm sheet takes and the two "Стекло" of
+    // a material missing from the bank.
+    QCOMPARE(statistic(b.page(0), "Количество нераскроенных деталей", 120), ": 3");
+
+    // One detail-table row per source row, materials in the order cut.
+    QStringList materials;
+    QStringList quantities;
+    const ReportPage &page = b.page(0);
+    const double detailTitle = boxesWithText(page, "Детали").front()->Top;
+    for (double top : quantityRowTops(page, detailTitle + 8)) {
+        const QStringList cells = rowAt(page, top);
+        materials.append(cells[0]);
+        quantities.append(cells[3]);
+    }
+    QCOMPARE(materials,
+             QStringList({"ЛДСП Белый 16", "ЛДСП Белый 16", "ЛДСП Белый 16", "ЛДСП Белый 16",
+                          "МДФ 19", "МДФ 19", "ХДФ 3", "ХДФ 3", "ХДФ 3", "Стекло 4"}));
+    QCOMPARE(quantities, QStringList({"4", "6", "4", "3", "4", "3", "2", "5", "1", "2"}));
+    QCOMPARE(run.RunDetails, runDetails);
+
+    // The uncut page lists the uncut ones, the sheet table the maps of all.
+    const ReportPage &last = b.page(b.report().pageCount() - 1);
+    QCOMPARE(rowAt(last, 38), QStringList({"ХДФ 3", "3", "да", "1", "1400", "1200", "     "}));
+    QCOMPARE(rowAt(last, 42), QStringList({"Стекло 4", "", "нет", "2", "500", "300", "     "}));
+    QCOMPARE(b.report().pageCount(), 1 + int(run.MapStore.View().size()) + 1);
+}
+
+void ReportBuilderTest::tablesBreakAt280_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<int>("lastTop");
+    QTest::newRow("one page full") << 61 << 1 << 278;
+    QTest::newRow("one more row") << 62 << 2 << 38;
+    QTest::newRow("two pages full") << 122 << 2 << 278;
+}
+
+void ReportBuilderTest::tablesBreakAt280()
+{
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    QFETCH(int, lastTop);
+    RunFixture f;
+    std::vector<Detail *> all;
+    for (int r = 1; r <= rows; ++r) {
+        Detail *d = row(f, r, 1, 100, 50)[0];
+        all.push_back(d);
+        f.run.RunDetails.push_back(d);
+    }
+    f.file("ЛДСП", maps(RunFixture::sheet(2800, 2070, 4, {all.front()})));
+
+    const Built b = build(f.run, ReportKind::Details);
+    QCOMPARE(b.report().pageCount(), pages);
+    // Title at 30, headings at 34, rows from 38 to 278 on every page.
+    for (int p = 0; p < pages; ++p) {
+        QCOMPARE(rowAt(b.page(p), 30), QStringList({"Детали"}));
+        const QList<double> tops = quantityRowTops(b.page(p), 38);
+        QCOMPARE(tops.front(), 38.0);
+        QCOMPARE(tops.back(), p + 1 < pages ? 278.0 : double(lastTop));
+        // A continuation page carries its footer and the header first.
+        QCOMPARE(b.page(p).Boxes[0].Text, QStringLiteral("[Page#] из [TotalPages#]"));
+        QVERIFY(b.page(p).Boxes[1].Text.startsWith(QStringLiteral("Заказ")) ||
+                b.page(p).Boxes[1].Text.isEmpty());
+    }
+}
+
+void ReportBuilderTest::fullReportIsNumberedAsOne()
+{
+    RunFixture f;
+    f.fileMaps("ЛДСП", 3);
+    f.run.UncutDetails.push_back(row(f, 9, 1, 3000, 3000)[0]);
+    const Built b = build(f.run, ReportKind::Full);
+    // Statistics and tables, three map pages, the uncut page.
+    QCOMPARE(b.report().pageCount(), 5);
+    for (int p = 0; p < 5; ++p) {
+        const QList<const ReportBox *> footers =
+            boxesWithText(b.page(p), "[Page#] из [TotalPages#]");
+        QCOMPARE(footers.size(), 1);
+        QCOMPARE(lamira::resolvedText(footers.front()->Text, p + 1, 5),
+                 QString::number(p + 1) + " из 5");
+        QCOMPARE(footers.front()->Top, 290.0);
+    }
+}
+
+void ReportBuilderTest::mapPageHeadAndWaste()
+{
+    RunFixture f;
+    f.fileMaps("ЛДСП", 12);
+    const Built b = build(f.run, ReportKind::Maps);
+    QCOMPARE(b.report().pageCount(), 13);
+    const ReportPage &third = b.page(2);
+    const QList<const ReportBox *> number = boxesWithText(third, "3/12");
+    QCOMPARE(number.size(), 1);
+    QCOMPARE(number.front()->Left, 15.0);
+    QCOMPARE(number.front()->Top, 58.0);
+    QCOMPARE(rowAt(third, 36), QStringList({"Лист"}));
+    QCOMPARE(rowAt(third, 44), QStringList({"ЛДСП", "4", "1", "2800", "2070", "       "}));
+    QCOMPARE(boxesWithText(third, "Ширина пилы : 4").size(), 1);
+    const CTree &map = *f.run.Maps[2];
+    const QString waste =
+        QLocale::c().toString(lamira::RoundTo(100 - map.UsePercent(), -2), 'g', 15) + " %";
+    QCOMPARE(boxesWithText(third, waste).size(), 1);
+}
+
+void ReportBuilderTest::residualsTableAboveOddSize_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("use 90 %: waste 10, not above") << 1000 << 900 << false;
+    QTest::newRow("use 89.99 %: waste above 10") << 909 << 990 << true;
+}
+
+void ReportBuilderTest::residualsTableAboveOddSize()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(bool, listed);
+    RunFixture f;
+    // A map cutting four sheets.
+    f.file("ЛДСП", maps(placed(f, 1000, 1000, 0, row(f, 1, 1, width, height), 4)));
+    const Built b = build(f.run, ReportKind::Maps);
+    const ReportPage &page = b.page(0);
+    // The residuals table does not fit below the details: the next page.
+    QCOMPARE(b.report().pageCount(), listed ? 3 : 2);
+    QCOMPARE(rowAt(b.page(1), 30), QStringList({listed ? "Остатки" : "Нераскроенные детали"}));
+    QCOMPARE(boxesWithText(page, "Детали").size(), 1);
+    const double top = boxesWithText(page, "Детали").front()->Top;
+    QCOMPARE(rowAt(page, top + 8).at(3), QStringLiteral("4"));
+}
+
+void ReportBuilderTest::residualLabel_data()
+{
+    QTest::addColumn<int>("detailWidth");
+    QTest::addColumn<bool>("labelled");
+    // The sheet is 1800 long: a free strip of 100 is drawn 10 mm wide.
+    QTest::newRow("10 mm") << 1700 << false;
+    QTest::newRow("10.1 mm") << 1699 << true;
+}
+
+void ReportBuilderTest::residualLabel()
+{
+    QFETCH(int, detailWidth);
+    QFETCH(bool, labelled);
+    RunFixture f;
+    f.file("ЛДСП", maps(placed(f, 1800, 1000, 0, row(f, 1, 1, detailWidth, 1000))));
+    const Built b = build(f.run, ReportKind::Maps);
+    const QList<const ReportBox *> labels = boxesWithText(b.page(0), "Остаток");
+    QCOMPARE(labels.size(), labelled ? 1 : 0);
+    if (labelled) {
+        QVERIFY(labels.front()->Bold);
+        QCOMPARE(labels.front()->Size, 0.0);
+        QVERIFY(!labels.front()->Frame);
+    }
+}
+
+void ReportBuilderTest::mapScale_data()
+{
+    QTest::addColumn<int>("firstLength");
+    QTest::addColumn<int>("lastLength");
+    QTest::addColumn<int>("lastHeight");
+    QTest::addColumn<double>("firstDrawn");
+    QTest::addColumn<double>("lastDrawn");
+    QTest::addColumn<bool>("shrunk");
+    // The longest sheet of any material sets the scale.
+    QTest::newRow("2800 and 1250") << 2800 << 1250 << 1000 << 180.0 << 180.0 * 1250 / 2800 << false;
+    QTest::newRow("longest first") << 2800 << 2000 << 1000 << 180.0 << 180.0 * 2000 / 2800 << false;
+    // 1300 mm long and 2070 high at 180 / 1300 would reach below 280 mm.
+    QTest::newRow("too high") << 1300 << 1300 << 2070 << 1300 * 218.0 / 2080 << 1300 * 218.0 / 2080
+                              << true;
+}
+
+void ReportBuilderTest::mapScale()
+{
+    QFETCH(int, firstLength);
+    QFETCH(int, lastLength);
+    QFETCH(int, lastHeight);
+    QFETCH(double, firstDrawn);
+    QFETCH(double, lastDrawn);
+    QFETCH(bool, shrunk);
+    RunFixture f;
+    f.file("ЛДСП", maps(placed(f, firstLength, 1000, 4, row(f, 1, 1, 500, 400))));
+    f.file("МДФ", maps(placed(f, lastLength, lastHeight, 4, row(f, 1, 1, 500, 400, "МДФ"))));
+    f.run.MaxSheetWidth = lastLength; // the last material's, as the run leaves it
+    const Built b = build(f.run, ReportKind::Maps);
+    auto sheetBox = [](const ReportPage &page) {
+        for (const ReportBox &box : page.Boxes) {
+            if (box.Fill == QColor(250, 240, 215))
+                return box;
+        }
+        return ReportBox();
+    };
+    const ReportBox first = sheetBox(b.page(0));
+    const ReportBox last = sheetBox(b.page(1));
+    QCOMPARE(first.Width, firstDrawn);
+    QCOMPARE(last.Width, lastDrawn);
+    const double scale = b.builder->ReportScale();
+    QCOMPARE(first.Left, 15 + 10 * scale);
+    QCOMPARE(first.Top, 62 + 10 * scale);
+    QVERIFY(last.Top + last.Height <= 280 + 1e-9);
+    const double tableTop = b.builder->mapTableTop(*f.run.Maps[1]);
+    if (shrunk) {
+        QCOMPARE(tableTop, last.Top + last.Height + 16);
+        // So low that the table starts on the next page.
+        QCOMPARE(rowAt(b.page(2), 30), QStringList({"Детали"}));
+    } else {
+        QCOMPARE(tableTop, 190.0 / firstLength * lastHeight + 78);
+        QCOMPARE(boxesWithText(b.page(1), "Детали").front()->Top, tableTop);
+    }
+}
+
+void ReportBuilderTest::mapTablesContinueOnANewPage()
+{
+    RunFixture f;
+    // 70 different details on one 2800 x 2070 sheet: the details table
+    // starts at 190 / 2800 x 2070 + 78 and runs over onto a second page.
+    std::vector<Detail *> all;
+    for (int r = 1; r <= 70; ++r)
+        all.push_back(row(f, r, 1, 100 + r, 60)[0]);
+    f.file("ЛДСП", maps(placed(f, 2800, 2070, 4, all)));
+    QCOMPARE(int(f.run.Maps.size()), 1);
+    const Built b = build(f.run, ReportKind::Maps);
+    QCOMPARE(b.report().pageCount(), 4); // two pages of details, residuals, uncut
+    const ReportPage &first = b.page(0);
+    const double top = boxesWithText(first, "Детали").front()->Top;
+    QCOMPARE(top, 190.0 / 2800 * 2070 + 78);
+    const QList<double> rows = quantityRowTops(first, top + 8);
+    QCOMPARE(rows.front(), top + 8);
+    QVERIFY(rows.back() <= 280);
+    QVERIFY(rows.back() + 4 > 280);
+    const ReportPage &second = b.page(1);
+    QCOMPARE(rowAt(second, 30), QStringList({"Детали"}));
+    QCOMPARE(quantityRowTops(second, 38).front(), 38.0);
+    QCOMPARE(boxesWithText(second, "[Page#] из [TotalPages#]").size(), 1);
+    QCOMPARE(rows.size() + quantityRowTops(second, 38).size(), 70);
+    // The residuals table does not fit below the last row: the next page.
+    QCOMPARE(rowAt(b.page(2), 30), QStringList({"Остатки"}));
+    // Every row stands above 280 mm, every box on the paper.
+    for (const ReportPage &page : b.report().Pages) {
+        for (const ReportBox &box : page.Boxes) {
+            QVERIFY2(box.Top + box.Height <= 297, qPrintable(box.Text));
+            if (box.Frame && !box.Fill.isValid())
+                QVERIFY(box.Top <= 280);
+        }
+    }
+}
+
+void ReportBuilderTest::uncutPageContinuesOnANewPage()
+{
+    RunFixture f;
+    f.fileMaps("ЛДСП", 1);
+    for (int r = 1; r <= 62; ++r)
+        f.run.UncutDetails.push_back(row(f, r, 1, 3000, 3000)[0]);
+    const Built b = build(f.run, ReportKind::Maps);
+    QCOMPARE(b.report().pageCount(), 3);
+    for (int p : {1, 2}) {
+        const ReportPage &page = b.page(p);
+        QCOMPARE(rowAt(page, 30), QStringList({"Нераскроенные детали"}));
+        QCOMPARE(boxesWithText(page, "[Page#] из [TotalPages#]").size(), 1);
+    }
+    QCOMPARE(quantityRowTops(b.page(1), 38).size(), 61);
+    QCOMPARE(quantityRowTops(b.page(2), 38), QList<double>({38.0}));
+}
+
+void ReportBuilderTest::detailCaptions()
+{
+    RunFixture f;
+    // A map cutting 4 sheets: the size as placed and the row number on the
+    // details; two equal 600 x 400 details one line of 8.
+    std::vector<Detail *> details = row(f, 7, 1, 716, 396);
+    const std::vector<Detail *> pair = row(f, 9, 2, 600, 400);
+    details.insert(details.end(), pair.begin(), pair.end());
+    details.push_back(row(f, 8, 1, 60, 40)[0]);
+    f.file("ЛДСП", maps(placed(f, 2800, 2070, 4, details, 4)));
+    const Built b = build(f.run, ReportKind::Maps);
+    const ReportPage &page = b.page(0);
+    QStringList captions;
+    for (const ReportBox &box : page.Boxes) {
+        if (box.Fill == QColor(110, 170, 230))
+            captions.append(box.Text);
+    }
+    captions.sort();
+    QCOMPARE(captions, QStringList({"", "600 x 400\n№ 9", "600 x 400\n№ 9", "716 x 396\n№ 7"}));
+    const double top = boxesWithText(page, "Детали").front()->Top;
+    QStringList lines;
+    for (double rowTop : quantityRowTops(page, top + 8)) {
+        const QStringList cells = rowAt(page, rowTop);
+        lines.append(cells.mid(1, 5).join(' '));
+    }
+    QVERIFY2(lines.contains("9 нет 8 600 400"), qPrintable(lines.join('|')));
+    QVERIFY2(lines.contains("7 нет 4 716 396"), qPrintable(lines.join('|')));
+}
+
+void ReportBuilderTest::headerOnEveryPage()
+{
+    RunFixture f;
+    f.fileMaps("ЛДСП", 1);
+    auto settings = plainSettings();
+    settings.Header.HasOrder = true;
+    settings.Header.OrderName = "Кухня 'Ольга'";
+    settings.Header.Customer = "Иванов";
+    settings.IconPath = QStringLiteral(LAMIRA_ICON);
+    const Built b = build(f.run, ReportKind::Maps, settings);
+    for (const ReportPage &page : b.report().Pages) {
+        QCOMPARE(boxesWithText(page, "Заказ: Кухня 'Ольга'").size(), 1);
+        QCOMPARE(boxesWithText(page, "Заказчик: Иванов").size(), 1);
+        QCOMPARE(boxesWithText(page, "Lamira 2.0 SE").size(), 1);
+        // Empty company data still gives the separators.
+        const QList<const ReportBox *> address = boxesWithText(page, "Адрес:  ,  ,  , телефон: ");
+        QCOMPARE(address.size(), 1);
+        QCOMPARE(address.front()->Alignment, ReportBox::Align::Right);
+        int rules = 0;
+        int pictures = 0;
+        for (const ReportBox &box : page.Boxes) {
+            rules += box.kind == ReportBox::Kind::Line;
+            if (box.kind == ReportBox::Kind::Picture) {
+                ++pictures;
+                // The logo is missing, the icon is there.
+                QCOMPARE(box.Image.isNull(), box.Left == 150);
+            }
+        }
+        QCOMPARE(rules, 2);
+        QCOMPARE(pictures, 2);
+    }
+}
+
+void ReportBuilderTest::cancelAbandonsTheReport()
+{
+    RunFixture f;
+    f.fileMaps("ЛДСП", 5);
+    CancellingProgress progress(3);
+    ReportBuilder builder(f.run, plainSettings(), progress);
+    QCOMPARE(builder.BuildReport(ReportKind::Full), ReportBuilder::Outcome::Cancelled);
+    QVERIFY(builder.report().empty());
+    QVERIFY(progress.finishes >= 1);
+}
+
+void ReportBuilderTest::nothingCut()
+{
+    CutRun run;
+    lamira::NullProgress quiet;
+    ReportBuilder builder(run, plainSettings(), quiet);
+    QCOMPARE(builder.BuildReport(ReportKind::Statistics), ReportBuilder::Outcome::NothingCut);
+    QVERIFY(builder.report().empty());
+}
+
+void ReportBuilderTest::exchangeSortAsWritten()
+{
+    // The short pass against the pass as written, on lists with many equal
+    // keys whose records can be told apart.
+    QRandomGenerator random(7);
+    for (int round = 0; round < 40; ++round) {
+        RunFixture f;
+        std::vector<const Detail *> list;
+        const int n = 1 + int(random.bounded(60));
+        for (int i = 0; i < n; ++i) {
+            Detail &d = f.detail("Деталь", i + 1, 1, random.bounded(2) ? "ЛДСП" : "МДФ");
+            d.RowNo = 1 + int(random.bounded(6));
+            list.push_back(&d);
+        }
+        const lamira::DetailRows rows(list);
+        std::vector<const Detail *> literal = list;
+        for (size_t i = 0; i < literal.size(); ++i) {
+            for (size_t j = 0; j < literal.size(); ++j) {
+                if (rows.key(literal[i]) < rows.key(literal[j]))
+                    std::swap(literal[i], literal[j]);
+            }
+        }
+        lamira::exchangeSort(list, rows);
+        QCOMPARE(list, literal);
+    }
+}
+
+QTEST_MAIN(ReportBuilderTest)
+#include "tst_reportbuilder.moc"
