@@ -225,6 +225,9 @@ QWidget *TMainForm::buildSheetButtons(QWidget *parent)
     SaveAsItem = menuItem(OrderButtonMenu, "SaveAsItem", QStringLiteral("Сохранить как..."));
     // The order-file entries go below it.
     OrderButtonMenu->addSeparator()->setObjectName(QStringLiteral("N12"));
+    N13 = menuItem(OrderButtonMenu, "N13", QStringLiteral("Сохранить в файл"));
+    N14 = menuItem(OrderButtonMenu, "N14", QStringLiteral("Открыть из файла"));
+    buildOrderFileDialogs();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -375,6 +378,8 @@ void TMainForm::wireFrame()
     connect(OpenItem, &QAction::triggered, this, &TMainForm::OpenItemClick);
     connect(SaveItem, &QAction::triggered, this, &TMainForm::SaveItemClick);
     connect(SaveAsItem, &QAction::triggered, this, &TMainForm::SaveAsItemClick);
+    connect(N13, &QAction::triggered, this, &TMainForm::N13Click);
+    connect(N14, &QAction::triggered, this, &TMainForm::N14Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TMainForm::SpeedButton7Click);
     connect(ProductsButton, &QToolButton::clicked, this, &TMainForm::ProductsButtonClick);
     connect(CreateItem, &QAction::triggered, this, &TMainForm::CreateItemClick);
@@ -455,6 +460,11 @@ void TMainForm::OrderButtonClick()
 
 void TMainForm::NewItemClick()
 {
+    startNewOrder();
+}
+
+bool TMainForm::startNewOrder()
+{
     int number = 0;
     try {
         lamira::OrderStore::cancelPendingDeletions(m_database);
@@ -463,7 +473,7 @@ void TMainForm::NewItemClick()
         // The sheet stays as it was rather than start an order without a
         // number.
         lamira::showError(errorText(e), this);
-        return;
+        return false;
     }
     ClearProductPanels();
     NameEdit->clear();
@@ -473,6 +483,7 @@ void TMainForm::NewItemClick()
     DateEdit1->setText(TCalendarForm::dateText(QDate::currentDate()));
     DateEdit1->setCursorPosition(0);
     NumberEdit->setText(QString::number(number));
+    return true;
 }
 
 void TMainForm::OpenItemClick()

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -97,6 +98,14 @@ public:
     void SpeedButton7Click();
     void OrdersButtonClick();
 
+    // Order file.
+    // "Сохранить в файл": the sheet into the file chosen in SaveDialog1,
+    // ".dsc" always appended.
+    void N13Click();
+    // "Открыть из файла": a new order filled from the file chosen in
+    // OpenDialog1; a file that is refused leaves the sheet as it was.
+    void N14Click();
+
     // Cutting.
     // "Раскрой": saves the open order and makes it the whole cutting job.
     void CutButtonClick();
@@ -175,6 +184,10 @@ public:
     QAction *OpenItem;
     QAction *SaveItem;
     QAction *SaveAsItem;
+    QAction *N13; // "Сохранить в файл"
+    QAction *N14; // "Открыть из файла"
+    QFileDialog *SaveDialog1;
+    QFileDialog *OpenDialog1;
     QMenu *PopupMenu1; // of ProductsButton
     QAction *CreateItem;
     QAction *ImportFromBankItem;
@@ -205,11 +218,15 @@ private:
     void buildWorkArea();
     QWidget *buildSheetButtons(QWidget *parent);
     void buildOrderHeader();
+    void buildOrderFileDialogs();
     void wireFrame();
 
     // Saves the sheet into the stored order of its number; false when it
     // was not saved (the user has been told why).
     bool saveOpenOrder();
+    // NewItemClick; false when no number could be had and the sheet was
+    // left as it was (the user has been told why).
+    bool startNewOrder();
     // Saves the sheet, or stores it as "OK" would when no order has its
     // number yet (the sheet then shows the number it got); false when it
     // was not stored.

@@ -1,13 +1,16 @@
 #include "order_edit/editinfomake.h"
 
+#include "order_edit/excelimport.h"
 #include "order_edit/ordersheet.h"
 #include "order_edit/sheetnumbers.h"
+#include "shell/filedialogs.h"
 #include "shell/messages.h"
 #include "store/orders.h"
 #include "store/productbank.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +145,15 @@ TEditInfoMake::TEditInfoMake(TOrderSheet &sheet, QWidget *parent) : QFrame(paren
     N4 = PopupMenu2->addAction(QStringLiteral("Удалить"));
     N4->setObjectName(QStringLiteral("N4"));
     connect(N4, &QAction::triggered, this, &TEditInfoMake::N4Click);
+    N5 = PopupMenu2->addAction(QStringLiteral("Импорт деталей из файла Excel"));
+    N5->setObjectName(QStringLiteral("N5"));
+    connect(N5, &QAction::triggered, this, &TEditInfoMake::N5Click);
+
+    // No filter: the import tells the kind of workbook by its content.
+    OpenDialog1 = new QFileDialog(this);
+    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
+    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
 
     setPanelHeight(EmptyHeight);
 }
@@ -530,6 +542,13 @@ void TEditInfoMake::N4Click()
         return;
     }
     m_sheet.removeProductPanel(this);
+}
+
+void TEditInfoMake::N5Click()
+{
+    const QString fileName = lamira::chooseFile(OpenDialog1);
+    if (!fileName.isEmpty())
+        ImportDetailsFromExcel(fileName, this);
 }
 
 bool TEditInfoMake::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,7 @@
 #include <QList>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -73,6 +74,9 @@ public:
     // bank, unless the bank has a product of that name (silently).
     void N2Click();
     void N4Click(); // "Удалить": the product
+    // "Импорт деталей из файла Excel": a workbook chosen in OpenDialog1
+    // gives the panel its detail rows (ImportDetailsFromExcel).
+    void N5Click();
 
     // Cell handlers; `edit` is the cell that changed or was clicked.
     void RowNameChange(QLineEdit *edit);
@@ -106,6 +110,8 @@ public:
     QMenu *PopupMenu2;
     QAction *N2;
     QAction *N4;
+    QAction *N5;
+    QFileDialog *OpenDialog1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
