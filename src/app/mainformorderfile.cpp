@@ -18,17 +18,10 @@
 
 void TMainForm::buildOrderFileDialogs()
 {
-    // ".dsc" is appended to whatever name is chosen, so the dialog adds no
-    // suffix and asks nothing; N13Click asks before replacing a file.
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setNameFilter(QStringLiteral("*.dsc"));
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
+    // ".dsc" is appended to whatever name is chosen; N13Click asks before
+    // replacing a file.
+    SaveDialog1 = lamira::newSaveDialog(this, QStringLiteral("*.dsc"));
+    OpenDialog1 = lamira::newOpenDialog(this);
 }
 
 void TMainForm::N13Click()

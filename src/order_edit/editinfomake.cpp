@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,11 +148,8 @@ TEditInfoMake::TEditInfoMake(TOrderSheet &sheet, QWidget *parent) : QFrame(paren
     N5->setObjectName(QStringLiteral("N5"));
     connect(N5, &QAction::triggered, this, &TEditInfoMake::N5Click);
 
-    // No filter: the import tells the kind of workbook by its content.
-    OpenDialog1 = new QFileDialog(this);
-    OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
+    // Any file: the import tells the kind of workbook by its content.
+    OpenDialog1 = lamira::newOpenDialog(this);
 
     setPanelHeight(EmptyHeight);
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QFileDialog;
+class QWidget;
 
 namespace lamira {
 
@@ -15,6 +16,14 @@ using FileDialogHandler = std::function<QString(QFileDialog *dialog)>;
 // Installs a process-wide handler and returns the one it replaces; an empty
 // handler brings back the real dialogs.
 FileDialogHandler setFileDialogHandler(FileDialogHandler handler);
+
+// The program's file dialogs, with Russian captions ("Папка:", "Имя
+// файла:", "Открыть" or "Сохранить", "Отмена"), created once by the window
+// that owns them. An open dialog ("OpenDialog1") chooses one existing file
+// of any kind; a save dialog ("SaveDialog1") shows the files of `filter`,
+// adds no suffix and asks nothing about replacing (its caller does).
+QFileDialog *newOpenDialog(QWidget *parent);
+QFileDialog *newSaveDialog(QWidget *parent, const QString &filter);
 
 // Shows the dialog modally; the chosen file's path, or an empty string when
 // the user cancelled.

@@ -3,6 +3,7 @@
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "store/orders.h"
+#include "sheethost.h"
 #include "testdatabase.h"
 #include "typing.h"
 
@@ -17,6 +18,7 @@
 
 #include <memory>
 
+using lamira::test::SheetHost;
 using lamira::test::TestDatabase;
 using lamira::test::typeText;
 
@@ -80,28 +82,18 @@ private:
     QLineEdit *pressCell(TEditInfoMake *panel, int r, int c);
 
     std::unique_ptr<TestDatabase> m_fixture;
-    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<SheetHost> m_host;
     TOrderSheet *m_sheet = nullptr;
 };
 
 void EditInfoMakeTest::init()
 {
     m_fixture = std::make_unique<TestDatabase>();
-    m_host = std::make_unique<QWidget>();
-    m_host->resize(1200, 700);
-    auto *layout = new QVBoxLayout(m_host.get());
-    auto *scroll = new QScrollArea(m_host.get());
-    scroll->setWidgetResizable(true);
-    auto *contents = new QWidget(scroll);
-    auto *area = new QVBoxLayout(contents);
-    area->addStretch(1);
-    scroll->setWidget(contents);
-    layout->addWidget(scroll);
-    m_sheet = new TOrderSheet(m_fixture->db(), scroll, area, m_host.get());
-    m_sheet->setDecimalPoint(".");
+    m_host = std::make_unique<SheetHost>(m_fixture->db());
+    m_sheet = m_host->sheet();
     m_sheet->setMaterialChooser([](TEditInfoMake *, const QString &start) { return start; });
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    m_host->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
 }
 
 void EditInfoMakeTest::cleanup()
@@ -484,7 +476,7 @@ void EditInfoMakeTest::doubleClickOnTheEmptySheet()
         target = panel;
         return start;
     });
-    auto *contents = m_host->findChild<QScrollArea *>()->widget();
+    auto *contents = m_host->window()->findChild<QScrollArea *>()->widget();
     QTest::mouseDClick(contents, Qt::LeftButton, {}, QPoint(20, contents->height() - 5));
     QCOMPARE(calls, 1);
     QCOMPARE(target, nullptr);
@@ -520,7 +512,7 @@ void EditInfoMakeTest::removeProductRenumbersPanels()
     QCOMPARE(third->NumberEdit->text(), QString("2"));
     TEditInfoMake *added = m_sheet->AddProductPanel();
     QCOMPARE(added->NumberEdit->text(), QString("3"));
-    QTRY_VERIFY(!m_host->findChildren<TEditInfoMake *>().contains(second));
+    QTRY_VERIFY(!m_host->window()->findChildren<TEditInfoMake *>().contains(second));
 }
 
 void EditInfoMakeTest::removalsMarkStoredRecords()

@@ -3,20 +3,20 @@
 #include "order_edit/excelimport.h"
 #include "order_edit/ordersheet.h"
 #include "shell/filedialogs.h"
+#include "sheethost.h"
 #include "testdatabase.h"
 
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <memory>
 
 using lamira::test::MessageRecorder;
+using lamira::test::SheetHost;
 using lamira::test::TestDatabase;
 
 namespace {
@@ -76,7 +76,7 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TestDatabase> m_fixture;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<QWidget> m_host;
+    std::unique_ptr<SheetHost> m_host;
     TOrderSheet *m_sheet = nullptr;
 };
 
@@ -84,17 +84,8 @@ void ExcelImportTest::init()
 {
     m_fixture = std::make_unique<TestDatabase>(lamira::Database::Engine::SQLite);
     m_messages = std::make_unique<MessageRecorder>();
-    m_host = std::make_unique<QWidget>();
-    auto *layout = new QVBoxLayout(m_host.get());
-    auto *scroll = new QScrollArea(m_host.get());
-    scroll->setWidgetResizable(true);
-    auto *contents = new QWidget(scroll);
-    auto *area = new QVBoxLayout(contents);
-    area->addStretch(1);
-    scroll->setWidget(contents);
-    layout->addWidget(scroll);
-    m_sheet = new TOrderSheet(m_fixture->db(), scroll, area, m_host.get());
-    m_sheet->setDecimalPoint(".");
+    m_host = std::make_unique<SheetHost>(m_fixture->db());
+    m_sheet = m_host->sheet();
 }
 
 void ExcelImportTest::cleanup()

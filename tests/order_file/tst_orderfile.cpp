@@ -9,6 +9,10 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lamira;
 
 namespace {
@@ -328,11 +332,21 @@ void OrderFileTest::safeWriteReplacesWhole()
 
 void OrderFileTest::safeWriteIntoADevice()
 {
-    // A device is written into, never replaced by a file.
-    QCOMPARE(writeFileSafely("/dev/null", kitchenLayout()), QString());
-    QVERIFY(!QFileInfo("/dev/null").isFile());
-    QVERIFY(!writeFileSafely("/dev/full", kitchenLayout()).isEmpty());
-    QVERIFY(!QFileInfo("/dev/full").isFile());
+    // A named pipe stands for any device: it is written into, never
+    // replaced by a file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    QCOMPARE(writeFileSafely(path, kitchenLayout()), QString());
+    QByteArray received(4096, '\0');
+    const ssize_t n = ::read(reader, received.data(), received.size());
+    ::close(reader);
+    QCOMPARE(received.left(n), kitchenLayout());
+    QVERIFY(!QFileInfo(path).isFile());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"pipe"});
 }
 
 void OrderFileTest::safeWriteFailureLeavesNothing()

@@ -29,6 +29,20 @@ int repeat(const QXmlStreamReader &xml, const char *attribute)
     return ok && n > 0 ? int(std::min<qint64>(n, SheetCells::MaxRows)) : 1;
 }
 
+// Moves to the next child element of the element the reader is in; false
+// on that element's end.
+bool nextChild(QXmlStreamReader &xml)
+{
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement())
+            return false;
+        if (xml.isStartElement())
+            return true;
+    }
+    return false;
+}
+
 QString activeTableName(const PackageParts &zip)
 {
     const QString path = QStringLiteral("settings.xml");
@@ -104,12 +118,7 @@ QString cellText(QXmlStreamReader &xml)
     const bool haveValue = !value.isEmpty();
     QString text;
     bool firstParagraph = true;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement())
-            break;
-        if (!xml.isStartElement())
-            continue;
+    while (nextChild(xml)) {
         if (!haveValue && is(xml, TextNs, "p")) {
             if (!firstParagraph)
                 text += QLatin1Char('\n');
@@ -126,12 +135,7 @@ QString cellText(QXmlStreamReader &xml)
 void readRow(QXmlStreamReader &xml, int row, int rows, SheetCells &cells)
 {
     int column = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement())
-            break;
-        if (!xml.isStartElement())
-            continue;
+    while (nextChild(xml)) {
         if (is(xml, TableNs, "table-cell") || is(xml, TableNs, "covered-table-cell")) {
             const int columns = repeat(xml, "number-columns-repeated");
             const QString text = cellText(xml);
