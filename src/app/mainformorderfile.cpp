@@ -2,18 +2,21 @@
 // menu, "Сохранить в файл" and "Открыть из файла".
 #include "app/mainform.h"
 
-#include "cutting/progress.h"
+#include "app/calendarform.h"
+#include "app/openorder.h"
+
 #include "order_edit/orderfiletexts.h"
 #include "order_edit/ordersheet.h"
 #include "order_file/orderfile.h"
 #include "order_file/safewrite.h"
 #include "shell/filedialogs.h"
+#include "shell/guarded.h"
 #include "shell/messages.h"
 
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QToolButton>
 
 void TMainForm::buildOrderFileDialogs()
@@ -33,7 +36,7 @@ void TMainForm::N13Click()
 
     lamira::OrderFile order;
     try {
-        order = lamira::orderFileFromSheet(sheetContent());
+        order = lamira::orderFileFromSheet(orderAsShown().content());
     } catch (const lamira::OrderFileError &e) {
         lamira::showError(QStringLiteral("Заказ не сохранён в файл: %1").arg(QString::fromUtf8(e.what())),
                           this);
@@ -83,20 +86,12 @@ void TMainForm::N14Click()
     }
     const QList<lamira::OrderProduct> products =
         lamira::sheetProductsFromOrderFile(order, orderSheet()->decimalPoint());
-
-    if (!startNewOrder())
-        return;
+    const lamira::OrderHeader texts{{}, order.name, {}, order.delivery, order.customer, order.comment};
+    const QString today = TCalendarForm::dateText(QDate::currentDate());
     // The number and the creation date stay those of the new order.
-    NameEdit->setText(order.name);
-    DateEdit2->setText(order.delivery);
-    CustomerEdit->setText(order.customer);
-    CommentEdit->setText(order.comment);
-    for (QLineEdit *edit : {NameEdit, DateEdit2, CustomerEdit, CommentEdit})
-        edit->setCursorPosition(0);
-    lamira::NullProgress noWindow;
-    orderSheet()->Loading = true;
-    orderSheet()->fillProducts(products, noWindow);
-    orderSheet()->Loading = false;
+    if (!lamira::guarded(this, [&] { m_order->startFromFile(today, texts, products); }))
+        return;
+    showHeader();
     // The order reaches the database with "OK", as one typed in does.
     SpeedButton7->show();
 }

@@ -2,7 +2,6 @@
 
 #include "order_edit/detailimport.h"
 #include "order_edit/editinfomake.h"
-#include "order_edit/ordersheet.h"
 #include "order_edit/sheetnumbers.h"
 #include "order_edit/spreadsheet/sheetcells.h"
 #include "shell/messages.h"
@@ -19,7 +18,7 @@ void ImportDetailsFromExcel(const QString &fileName, TEditInfoMake *panel)
         return;
     }
 
-    const QString point = panel->sheet().decimalPoint();
+    const QString point = panel->decimalPoint();
     const auto number = [&point](double value) {
         return SheetNumbers::roundedText(value, 15, point);
     };

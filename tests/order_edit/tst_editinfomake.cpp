@@ -3,7 +3,6 @@
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "store/orders.h"
-#include "sheethost.h"
 #include "testdatabase.h"
 #include "typing.h"
 
@@ -18,7 +17,6 @@
 
 #include <memory>
 
-using lamira::test::SheetHost;
 using lamira::test::TestDatabase;
 using lamira::test::typeText;
 
@@ -82,18 +80,28 @@ private:
     QLineEdit *pressCell(TEditInfoMake *panel, int r, int c);
 
     std::unique_ptr<TestDatabase> m_fixture;
-    std::unique_ptr<SheetHost> m_host;
+    std::unique_ptr<QWidget> m_host;
     TOrderSheet *m_sheet = nullptr;
 };
 
 void EditInfoMakeTest::init()
 {
     m_fixture = std::make_unique<TestDatabase>();
-    m_host = std::make_unique<SheetHost>(m_fixture->db());
-    m_sheet = m_host->sheet();
+    m_host = std::make_unique<QWidget>();
+    m_host->resize(1200, 700);
+    auto *layout = new QVBoxLayout(m_host.get());
+    auto *scroll = new QScrollArea(m_host.get());
+    scroll->setWidgetResizable(true);
+    auto *contents = new QWidget(scroll);
+    auto *area = new QVBoxLayout(contents);
+    area->addStretch(1);
+    scroll->setWidget(contents);
+    layout->addWidget(scroll);
+    m_sheet = new TOrderSheet(m_fixture->db(), scroll, area, m_host.get());
+    m_sheet->setDecimalPoint(".");
     m_sheet->setMaterialChooser([](TEditInfoMake *, const QString &start) { return start; });
-    m_host->window()->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
 
 void EditInfoMakeTest::cleanup()
@@ -459,7 +467,7 @@ void EditInfoMakeTest::materialCellUsesTheChooser()
     QCOMPARE(target, panel);
     QCOMPARE(start, QString());
     QCOMPARE(material->text(), QString("ЛДСП Бук"));
-    QCOMPARE(m_sheet->CurrentRowEdit.data(), material);
+    QCOMPARE(panel->CurrentRowEdit.data(), material);
 
     answer = "ЛДСП Бук"; // a cancelled chooser gives back its start text
     QTest::mouseClick(material, Qt::LeftButton);
@@ -476,7 +484,7 @@ void EditInfoMakeTest::doubleClickOnTheEmptySheet()
         target = panel;
         return start;
     });
-    auto *contents = m_host->window()->findChild<QScrollArea *>()->widget();
+    auto *contents = m_host->findChild<QScrollArea *>()->widget();
     QTest::mouseDClick(contents, Qt::LeftButton, {}, QPoint(20, contents->height() - 5));
     QCOMPARE(calls, 1);
     QCOMPARE(target, nullptr);
@@ -492,14 +500,14 @@ void EditInfoMakeTest::popupMenus()
              (QStringList{"Экспортировать изделие в банк", "Удалить",
                           "Импорт деталей из файла Excel"}));
     QTest::mousePress(panel->CommentEdit, Qt::RightButton);
-    QCOMPARE(m_sheet->CurrentHeaderEdit.data(), panel->CommentEdit);
+    QCOMPARE(panel->CurrentHeaderEdit.data(), panel->CommentEdit);
     QTest::mouseRelease(panel->CommentEdit, Qt::RightButton);
     panel->PopupMenu2->hide();
     panel->PopupMenu1->hide();
     // The cut cell does not make its row current; the texture cell does.
     QLineEdit *texture = pressCell(panel, 0, TEditInfoMake::TextureColumn);
     pressCell(panel, 0, TEditInfoMake::CutColumn);
-    QCOMPARE(m_sheet->CurrentRowEdit.data(), texture);
+    QCOMPARE(panel->CurrentRowEdit.data(), texture);
 }
 
 void EditInfoMakeTest::removeProductRenumbersPanels()
@@ -512,7 +520,7 @@ void EditInfoMakeTest::removeProductRenumbersPanels()
     QCOMPARE(third->NumberEdit->text(), QString("2"));
     TEditInfoMake *added = m_sheet->AddProductPanel();
     QCOMPARE(added->NumberEdit->text(), QString("3"));
-    QTRY_VERIFY(!m_host->window()->findChildren<TEditInfoMake *>().contains(second));
+    QTRY_VERIFY(!m_host->findChildren<TEditInfoMake *>().contains(second));
 }
 
 void EditInfoMakeTest::removalsMarkStoredRecords()

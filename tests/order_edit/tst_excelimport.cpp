@@ -1,10 +1,7 @@
 #include "messagerecorder.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/excelimport.h"
-#include "order_edit/ordersheet.h"
 #include "shell/filedialogs.h"
-#include "sheethost.h"
-#include "testdatabase.h"
 
 #include <QAction>
 #include <QFile>
@@ -16,8 +13,6 @@
 #include <memory>
 
 using lamira::test::MessageRecorder;
-using lamira::test::SheetHost;
-using lamira::test::TestDatabase;
 
 namespace {
 
@@ -51,7 +46,7 @@ QStringList rowTexts(const TEditInfoMake *panel, int row)
 
 } // namespace
 
-// ImportDetailsFromExcel on a panel of a real sheet: rows appended as
+// ImportDetailsFromExcel on a product panel: rows appended as
 // typing appends them, the totals, and a failed import that leaves the
 // panel exactly as it was.
 class ExcelImportTest final : public QObject
@@ -74,30 +69,28 @@ private:
     QString csv(const QByteArray &content);
 
     QTemporaryDir m_dir;
-    std::unique_ptr<TestDatabase> m_fixture;
     std::unique_ptr<MessageRecorder> m_messages;
-    std::unique_ptr<SheetHost> m_host;
-    TOrderSheet *m_sheet = nullptr;
+    std::unique_ptr<TEditInfoMake> m_panel;
 };
 
 void ExcelImportTest::init()
 {
-    m_fixture = std::make_unique<TestDatabase>(lamira::Database::Engine::SQLite);
     m_messages = std::make_unique<MessageRecorder>();
-    m_host = std::make_unique<SheetHost>(m_fixture->db());
-    m_sheet = m_host->sheet();
+    m_panel = std::make_unique<TEditInfoMake>();
+    m_panel->setDecimalPoint(".");
+    m_panel->resize(1000, 300);
 }
 
 void ExcelImportTest::cleanup()
 {
-    m_host.reset();
+    m_panel.reset();
     m_messages.reset();
-    m_fixture.reset();
 }
 
 TEditInfoMake *ExcelImportTest::panelWithARow()
 {
-    TEditInfoMake *panel = m_sheet->AddProductPanel();
+    TEditInfoMake *panel = m_panel.get();
+    panel->FormShow();
     const QStringList typed{"Полка", "800", "400", "1"};
     for (int i = 0; i < typed.size(); ++i)
         panel->cell(0, TEditInfoMake::NameColumn + i)->setText(typed.at(i));
