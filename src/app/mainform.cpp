@@ -9,6 +9,7 @@
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formadddetail.h"
 #include "banks_ui/ordersform.h"
+#include "cutting/deepoptimizer.h"
 #include "cutting/progress.h"
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
@@ -389,6 +390,35 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
     return outcome.value_or(lamira::CutOutcome::NothingToCut);
 }
 
+void TMainForm::deepenRun(lamira::CutRun &run)
+{
+    lamira::RunInput::Optimization setting;
+    try {
+        setting = lamira::RunInput::readOptimization(m_database);
+    } catch (const std::exception &e) {
+        // The run's own maps are sound; they are shown all the same.
+        lamira::showError(errorText(e), this);
+        return;
+    }
+    if (!setting.Deep)
+        return;
+    lamira::NullProgress noWindow;
+    lamira::Progress &progress = m_runProgress    ? *m_runProgress
+                                 : m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
+                                                  : noWindow;
+    lamira::DeepOptions options;
+    options.Seconds = setting.Seconds;
+    WaitCursor hourglass;
+    try {
+        lamira::DeepOptimize(run, options, progress);
+    } catch (const lamira::OperationCancelled &) {
+        // The search tests the cancel itself; should the window's own check
+        // come first, the maps are still whole (a material's maps are only
+        // replaced once its search has ended).
+        progress.Refresh(lamira::Progress::Finish);
+    }
+}
+
 void TMainForm::SpeedButton1Click()
 {
     // A fresh run: the maps on the maps tab stay valid until it has maps
@@ -396,6 +426,7 @@ void TMainForm::SpeedButton1Click()
     auto run = std::make_unique<lamira::CutRun>();
     if (cutMarkedJob(*run) != lamira::CutOutcome::Done)
         return;
+    deepenRun(*run);
     adoptRun(std::move(run));
 }
 

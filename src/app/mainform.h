@@ -79,6 +79,12 @@ public:
     // failure is shown and gives NothingToCut; a cancel gives Cancelled
     // silently.
     lamira::CutOutcome cutMarkedJob(lamira::CutRun &run);
+    // After a run that made maps: the deep search when the Settings row asks
+    // for it ("Глубокая", for up to its OptimizationTime seconds), with the
+    // sheet area saved so far in the progress window; "Отменить" ends the
+    // search and keeps the best maps found, which never need more sheet area
+    // than the run's own.
+    void deepenRun(lamira::CutRun &run);
 
     // The order sheet.
     TOrderSheet *orderSheet() const { return m_sheet; }
