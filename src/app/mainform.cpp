@@ -392,22 +392,18 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
 
 void TMainForm::deepenRun(lamira::CutRun &run)
 {
-    lamira::RunInput::Optimization setting;
-    try {
-        setting = lamira::RunInput::readOptimization(m_database);
-    } catch (const std::exception &e) {
-        // The run's own maps are sound; they are shown all the same.
-        lamira::showError(errorText(e), this);
-        return;
-    }
-    if (!setting.Deep)
+    // Should the setting not be readable, the run's own maps are sound and
+    // are shown all the same.
+    const auto setting =
+        lamira::guarded(this, [this] { return lamira::RunInput::readOptimization(m_database); });
+    if (!setting || !setting->Deep)
         return;
     lamira::NullProgress noWindow;
     lamira::Progress &progress = m_runProgress    ? *m_runProgress
                                  : m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
                                                   : noWindow;
     lamira::DeepOptions options;
-    options.Seconds = setting.Seconds;
+    options.Seconds = setting->Seconds;
     WaitCursor hourglass;
     try {
         lamira::DeepOptimize(run, options, progress);
