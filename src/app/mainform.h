@@ -11,6 +11,7 @@
 #include <optional>
 
 class QAction;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -106,6 +107,14 @@ public:
     void SpeedButton7Click(); // "OK": stores a new order, saves a stored one
     void OrdersButtonClick(); // "Заказы": the order sheet instead of the cutting pages
 
+    // Order file.
+    // "Сохранить в файл": the sheet into the file chosen in SaveDialog1,
+    // ".dsc" always appended.
+    void N13Click();
+    // "Открыть из файла": a new order filled from the file chosen in
+    // OpenDialog1; a file that is refused leaves the sheet as it was.
+    void N14Click();
+
     // Cutting.
     // "Раскрой": saves the open order and makes it the whole cutting job.
     void CutButtonClick();
@@ -199,6 +208,10 @@ public:
     QAction *N16;                // "Список деталей"
     QAction *N17;                // "Карты раскроя"
     QAction *N18;                // "Полный отчет"
+    QAction *N13;                // "Сохранить в файл"
+    QAction *N14;                // "Открыть из файла"
+    QFileDialog *SaveDialog1;    // the order file for N13
+    QFileDialog *OpenDialog1;    // the order file for N14
     QMenu *PopupMenu1;           // of ProductsButton
     QAction *CreateItem;         // "Добавить"
     QAction *ImportFromBankItem; // "Импорт из банка изделий"
@@ -231,6 +244,7 @@ private:
     void buildWorkArea();
     QWidget *buildSheetButtons(QWidget *parent);
     void buildOrderHeader();
+    void buildOrderFileDialogs();
     void wireFrame();
 
     lamira::OrderHeader headerOfEdits() const;

@@ -142,6 +142,9 @@ QWidget *TMainForm::buildSheetButtons(QWidget *parent)
     SaveAsItem = menuItem(OrderButtonMenu, "SaveAsItem", QStringLiteral("Сохранить как..."));
     // The order-file entries go below it.
     OrderButtonMenu->addSeparator()->setObjectName(QStringLiteral("N12"));
+    N13 = menuItem(OrderButtonMenu, "N13", QStringLiteral("Сохранить в файл"));
+    N14 = menuItem(OrderButtonMenu, "N14", QStringLiteral("Открыть из файла"));
+    buildOrderFileDialogs();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -298,6 +301,8 @@ void TMainForm::wireFrame()
     connect(OpenItem, &QAction::triggered, this, &TMainForm::OpenItemClick);
     connect(SaveItem, &QAction::triggered, this, &TMainForm::SaveItemClick);
     connect(SaveAsItem, &QAction::triggered, this, &TMainForm::SaveAsItemClick);
+    connect(N13, &QAction::triggered, this, &TMainForm::N13Click);
+    connect(N14, &QAction::triggered, this, &TMainForm::N14Click);
     connect(SpeedButton7, &QToolButton::clicked, this, &TMainForm::SpeedButton7Click);
     connect(ProductsButton, &QToolButton::clicked, this, &TMainForm::ProductsButtonClick);
     connect(CreateItem, &QAction::triggered, this, &TMainForm::CreateItemClick);

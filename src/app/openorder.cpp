@@ -68,6 +68,19 @@ void OpenOrder::startNew(const QString &today)
     keep();
 }
 
+void OpenOrder::startFromFile(const QString &today, const OrderHeader &header,
+                              const QList<OrderProduct> &products)
+{
+    startNew(today);
+    Header.name = header.name;
+    Header.date2 = header.date2;
+    Header.customer = header.customer;
+    Header.comment = header.comment;
+    NullProgress noWindow;
+    LoadingScope loading(m_sheet, noWindow);
+    m_sheet.fillProducts(products, noWindow);
+}
+
 bool OpenOrder::load(qint64 orderId, Progress &progress)
 {
     // Read first: a database failure leaves the sheet as it was.

@@ -46,6 +46,11 @@ public:
     // "Новый": the pending deletions are cancelled, the sheet emptied and
     // Header holds only the next order number and `today`.
     void startNew(const QString &today);
+    // "Открыть из файла": a new order as startNew makes it (its own number
+    // and `today`) with the name, delivery date, customer and note of
+    // `header`, and the sheet filled with `products` as typing fills it.
+    void startFromFile(const QString &today, const OrderHeader &header,
+                       const QList<OrderProduct> &products);
     // Fills Header and the sheet with the stored order `orderId`, stepping
     // the progress (the caller has set it up and finishes it). False when
     // the order is no longer in the database; nothing changes then.

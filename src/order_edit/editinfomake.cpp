@@ -1,8 +1,10 @@
 #include "order_edit/editinfomake.h"
 
+#include "order_edit/excelimport.h"
 #include "order_edit/sheetnumbers.h"
 #include "shell/cellmark.h"
 #include "store/ordercontent.h"
+#include "shell/filedialogs.h"
 
 #include <QAction>
 #include <QEvent>
@@ -141,6 +143,12 @@ TEditInfoMake::TEditInfoMake(QWidget *parent)
     N4 = PopupMenu2->addAction(QStringLiteral("Удалить"));
     N4->setObjectName(QStringLiteral("N4"));
     connect(N4, &QAction::triggered, this, &TEditInfoMake::N4Click);
+    N5 = PopupMenu2->addAction(QStringLiteral("Импорт деталей из файла Excel"));
+    N5->setObjectName(QStringLiteral("N5"));
+    connect(N5, &QAction::triggered, this, &TEditInfoMake::N5Click);
+
+    // Any file: the import tells the kind of workbook by its content.
+    OpenDialog1 = lamira::newOpenDialog(this);
 
     setPanelHeight(EmptyHeight);
 }
@@ -582,6 +590,13 @@ void TEditInfoMake::N2Click()
 void TEditInfoMake::N4Click()
 {
     emit removeRequested();
+}
+
+void TEditInfoMake::N5Click()
+{
+    const QString fileName = lamira::chooseFile(OpenDialog1);
+    if (!fileName.isEmpty())
+        ImportDetailsFromExcel(fileName, this);
 }
 
 bool TEditInfoMake::eventFilter(QObject *watched, QEvent *event)

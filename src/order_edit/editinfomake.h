@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QFileDialog;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -61,6 +62,7 @@ public:
     // The decimal separator of the areas: the locale's unless the sheet
     // gives its own.
     void setDecimalPoint(const QString &point) { m_decimalPoint = point; }
+    QString decimalPoint() const { return m_decimalPoint; }
 
     // The product as the panel shows it, without its input row.
     lamira::OrderProduct product() const;
@@ -101,6 +103,9 @@ public:
     // Panel popup.
     void N2Click(); // "Экспортировать изделие в банк": asks for the export
     void N4Click(); // "Удалить": asks for the removal of the product
+    // "Импорт деталей из файла Excel": a workbook chosen in OpenDialog1
+    // gives the panel its detail rows (ImportDetailsFromExcel).
+    void N5Click();
 
     // Cell handlers; `edit` is the cell that changed or was clicked.
     void RowNameChange(QLineEdit *edit);
@@ -134,6 +139,8 @@ public:
     QMenu *PopupMenu2; // the product popup of the header edits
     QAction *N2;       // "Экспортировать изделие в банк"
     QAction *N4;       // "Удалить" (the product)
+    QAction *N5;       // "Импорт деталей из файла Excel"
+    QFileDialog *OpenDialog1; // the workbook for N5
 
     // The row edit last pressed, telling the row popup which row to act on.
     QPointer<QLineEdit> CurrentRowEdit;

@@ -246,7 +246,8 @@ void MainFormTest::sheetButtonsAndMenus()
     };
     QCOMPARE(texts(m_form->OrderButtonMenu),
              (QStringList{"NewItem=Новый", "OpenItem=Открыть", "SaveItem=Сохранить",
-                          "SaveAsItem=Сохранить как..."}));
+                          "SaveAsItem=Сохранить как...", "N13=Сохранить в файл",
+                          "N14=Открыть из файла"}));
     QCOMPARE(texts(m_form->PopupMenu1),
              (QStringList{"CreateItem=Добавить", "ImportFromBankItem=Импорт из банка изделий"}));
     QCOMPARE(m_form->OrderButton->text(), QString("Заказ"));

@@ -523,7 +523,8 @@ void EditInfoMakeTest::popupMenus()
     TEditInfoMake *panel = m_sheet->AddProductPanel();
     QCOMPARE(actionTexts(panel->PopupMenu1), (QStringList{"Поменять местами", "Удалить"}));
     QCOMPARE(actionTexts(panel->PopupMenu2),
-             (QStringList{"Экспортировать изделие в банк", "Удалить"}));
+             (QStringList{"Экспортировать изделие в банк", "Удалить",
+                          "Импорт деталей из файла Excel"}));
     QTest::mousePress(panel->CommentEdit, Qt::RightButton);
     QCOMPARE(panel->CurrentHeaderEdit.data(), panel->CommentEdit);
     QTest::mouseRelease(panel->CommentEdit, Qt::RightButton);

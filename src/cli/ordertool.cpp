@@ -1,0 +1,233 @@
+// lamira-order: the order file and the detail import without the window,
+// for other programs (a shop's web site, a design program's export).
+//
+//   lamira-order read FILE.dsc            the order as JSON on stdout
+//   lamira-order write ORDER.json FILE.dsc  the JSON as an order file
+//   lamira-order rows WORKBOOK            the detail rows the import adds
+//
+// Bad input: one line on stderr, exit status 2, nothing written.
+#include "order_edit/detailimport.h"
+#include "order_edit/spreadsheet/sheetcells.h"
+#include "order_file/orderfile.h"
+#include "fileio/writefile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+using namespace lamira;
+
+// Bad input: the message is the one line the user sees.
+struct Refusal
+{
+    QString message;
+};
+
+void printLine(FILE *stream, const QString &text)
+{
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw Refusal{QStringLiteral("Файл '%1' не открыт: %2").arg(path, file.errorString())};
+    return file.readAll();
+}
+
+QJsonObject orderJson(const OrderFile &order)
+{
+    QJsonArray products;
+    for (const OrderFileProduct &p : order.products) {
+        QJsonArray rows;
+        for (const OrderFileRow &r : p.rows) {
+            rows.append(QJsonObject{{"number", r.number},
+                                    {"name", r.name},
+                                    {"length", r.length},
+                                    {"width", r.width},
+                                    {"quantity", r.quantity},
+                                    {"material", r.material},
+                                    {"texture", r.texture}});
+        }
+        products.append(QJsonObject{{"number", p.number},
+                                    {"name", p.name},
+                                    {"quantity", p.quantity},
+                                    {"comment", p.comment},
+                                    {"rows", rows}});
+    }
+    return QJsonObject{{"number", order.number},     {"name", order.name},
+                       {"created", order.created},   {"delivery", order.delivery},
+                       {"customer", order.customer}, {"status", order.status},
+                       {"comment", order.comment},   {"products", products}};
+}
+
+// Field readers of the JSON order: a missing text is empty, a missing list
+// has no elements; a number must be a whole 32-bit one.
+class JsonFields
+{
+public:
+    JsonFields(const QJsonObject &object, QString where) : m_object(object), m_where(std::move(where)) {}
+
+    QString text(const char *key) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (v.isUndefined() || v.isNull())
+            return QString();
+        if (!v.isString())
+            throw Refusal{QStringLiteral("%1: \"%2\" должно быть строкой").arg(m_where, key)};
+        return v.toString();
+    }
+
+    qint32 integer(const char *key) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        const double d = v.toDouble(std::nan(""));
+        if (!v.isDouble() || d != std::floor(d) || d < std::numeric_limits<qint32>::min()
+            || d > std::numeric_limits<qint32>::max())
+            throw Refusal{QStringLiteral("%1: \"%2\" должно быть целым числом").arg(m_where, key)};
+        return qint32(d);
+    }
+
+    bool flag(const char *key) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        if (!v.isBool())
+            throw Refusal{QStringLiteral("%1: \"%2\" должно быть true или false").arg(m_where, key)};
+        return v.toBool();
+    }
+
+    QList<QJsonObject> objects(const char *key) const
+    {
+        const QJsonValue v = m_object.value(QLatin1String(key));
+        QList<QJsonObject> list;
+        if (v.isUndefined() || v.isNull())
+            return list;
+        if (!v.isArray())
+            throw Refusal{QStringLiteral("%1: \"%2\" должно быть списком").arg(m_where, key)};
+        for (const QJsonValue &e : v.toArray()) {
+            if (!e.isObject())
+                throw Refusal{QStringLiteral("%1: в \"%2\" не объект").arg(m_where, key)};
+            list.append(e.toObject());
+        }
+        return list;
+    }
+
+private:
+    QJsonObject m_object;
+    QString m_where;
+};
+
+OrderFile orderFromJson(const QByteArray &bytes, const QString &path)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw Refusal{QStringLiteral("%1: не JSON (%2, позиция %3)")
+                          .arg(path, error.errorString())
+                          .arg(error.offset)};
+    if (!doc.isObject())
+        throw Refusal{QStringLiteral("%1: заказ должен быть объектом JSON").arg(path)};
+    const JsonFields h(doc.object(), path);
+    OrderFile order;
+    order.number = h.text("number");
+    order.name = h.text("name");
+    order.created = h.text("created");
+    order.delivery = h.text("delivery");
+    order.customer = h.text("customer");
+    order.comment = h.text("comment");
+    const QList<QJsonObject> products = h.objects("products");
+    for (int p = 0; p < products.size(); ++p) {
+        const JsonFields f(products.at(p), QStringLiteral("изделие %1").arg(p + 1));
+        OrderFileProduct product{f.integer("number"), f.text("name"), f.integer("quantity"),
+                                 f.text("comment"), {}};
+        const QList<QJsonObject> rows = f.objects("rows");
+        for (int r = 0; r < rows.size(); ++r) {
+            const JsonFields g(rows.at(r), QStringLiteral("изделие %1, строка %2").arg(p + 1).arg(r + 1));
+            product.rows.append({g.integer("number"), g.text("name"), g.integer("length"),
+                                 g.integer("width"), g.integer("quantity"), g.text("material"),
+                                 g.flag("texture")});
+        }
+        order.products.append(product);
+    }
+    return order;
+}
+
+int readCommand(const QString &path)
+{
+    const QByteArray bytes = readWhole(path);
+    try {
+        const OrderFile order = readOrderFile(bytes);
+        std::fputs(QJsonDocument(orderJson(order)).toJson(QJsonDocument::Indented).constData(),
+                   stdout);
+    } catch (const OrderFileError &e) {
+        throw Refusal{orderFileErrorText(path, QString::fromUtf8(e.what()))};
+    }
+    return 0;
+}
+
+int writeCommand(const QString &jsonPath, const QString &dscPath)
+{
+    const OrderFile order = orderFromJson(readWhole(jsonPath), jsonPath);
+    QStringList changes;
+    const QByteArray bytes = writeOrderFile(order, &changes);
+    QString failure;
+    if (!writeFileSafely(dscPath, bytes, &failure))
+        throw Refusal{QStringLiteral("Файл '%1' не записан: %2").arg(dscPath, failure)};
+    for (const QString &change : std::as_const(changes))
+        printLine(stderr, QStringLiteral("lamira-order: предупреждение: ") + change);
+    return 0;
+}
+
+int rowsCommand(const QString &path)
+{
+    QList<ImportedDetail> details;
+    try {
+        details = importedDetails(readActiveSheet(path));
+    } catch (const SpreadsheetError &) {
+        throw Refusal{importErrorText(path)};
+    }
+    QJsonArray rows;
+    for (const ImportedDetail &d : std::as_const(details)) {
+        rows.append(QJsonObject{{"name", d.name},
+                                {"length", d.length},
+                                {"width", d.width},
+                                {"quantity", d.quantity},
+                                {"area", d.area}});
+    }
+    std::fputs(QJsonDocument(rows).toJson(QJsonDocument::Indented).constData(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() == 2 && args.at(0) == QLatin1String("read"))
+            return readCommand(args.at(1));
+        if (args.size() == 3 && args.at(0) == QLatin1String("write"))
+            return writeCommand(args.at(1), args.at(2));
+        if (args.size() == 2 && args.at(0) == QLatin1String("rows"))
+            return rowsCommand(args.at(1));
+        throw Refusal{QStringLiteral("использование: lamira-order read FILE.dsc | write ORDER.json "
+                                     "FILE.dsc | rows WORKBOOK")};
+    } catch (const Refusal &refusal) {
+        printLine(stderr, refusal.message);
+        return 2;
+    } catch (const std::exception &e) {
+        printLine(stderr, QString::fromUtf8(e.what()));
+        return 2;
+    }
+}

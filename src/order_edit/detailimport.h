@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace lamira {
+
+class SheetCells;
+
+// One detail row taken from a worksheet.
+struct ImportedDetail
+{
+    QString name;    // column A
+    double length;   // column B, mm
+    double width;    // column C, mm
+    double quantity; // column D
+    double area;     // m², rounded to thousandths (ties to even)
+};
+
+// The detail rows of a worksheet: row 1 is a heading, the rows from row 2
+// until the first whose cell A is empty are details. Columns B, C and D
+// must hold numbers, with the locale's decimal separator or a point
+// ("600,0" and "600.0" are 600). Throws SpreadsheetError otherwise; the
+// caller then shows importErrorText and keeps nothing.
+QList<ImportedDetail> importedDetails(const SheetCells &cells);
+
+// The one message of a failed import.
+QString importErrorText(const QString &fileName);
+
+} // namespace lamira
