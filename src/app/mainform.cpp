@@ -4,9 +4,13 @@
 #include "app/cutjobtab.h"
 #include "app/formabout.h"
 #include "cutting/progress.h"
+#include "help/openhelp.h"
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "settings/addressinfoform.h"
+#include "settings/logodlg.h"
+#include "settings/settingsform.h"
 #include "shell/guarded.h"
 #include "shell/infoprogress.h"
 #include "shell/messages.h"
@@ -24,7 +28,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
@@ -39,7 +42,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -355,6 +357,9 @@ void TMainForm::wireFrame()
     connect(N5, &QAction::triggered, this, &TMainForm::N5Click);
     connect(N10, &QAction::triggered, this, &TMainForm::N10Click);
     connect(N11, &QAction::triggered, this, &TMainForm::N11Click);
+    connect(SettingsItem, &QAction::triggered, this, &TMainForm::SettingsItemClick);
+    connect(N19, &QAction::triggered, this, &TMainForm::N19Click);
+    connect(N20, &QAction::triggered, this, &TMainForm::N20Click);
     connect(OrdersButton, &QToolButton::clicked, this, &TMainForm::OrdersButtonClick);
     connect(N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(N8, &QAction::triggered, this, &TMainForm::N8Click);
@@ -365,9 +370,8 @@ void TMainForm::wireFrame()
     connect(BankOfProductsButton, &QToolButton::clicked, this,
             &TMainForm::BankOfProductsButtonClick);
     connect(JobTab->SpeedButton1, &QToolButton::clicked, this, &TMainForm::SpeedButton1Click);
-    // Not built yet: reports and the settings.
-    for (QAction *a : {N7, SettingsItem, N19, N20})
-        a->setEnabled(false);
+    // Not built yet: reports.
+    N7->setEnabled(false);
     ReportButton->setEnabled(false);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
@@ -864,8 +868,51 @@ void TMainForm::N5Click()
 void TMainForm::N10Click()
 {
     // Read at the moment of use: a file dialog may have changed the current
-    // directory. A missing file is not reported.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(helpFile())));
+    // directory. A missing file is not reported: the manual then opens in
+    // the program's own help window.
+    lamira::openHelp(QDir::fromNativeSeparators(helpFile()), this);
+}
+
+void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address,
+                                 TLogoDlg *logo)
+{
+    if (m_settingsForm)
+        disconnect(m_settingsForm, nullptr, this, nullptr);
+    m_settingsForm = settings;
+    m_addressInfoForm = address;
+    m_logoDlg = logo;
+    if (!settings)
+        return;
+    // The new colours reach the maps on screen at once; the other settings
+    // wait for the next cut run.
+    connect(settings, &TSettingsForm::settingsStored, this,
+            [this](const lamira::SettingsStore::Colours &colours) {
+                if (!m_cutRun || m_cutRun->Maps.empty())
+                    return;
+                m_cutRun->ListColor = colours.ListColor;
+                m_cutRun->DetailColor = colours.DetailColor;
+                m_cutRun->RestColor = colours.RestColor;
+                m_cutRun->FonColor = colours.FonColor;
+                m_mapViewer->applyColours();
+            });
+}
+
+void TMainForm::SettingsItemClick()
+{
+    if (m_settingsForm)
+        m_settingsForm->exec();
+}
+
+void TMainForm::N19Click()
+{
+    if (m_addressInfoForm)
+        m_addressInfoForm->exec();
+}
+
+void TMainForm::N20Click()
+{
+    if (m_logoDlg)
+        m_logoDlg->exec();
 }
 
 void TMainForm::N11Click()

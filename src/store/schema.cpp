@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/database.h"
+#include "store/settingsstore.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
@@ -17,13 +18,6 @@ const QStringList &tableNames()
                                    QStringLiteral("DetailBank"), QStringLiteral("Tree"),
                                    QStringLiteral("Temp"),       QStringLiteral("Settings")};
     return names;
-}
-
-// Colours are kept as the Windows colour value 0x00BBGGRR, which the
-// settings form shows in its colour boxes.
-constexpr int vclColor(int red, int green, int blue)
-{
-    return red | (green << 8) | (blue << 16);
 }
 
 QStringList presentTables(Database &db)
@@ -74,12 +68,13 @@ void createTables(Database &db)
         db.execute(
             QString(sql).replace(QLatin1String("@KEY"), key).replace(QLatin1String("@REAL"), real));
     // Mirrored in README.md ("Initial settings").
+    const SettingsStore::Colours colours = SettingsStore::defaultColours();
     db.execute(QStringLiteral("Insert Into Settings (Indent, ListColor, DetailColor, RestColor, "
                               "EditorColor, FonColor, OddVisible, MinList, OddSize, Texture, "
                               "Logo, City, Address, SalonName, Telephone) "
                               "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {10, vclColor(250, 240, 215), vclColor(110, 170, 230), vclColor(150, 220, 150),
-                vclColor(255, 200, 80), vclColor(128, 128, 128), 1, 0, 10, QStringLiteral("нет"),
+               {10, colours.ListColor, colours.DetailColor, colours.RestColor, colours.EditorColor,
+                colours.FonColor, 1, 0, SettingsStore::DefaultOddSize, QStringLiteral("нет"),
                 QString(""), QString(""), QString(""), QString(""), QString("")});
 }
 
@@ -157,7 +152,16 @@ void Schema::prepare(Database &db)
 
     if (from <= 0)
         createTables(db);
-    // Later layouts add their steps here: if (from <= 1) { ... }
+    if (from <= 1) {
+        // The optimisation mode of the cut run and the time the deep one
+        // may take.
+        db.execute(QStringLiteral("Alter Table Settings Add Column Optimization Text"));
+        db.execute(QStringLiteral("Alter Table Settings Add Column OptimizationTime Integer"));
+        db.execute(QStringLiteral("Update Settings Set Optimization=?, OptimizationTime=?"),
+                   {QString::fromUtf8(SettingsStore::OptimizationNormal),
+                    SettingsStore::DefaultOptimizationTime});
+    }
+    // Later layouts add their steps here: if (from <= 2) { ... }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);
