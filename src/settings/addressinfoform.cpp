@@ -1,5 +1,6 @@
 #include "settings/addressinfoform.h"
 
+#include "settings/dialogfont.h"
 #include "shell/messages.h"
 #include "store/settingsstore.h"
 
@@ -14,6 +15,7 @@ TAddressInfoForm::TAddressInfoForm(lamira::Database &database, QWidget *parent)
     setWindowTitle(QStringLiteral("Информация о компании"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(389, 146);
+    useDialogFont(this);
 
     const auto edit = [this](const char *name, const QString &caption, int top) {
         auto *label = new QLabel(caption, this);

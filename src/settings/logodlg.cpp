@@ -1,5 +1,6 @@
 #include "settings/logodlg.h"
 
+#include "settings/dialogfont.h"
 #include "shell/messages.h"
 #include "store/settingsstore.h"
 
@@ -17,6 +18,7 @@ TLogoDlg::TLogoDlg(lamira::Database &database, QWidget *parent)
     setWindowTitle(QStringLiteral("Логотип"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(216, 133);
+    useDialogFont(this);
 
     Label1 = new QLabel(QStringLiteral("Логотип (196х37 pix)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));

@@ -1,6 +1,7 @@
 #include "settings/settingsform.h"
 
 #include "settings/colourbox.h"
+#include "settings/dialogfont.h"
 #include "shell/messages.h"
 #include "shell/settingcolour.h"
 #include "store/database.h"
@@ -54,6 +55,7 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     setWindowTitle(QStringLiteral("Настройки"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(475, 301);
+    useDialogFont(this);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("Учет текстуры"), this), "GroupBox1");
     GroupBox1->setGeometry(8, 16, 161, 73);
