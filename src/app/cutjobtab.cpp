@@ -1,9 +1,9 @@
 #include "app/cutjobtab.h"
 
+#include "banks_ui/bankofproductsform.h"
+#include "banks_ui/formadddetail.h"
+#include "banks_ui/ordersform.h"
 #include "shell/guarded.h"
-#include "store/forms/bankofproductsform.h"
-#include "store/forms/formadddetail.h"
-#include "store/forms/ordersform.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/openjob.h"
 
 #include "app/mainform.h"
-#include "cli/jobjson.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/mapviewer.h"
 #include "shell/infoprogress.h"
 #include "shell/messages.h"

@@ -1,9 +1,9 @@
 // lamira-cut: cuts a job file, or the cutting job marked in a database,
 // headlessly and writes the result as JSON.
 
-#include "cli/jobjson.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 #include "store/database.h"
 #include "store/runinput.h"
 #include "store/storeerror.h"

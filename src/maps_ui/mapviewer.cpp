@@ -228,7 +228,7 @@ void MapViewer::showRun(lamira::CutRun &run)
     }
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
-    run.ViewMode = 1;
+    ViewMode = 1;
     applyColours();
 
     emit showTabRequested();
@@ -294,13 +294,13 @@ void MapViewer::ShowMaps()
     if (c >= 1 && c <= n) {
         const QSize sheet = layoutSheet();
         for (const lamira::LayoutPlace &place :
-             lamira::layoutPlaces(m_run->ViewMode, sheet.width(), sheet.height())) {
+             lamira::layoutPlaces(ViewMode, sheet.width(), sheet.height())) {
             const int k = c + place.step;
             if (k <= n)
                 CreatePanels(*m_run->Maps[size_t(k - 1)], place.dx, place.dy);
         }
     }
-    CountButton->setText(lamira::viewModeCaption(m_run->ViewMode));
+    CountButton->setText(lamira::viewModeCaption(ViewMode));
     fitDrawingArea();
 }
 
@@ -313,7 +313,7 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy)
         if (!lamira::isDrawn(node))
             return;
         auto *panel = new MapPanel(&node, m_drawing);
-        panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, m_run->MapZoom));
+        panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom));
         panel->setColour(lamira::kindColour(lamira::nodeKind(node), colours));
         panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseDown(p, e); };
@@ -330,7 +330,7 @@ void MapViewer::LayoutPanels(CTree &map, int dx, int dy)
         return;
     lamira::forEachNode(map, [&](CTree &node) {
         if (MapPanel *panel = panelOf(node))
-            panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, m_run->MapZoom));
+            panel->setGeometry(lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom));
     });
 }
 
@@ -408,8 +408,7 @@ void MapViewer::fitDrawingArea()
 
 void MapViewer::setZoomToOne()
 {
-    if (m_run)
-        m_run->MapZoom = 1.0f;
+    MapZoom = 1.0f;
     const QSignalBlocker blocker(ScaleBar);
     ScaleBar->setValue(10);
 }
@@ -468,13 +467,13 @@ void MapViewer::ScaleBarChange()
 {
     if (!m_run || m_run->Maps.empty())
         return;
-    m_run->MapZoom = float(ScaleBar->value() * 0.1);
+    MapZoom = float(ScaleBar->value() * 0.1);
     const int n = int(m_run->Maps.size());
     const int c = currentMap();
     if (c >= 1 && c <= n) {
         const QSize sheet = layoutSheet();
         for (const lamira::LayoutPlace &place :
-             lamira::layoutPlaces(m_run->ViewMode, sheet.width(), sheet.height())) {
+             lamira::layoutPlaces(ViewMode, sheet.width(), sheet.height())) {
             const int k = c + place.step;
             if (k <= n)
                 LayoutPanels(*m_run->Maps[size_t(k - 1)], place.dx, place.dy);
@@ -495,7 +494,7 @@ void MapViewer::chooseViewMode(int viewMode)
 {
     if (!m_run)
         return;
-    m_run->ViewMode = viewMode;
+    ViewMode = viewMode;
     ShowMaps();
 }
 
@@ -512,7 +511,7 @@ void MapViewer::ComboBox1Change()
         m_run->RebuildMaps(index);
     emit showTabRequested();
     Edit2->setText(QStringLiteral("1"));
-    m_run->ViewMode = 1;
+    ViewMode = 1;
     setInfoOfMap(1);
     ShowMaps();
 }

@@ -27,8 +27,9 @@ class MapPanel;
 // placed detail, to scale in the run's colours.
 //
 // The viewer reads and changes the run's results and view values held by a
-// CutRun (Maps, the material map store, ViewMode, MapScale, MapZoom); it
-// keeps no copy of them. Until a run is shown, every button does nothing.
+// CutRun (Maps, the material map store, MapScale); it keeps no copy of them.
+// The zoom and the layout are the viewer's own. Until a run is shown, every
+// button does nothing.
 class MapViewer final : public QWidget
 {
     Q_OBJECT
@@ -69,6 +70,10 @@ public:
     lamira::MapPanel *panelOf(const lamira::CTree &node) const;
     // Number of the current map (Edit2), 1-based; 0 when none.
     int currentMap() const;
+    // Zoom factor of the drawing (the scale bar's position x 0.1).
+    float mapZoom() const { return MapZoom; }
+    // How many maps are shown side by side: 1 to 6.
+    int viewMode() const { return ViewMode; }
 
     // Tool bar.
     void FirstButtonClick();
@@ -126,6 +131,8 @@ private:
     QSize layoutSheet() const;
 
     lamira::CutRun *m_run = nullptr;
+    float MapZoom = 1;
+    int ViewMode = 1;
     QWidget *m_drawing = nullptr; // DrawPanel's content: parent of the panels
     QSet<lamira::MapPanel *> m_panels;
     TCountForm *m_countForm = nullptr;

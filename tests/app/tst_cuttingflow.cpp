@@ -1,7 +1,7 @@
 #include "app/cutjobtab.h"
 #include "app/windows.h"
-#include "cli/jobjson.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/mapviewer.h"
 #include "messagerecorder.h"
 #include "modal.h"
@@ -125,8 +125,8 @@ QStringList comboTexts(const QComboBox *box)
 // and the material filter's choice.
 QString shownMaps(const MapViewer *viewer)
 {
-    return viewer->Edit2->text() + '|' + viewer->Label1->text() + '|'
-           + viewer->ComboBox1->currentText();
+    return viewer->Edit2->text() + '|' + viewer->Label1->text() + '|' +
+           viewer->ComboBox1->currentText();
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "cli/jobjson.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/lamira-mapshots JOB.json OUTDIR
 // writes maps-1x1.png, maps-2x2.png, maps-zoom.png, countform.png, editor-select.png, editor.png.
 
-#include "cli/jobjson.h"
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/dropframe.h"
 #include "maps_ui/editorform.h"

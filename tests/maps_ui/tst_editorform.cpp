@@ -1,4 +1,4 @@
-#include "cli/jobjson.h"
+#include "jobfile/jobjson.h"
 #include "maps_ui/dropframe.h"
 #include "maps_ui/editorform.h"
 #include "maps_ui/mapedit.h"
@@ -240,7 +240,7 @@ void EditorFormTest::openingWithAllMaterialsTakesTheFirst()
     QCOMPARE(m_f->run.Maps, m_f->run.MapStore.View(0));
     QCOMPARE(viewer.Edit2->text(), QString("1"));
     QCOMPARE(viewer.ScaleBar->value(), 10);
-    QCOMPARE(m_f->run.MapZoom, 1.0f);
+    QCOMPARE(viewer.mapZoom(), 1.0f);
     QVERIFY(panel(m_f->run.Maps[0]));
     QCOMPARE(m_f->run.Maps[0]->Count, 3);
     QVERIFY(!m_editor->isVisible());

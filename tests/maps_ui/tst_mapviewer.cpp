@@ -145,8 +145,8 @@ void MapViewerTest::showRunScalesAndDrawsMapOne()
     show();
 
     QCOMPARE(m_f->run.MapScale, 4.0f);
-    QCOMPARE(m_f->run.MapZoom, 1.0f);
-    QCOMPARE(m_f->run.ViewMode, 1);
+    QCOMPARE(m_viewer->mapZoom(), 1.0f);
+    QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->Edit2->text(), QString("1"));
     QCOMPARE(m_viewer->ScaleBar->value(), 10);
     QCOMPARE(m_viewer->ComboBox1->count(), 3);
@@ -258,7 +258,7 @@ void MapViewerTest::scaleBarEnds()
         QCOMPARE(panel(n)->size(), QSize(0, 0));
 
     m_viewer->ScaleBar->setValue(20);
-    QCOMPARE(m_f->run.MapZoom, 2.0f);
+    QCOMPARE(m_viewer->mapZoom(), 2.0f);
     QCOMPARE(panel(map)->width(), 2 * sheetAt10.width());
     QVERIFY(qAbs(panel(map)->height() - 2 * sheetAt10.height()) <= 1);
     QCOMPARE(panel(detail)->width(), 2 * detailAt10.width());
@@ -359,7 +359,7 @@ void MapViewerTest::filterResetsTheView()
     emit m_viewer->ComboBox1->activated(1);
     QCOMPARE(m_f->run.Maps, m_f->run.MapStore.View(1));
     QCOMPARE(m_viewer->Edit2->text(), QString("1"));
-    QCOMPARE(m_f->run.ViewMode, 1);
+    QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->CountButton->text(), QString("1x1"));
     QVERIFY(panel(m_f->run.Maps[0]));
     QVERIFY(!panel(m_f->run.Maps[1]));
@@ -429,13 +429,13 @@ void MapViewerTest::countFormRelease()
     QTest::mouseMove(&form, QPoint(120, 60));
     QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(300, 50));
     QVERIFY(!form.isVisible());
-    QCOMPARE(m_f->run.ViewMode, 1);
+    QCOMPARE(m_viewer->viewMode(), 1);
     QCOMPARE(m_viewer->CountButton->text(), QString("1x1"));
 
     form.show();
     QTest::mouseRelease(&form, Qt::LeftButton, {}, QPoint(100, 100));
     QVERIFY(!form.isVisible());
-    QCOMPARE(m_f->run.ViewMode, 5);
+    QCOMPARE(m_viewer->viewMode(), 5);
     QCOMPARE(m_viewer->CountButton->text(), QString("2x2"));
     for (int i = 0; i < 4; ++i)
         QVERIFY(panel(m_f->run.Maps[size_t(i)]));

@@ -1,10 +1,10 @@
-#include "store/forms/newdetailform.h"
+#include "banks_ui/newdetailform.h"
 
+#include "banks_ui/formbuttons.h"
+#include "banks_ui/selectform.h"
 #include "order_edit/sheetnumbers.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
-#include "store/forms/formbuttons.h"
-#include "store/forms/selectform.h"
 #include "store/productbank.h"
 
 #include <QEvent>

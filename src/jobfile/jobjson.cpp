@@ -1,4 +1,4 @@
-#include "cli/jobjson.h"
+#include "jobfile/jobjson.h"
 
 #include "cutting/cutrun.h"
 #include "cutting/rounding.h"

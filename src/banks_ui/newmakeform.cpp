@@ -1,8 +1,8 @@
-#include "store/forms/newmakeform.h"
+#include "banks_ui/newmakeform.h"
 
+#include "banks_ui/formbuttons.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
-#include "store/forms/formbuttons.h"
 #include "store/productbank.h"
 
 #include <QFormLayout>

@@ -1,7 +1,7 @@
-#include "store/forms/ordersform.h"
+#include "banks_ui/ordersform.h"
 
+#include "banks_ui/dialogform.h"
 #include "shell/messages.h"
-#include "store/forms/dialogform.h"
 #include "store/orders.h"
 
 #include <QHBoxLayout>

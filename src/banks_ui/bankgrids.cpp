@@ -1,4 +1,4 @@
-#include "store/forms/bankgrids.h"
+#include "banks_ui/bankgrids.h"
 
 #include <QHeaderView>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "store/forms/dialogform.h"
+#include "banks_ui/dialogform.h"
 
 #include "shell/messages.h"
 

@@ -1,9 +1,9 @@
-#include "store/forms/bankofmaterialsform.h"
+#include "banks_ui/bankofmaterialsform.h"
 
+#include "banks_ui/dialogform.h"
+#include "banks_ui/formbuttons.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
-#include "store/forms/dialogform.h"
-#include "store/forms/formbuttons.h"
 #include "store/materialbank.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "store/forms/formbuttons.h"
+#include "banks_ui/formbuttons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cli/jobformaterror.h"
 #include "cutting/cutjob.h"
+#include "jobfile/jobformaterror.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "store/forms/selectform.h"
+#include "banks_ui/selectform.h"
 
 #include "order_edit/editinfomake.h"
 #include "shell/guarded.h"

@@ -1,6 +1,6 @@
+#include "banks_ui/dialogform.h"
 #include "messagerecorder.h"
 #include "modal.h"
-#include "store/forms/dialogform.h"
 
 #include <QLineEdit>
 #include <QPushButton>

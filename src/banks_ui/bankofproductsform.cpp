@@ -1,13 +1,13 @@
-#include "store/forms/bankofproductsform.h"
+#include "banks_ui/bankofproductsform.h"
 
+#include "banks_ui/bankgrids.h"
+#include "banks_ui/formbuttons.h"
+#include "banks_ui/newdetailform.h"
+#include "banks_ui/newmakeform.h"
 #include "cutting/progress.h"
 #include "order_edit/ordersheet.h"
 #include "shell/guarded.h"
 #include "store/cuttingjob.h"
-#include "store/forms/bankgrids.h"
-#include "store/forms/formbuttons.h"
-#include "store/forms/newdetailform.h"
-#include "store/forms/newmakeform.h"
 #include "store/numbering.h"
 
 #include <QHBoxLayout>

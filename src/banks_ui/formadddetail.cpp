@@ -1,9 +1,9 @@
-#include "store/forms/formadddetail.h"
+#include "banks_ui/formadddetail.h"
 
+#include "banks_ui/bankgrids.h"
+#include "banks_ui/formbuttons.h"
 #include "shell/guarded.h"
 #include "store/cuttingjob.h"
-#include "store/forms/bankgrids.h"
-#include "store/forms/formbuttons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
