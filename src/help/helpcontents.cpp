@@ -21,8 +21,7 @@ QList<HelpTopic> parseHelpContents(const QString &sitemap)
     // objects with their parameters (2).
     static const QRegularExpression token(
         QStringLiteral(R"re(<\s*(/?)\s*ul\b[^>]*>|<\s*object\b[^>]*>(.*?)<\s*/\s*object\s*>)re"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::DotMatchesEverythingOption);
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression param(
         QStringLiteral(R"re(<\s*param\s+name\s*=\s*"([^"]*)"\s+value\s*=\s*"([^"]*)"\s*/?>)re"),
         QRegularExpression::CaseInsensitiveOption);

@@ -20,7 +20,8 @@ bool desktopHasProgramFor(const QString &file)
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
     const QString mime = QMimeDatabase().mimeTypeForFile(file).name();
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mime});
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), mime});
     if (!query.waitForFinished(3000) || query.exitStatus() != QProcess::NormalExit ||
         query.exitCode() != 0)
         return false;
@@ -58,8 +59,8 @@ HelpWindow *openHelp(const QString &chmFile, QWidget *owner)
     const bool taken = opener() ? opener()(chmFile) : openOnDesktop(chmFile);
     if (taken)
         return nullptr;
-    auto *window = owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly)
-                         : nullptr;
+    auto *window =
+        owner ? owner->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!window) {
         window = new HelpWindow(owner);
         if (!owner)

@@ -67,12 +67,16 @@ void TLogoDlg::FormCreate()
 
 void TLogoDlg::LogoDlgClick()
 {
-    if (OpenPictureDialog1->exec() != QDialog::Accepted)
+    QString file;
+    if (m_chooser) {
+        file = m_chooser();
+    } else if (OpenPictureDialog1->exec() == QDialog::Accepted &&
+               !OpenPictureDialog1->selectedFiles().isEmpty()) {
+        file = OpenPictureDialog1->selectedFiles().first();
+    }
+    if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
-    const QStringList chosen = OpenPictureDialog1->selectedFiles();
-    if (chosen.isEmpty() || !QFileInfo(chosen.first()).isFile())
-        return;
-    const QString path = QFileInfo(chosen.first()).absoluteFilePath();
+    const QString path = QFileInfo(file).absoluteFilePath();
     QPixmap picture;
     if (!picture.load(path)) {
         lamira::showInformation(

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QFileDialog;
 class QLabel;
 class QPushButton;
@@ -29,6 +31,11 @@ public:
     void LogoDlgClick();
     void Button1Click();
 
+    // How "Загрузить логотип" asks for the file: OpenPictureDialog1 unless
+    // another chooser is given (tests); an empty text means cancelled.
+    using PictureChooser = std::function<QString()>;
+    void setPictureChooser(PictureChooser chooser) { m_chooser = std::move(chooser); }
+
     QLabel *Label1;
     QLabel *LogoImage; // 196 x 37, stretching its picture
     QPushButton *LogoDlg;
@@ -37,4 +44,5 @@ public:
 
 private:
     lamira::Database &m_database;
+    PictureChooser m_chooser;
 };

@@ -20,8 +20,7 @@ using lamira::SettingsStore::Colours;
 
 namespace {
 
-template <typename W>
-W *named(W *widget, const char *name)
+template <typename W> W *named(W *widget, const char *name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -66,9 +65,9 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
         named(new QRadioButton(QStringLiteral("Учитывать текстуру"), GroupBox1), "RadioButton2");
     RadioButton2->setGeometry(8, 44, 150, 22);
 
-    CheckBox1 = named(
-        new QCheckBox(QStringLiteral("Отображать слово \"Остаток\" на картах раскроя"), this),
-        "CheckBox1");
+    CheckBox1 =
+        named(new QCheckBox(QStringLiteral("Отображать слово \"Остаток\" на картах раскроя"), this),
+              "CheckBox1");
     CheckBox1->setGeometry(177, 50, 290, 22);
 
     GroupBox2 = named(new QGroupBox(QStringLiteral("Настройки цвета"), this), "GroupBox2");
@@ -78,8 +77,8 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     Label3 = label(GroupBox2, "Label3", QStringLiteral("Цвет остатка :"), {232, 14, 96, 25});
     Label4 = label(GroupBox2, "Label4", QStringLiteral("Цвет переносимой\nдетали в редакторе :"),
                    {8, 40, 110, 30});
-    Label5 = label(GroupBox2, "Label5", QStringLiteral("Цвет фона \nредактора :"),
-                   {232, 56, 96, 36});
+    Label5 =
+        label(GroupBox2, "Label5", QStringLiteral("Цвет фона \nредактора :"), {232, 56, 96, 36});
     ColorBox1 = colourBox(GroupBox2, "ColorBox1", 120, 14);
     ColorBox2 = colourBox(GroupBox2, "ColorBox2", 120, 62);
     ColorBox3 = colourBox(GroupBox2, "ColorBox3", 332, 14);
@@ -93,16 +92,17 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     Edit1->setGeometry(177, 16, 60, 22);
     Edit1->hide();
 
-    OptimizationBox =
-        named(new QGroupBox(QStringLiteral("Оптимизация"), this), "OptimizationBox");
+    OptimizationBox = named(new QGroupBox(QStringLiteral("Оптимизация"), this), "OptimizationBox");
     OptimizationBox->setGeometry(8, 215, 272, 78);
-    OptimizationNormal = named(new QRadioButton(QString::fromUtf8(lamira::SettingsStore::OptimizationNormal),
-                                                OptimizationBox),
-                               "OptimizationNormal");
+    OptimizationNormal =
+        named(new QRadioButton(QString::fromUtf8(lamira::SettingsStore::OptimizationNormal),
+                               OptimizationBox),
+              "OptimizationNormal");
     OptimizationNormal->setGeometry(8, 22, 100, 22);
-    OptimizationDeep = named(new QRadioButton(QString::fromUtf8(lamira::SettingsStore::OptimizationDeep),
-                                              OptimizationBox),
-                             "OptimizationDeep");
+    OptimizationDeep =
+        named(new QRadioButton(QString::fromUtf8(lamira::SettingsStore::OptimizationDeep),
+                               OptimizationBox),
+              "OptimizationDeep");
     OptimizationDeep->setGeometry(8, 48, 100, 22);
     label(OptimizationBox, "OptimizationTimeLabel", QStringLiteral("не дольше"), {110, 48, 70, 22});
     OptimizationTime = named(new QSpinBox(OptimizationBox), "OptimizationTime");
@@ -144,7 +144,8 @@ void TSettingsForm::FormCreate()
     ColorBox5->setValue(row.colours.FonColor);
     (row.Texture ? RadioButton2 : RadioButton1)->setChecked(true);
     CheckBox1->setChecked(row.OddVisible);
-    const bool deep = row.Optimization == QString::fromUtf8(lamira::SettingsStore::OptimizationDeep);
+    const bool deep =
+        row.Optimization == QString::fromUtf8(lamira::SettingsStore::OptimizationDeep);
     (deep ? OptimizationDeep : OptimizationNormal)->setChecked(true);
     OptimizationTime->setValue(row.OptimizationTime);
     OptimizationTime->setEnabled(deep);

@@ -58,12 +58,12 @@ public:
     QLabel *Label3;
     QLabel *Label4; // hidden, with ColorBox4
     QLabel *Label5;
-    ColourBox *ColorBox1; // ListColor
-    ColourBox *ColorBox2; // DetailColor
-    ColourBox *ColorBox3; // RestColor
-    ColourBox *ColorBox4; // EditorColor, hidden
-    ColourBox *ColorBox5; // FonColor
-    QLineEdit *Edit1;     // OddSize, hidden
+    ColourBox *ColorBox1;       // ListColor
+    ColourBox *ColorBox2;       // DetailColor
+    ColourBox *ColorBox3;       // RestColor
+    ColourBox *ColorBox4;       // EditorColor, hidden
+    ColourBox *ColorBox5;       // FonColor
+    QLineEdit *Edit1;           // OddSize, hidden
     QGroupBox *OptimizationBox; // "Оптимизация"
     QRadioButton *OptimizationNormal;
     QRadioButton *OptimizationDeep;

@@ -46,7 +46,7 @@ int colour(const Cursor &row, const QString &column, int fallback, QStringList &
 QString knownMode(const QString &mode)
 {
     return mode == QString::fromUtf8(OptimizationDeep) ? mode
-                                                        : QString::fromUtf8(OptimizationNormal);
+                                                       : QString::fromUtf8(OptimizationNormal);
 }
 
 QString optimizationOf(const Cursor &row)
@@ -77,10 +77,12 @@ Row read(Database &db)
     const Cursor s = db.select(SelectRow);
     const Colours defaults = defaultColours();
     Row row;
-    row.colours.ListColor = colour(s, QStringLiteral("ListColor"), defaults.ListColor, row.badColours);
+    row.colours.ListColor =
+        colour(s, QStringLiteral("ListColor"), defaults.ListColor, row.badColours);
     row.colours.DetailColor =
         colour(s, QStringLiteral("DetailColor"), defaults.DetailColor, row.badColours);
-    row.colours.RestColor = colour(s, QStringLiteral("RestColor"), defaults.RestColor, row.badColours);
+    row.colours.RestColor =
+        colour(s, QStringLiteral("RestColor"), defaults.RestColor, row.badColours);
     row.colours.EditorColor =
         colour(s, QStringLiteral("EditorColor"), defaults.EditorColor, row.badColours);
     row.colours.FonColor = colour(s, QStringLiteral("FonColor"), defaults.FonColor, row.badColours);

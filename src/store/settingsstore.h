@@ -51,7 +51,7 @@ struct Company
 // What the settings form edits and writes on "OK".
 struct FormSettings
 {
-    QString OddSize;   // as typed; only a whole number is ever stored
+    QString OddSize;      // as typed; only a whole number is ever stored
     bool Texture = false; // "да": every detail keeps its orientation
     Colours colours;
     QString Optimization = QString::fromUtf8(OptimizationNormal);

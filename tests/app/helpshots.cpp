@@ -76,9 +76,9 @@ int main(int argc, char *argv[])
     for (int h : {1000, 1250, 2000})
         lamira::MaterialBank::toggleSize(db, QStringLiteral("ЛДСП Белый 16"), h);
     lamira::MaterialBank::setSawWidth(db, QStringLiteral("ЛДСП Белый 16"), QStringLiteral("4"));
-    lamira::SettingsStore::setCompany(
-        db, {QStringLiteral("Тула"), QStringLiteral("ул. Ленина, 5"), QStringLiteral("Салон 'Уют'"),
-             QStringLiteral("+7 (4872) 00-00-00")});
+    lamira::SettingsStore::setCompany(db, {QStringLiteral("Тула"), QStringLiteral("ул. Ленина, 5"),
+                                           QStringLiteral("Салон 'Уют'"),
+                                           QStringLiteral("+7 (4872) 00-00-00")});
     QImage logo(196, 37, QImage::Format_RGB32);
     logo.fill(QColor(31, 78, 121));
     {
@@ -105,9 +105,8 @@ int main(int argc, char *argv[])
     type(main->CustomerEdit, QStringLiteral("Иванов И. И."));
     TEditInfoMake *panel = main->AddProductPanel();
     type(panel->NameEdit, QStringLiteral("Шкаф навесной"));
-    const QList<QStringList> rows{{"Бок", "720", "300", "2"},
-                                  {"Полка", "564", "280", "2"},
-                                  {"Крыша", "600", "300", "1"}};
+    const QList<QStringList> rows{
+        {"Бок", "720", "300", "2"}, {"Полка", "564", "280", "2"}, {"Крыша", "600", "300", "1"}};
     for (int r = 0; r < rows.size(); ++r) {
         type(panel->cell(r, TEditInfoMake::NameColumn), rows[r][0]);
         type(panel->cell(r, TEditInfoMake::LengthColumn), rows[r][1]);

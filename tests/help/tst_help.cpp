@@ -62,9 +62,8 @@ void HelpTest::contentsAreReadWithTheirNesting()
     QCOMPARE(topics[0].children[0].children.size(), 1);
     QCOMPARE(topics[0].children[0].children[0].title, QString("Строка"));
     QCOMPARE(topics[1].page, QString("messages.html"));
-    QCOMPARE(lamira::helpPages(topics),
-             (QStringList{"index.html", "order.html", "row.html", "reports.html",
-                          "messages.html"}));
+    QCOMPARE(lamira::helpPages(topics), (QStringList{"index.html", "order.html", "row.html",
+                                                     "reports.html", "messages.html"}));
 }
 
 void HelpTest::chmListsEveryPage()

@@ -11,7 +11,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -130,8 +129,10 @@ void SettingsFormsTest::texture_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("Брать данные из базы") << "RadioButton1" << "нет";
-    QTest::newRow("Учитывать текстуру") << "RadioButton2" << "да";
+    QTest::newRow("Брать данные из базы") << "RadioButton1"
+                                          << "нет";
+    QTest::newRow("Учитывать текстуру") << "RadioButton2"
+                                        << "да";
 }
 
 void SettingsFormsTest::texture()
@@ -294,20 +295,20 @@ void SettingsFormsTest::logoIsStoredAtOnce()
     QCOMPARE(dialog.LogoDlg->text(), QString("Загрузить логотип"));
     QVERIFY(dialog.LogoImage->pixmap().isNull());
 
-    whenModal([&dialog, path](QWidget *) {
-        dialog.OpenPictureDialog1->selectFile(path);
-        static_cast<QDialog *>(dialog.OpenPictureDialog1)->accept();
-    });
+    QString chosen = path;
+    dialog.setPictureChooser([&chosen] { return chosen; });
     dialog.LogoDlg->click();
     QCOMPARE(SettingsStore::logo(db()), path);
     QVERIFY(!dialog.LogoImage->pixmap().isNull());
     // A dialog made later (the next start) shows the stored picture.
     TLogoDlg next(db());
     QCOMPARE(next.LogoImage->pixmap().size(), QSize(392, 74));
-    // Cancelling the file dialog changes nothing.
-    whenModal([&dialog](QWidget *) { dialog.OpenPictureDialog1->reject(); });
-    dialog.LogoDlg->click();
-    QCOMPARE(SettingsStore::logo(db()), path);
+    // Cancelling the file dialog, or a file that is gone, changes nothing.
+    for (const QString &other : {QString(), dir.filePath("gone.png")}) {
+        chosen = other;
+        dialog.LogoDlg->click();
+        QCOMPARE(SettingsStore::logo(db()), path);
+    }
 }
 
 void SettingsFormsTest::fileThatIsNoPictureStoresNothing()
@@ -323,10 +324,7 @@ void SettingsFormsTest::fileThatIsNoPictureStoresNothing()
     TLogoDlg dialog(db()); // a stored file that is gone leaves the image empty
     QVERIFY(dialog.LogoImage->pixmap().isNull());
     MessageRecorder messages;
-    whenModal([&dialog, path](QWidget *) {
-        dialog.OpenPictureDialog1->selectFile(path);
-        static_cast<QDialog *>(dialog.OpenPictureDialog1)->accept();
-    });
+    dialog.setPictureChooser([path] { return path; });
     dialog.LogoDlg->click();
     QCOMPARE(SettingsStore::logo(db()), dir.filePath("gone.png"));
     QVERIFY(dialog.LogoImage->pixmap().isNull());

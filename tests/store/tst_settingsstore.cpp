@@ -115,8 +115,8 @@ void SettingsStoreTest::formWithOddSizeNoNumberWritesNothing()
 
 void SettingsStoreTest::textsWithApostrophesAreStored()
 {
-    const SettingsStore::Company company{"Санкт-Петербург", "ул. Д'Артаньяна, 5",
-                                         "Салон 'Уют'", "+7 (812) 'ноль'"};
+    const SettingsStore::Company company{"Санкт-Петербург", "ул. Д'Артаньяна, 5", "Салон 'Уют'",
+                                         "+7 (812) 'ноль'"};
     SettingsStore::setCompany(db(), company);
     SettingsStore::setLogo(db(), "/home/o'neil/Логотип 'Уют'.png");
     const auto other = m_fixture->open();
