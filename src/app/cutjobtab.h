@@ -51,12 +51,12 @@ public:
     void N21Click();
 
     QToolButton *SpeedButton1; // "В раскрой"
-    QToolButton *SpeedButton2;
-    QToolButton *SpeedButton5;
-    QToolButton *SpeedButton6;
-    QTableWidget *DBGrid1;
-    QMenu *PopupMenu3;
-    QAction *N21;
+    QToolButton *SpeedButton2; // "Добавить заказ"
+    QToolButton *SpeedButton5; // "Добавить изделие"
+    QToolButton *SpeedButton6; // "Добавить деталь"
+    QTableWidget *DBGrid1; // the job's entries: "Тип", "Наименование", "В раскрой?"
+    QMenu *PopupMenu3; // of DBGrid1
+    QAction *N21;      // "Удалить из списка"
 
 private:
     lamira::Database &m_database;

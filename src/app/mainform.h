@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/openorder.h"
 #include "cutting/cutrun.h"
 #include "store/ordercontent.h"
 
@@ -7,6 +8,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QFrame;
@@ -42,9 +44,10 @@ class Progress;
 // The main window: title, tool bar, main menu, the order sheet (the order's
 // header on Panel4 and its products in ScrollBox1, kept by TOrderSheet) and
 // the cutting pages (PageControl1: the cutting job, the maps). It holds the
-// program's database, the windows it opens and the results of the last cut
-// run, and runs the order's life: new, open, save, save as, commit with
-// "OK", sending to cutting, and the question on exit.
+// program's database, the windows it opens, the open order (OpenOrder, which
+// runs its life: new, open, save, save as, commit with "OK", storing before
+// cutting) and the results of the last cut run; its handlers show what those
+// give back.
 class TMainForm final : public QMainWindow
 {
     Q_OBJECT
@@ -81,6 +84,12 @@ public:
     // failure is shown and gives NothingToCut; a cancel gives Cancelled
     // silently.
     lamira::CutOutcome cutMarkedJob(lamira::CutRun &run);
+    // After a run that made maps: the deep search when the Settings row asks
+    // for it ("Глубокая", for up to its OptimizationTime seconds), with the
+    // sheet area saved so far in the progress window; "Отменить" ends the
+    // search and keeps the best maps found, which never need more sheet area
+    // than the run's own.
+    void deepenRun(lamira::CutRun &run);
 
     // The order sheet.
     TOrderSheet *orderSheet() const { return m_sheet; }
@@ -93,44 +102,44 @@ public:
     static QString helpFile();
 
     // Order lifecycle.
-    void OrderButtonClick();
-    void NewItemClick();
-    void OpenItemClick();
+    void OrderButtonClick(); // "Заказ": its menu
+    void NewItemClick();     // "Новый"
+    void OpenItemClick();    // "Открыть": the order list
     // "OK" of the order list: fills the sheet with the order.
     void OKButtonClick(const lamira::OrderListEntry &order);
-    void SaveItemClick();
-    void SaveAsItemClick();
-    void SpeedButton7Click();
-    void OrdersButtonClick();
+    void SaveItemClick();     // "Сохранить"
+    void SaveAsItemClick();   // "Сохранить как...": asks for the copy's name
+    void SpeedButton7Click(); // "OK": stores a new order, saves a stored one
+    void OrdersButtonClick(); // "Заказы": the order sheet instead of the cutting pages
 
     // Cutting.
     // "Раскрой": saves the open order and makes it the whole cutting job.
     void CutButtonClick();
-    void N6Click();
+    void N6Click(); // "Отправить в раскрой"
     // "В раскрой": cuts the job; the maps tab shows the maps of a run that
     // made some, while a cancelled run or one with nothing to cut leaves
     // the last results and the maps tab as they were.
     void SpeedButton1Click();
 
     // Banks.
-    void BankOfMaterialsButtonClick();
-    void BankOfProductsButtonClick();
-    void ImportFromBankItemClick();
-    void N8Click();
-    void N9Click();
+    void BankOfMaterialsButtonClick(); // "Банк материалов"
+    void BankOfProductsButtonClick();  // "Банк изделий"
+    void ImportFromBankItemClick();    // "Импорт из банка изделий"
+    void N8Click(); // "Перейти к работе с банком материалов"
+    void N9Click(); // "Перейти к работе с банком изделий"
 
     // Sheet.
-    void ProductsButtonClick();
-    void CreateItemClick();
-    void ComponentsButtonClick();
-    void DateEdit2Click();
+    void ProductsButtonClick();   // "Изделия": its menu
+    void CreateItemClick();       // "Добавить": an empty product panel
+    void ComponentsButtonClick(); // "Детали": shows or hides the rows of every panel
+    void DateEdit2Click();        // the calendar under "Дата сдачи"
 
     // Frame.
-    void FormShow();
+    void FormShow(); // the first showing: a new order
     // The question on closing; CanClose false keeps the window open.
     void FormCloseQuery(bool &CanClose);
-    void N1Click(); // "Выход": closes the window, which ends the program
-    void N5Click();
+    void N1Click();  // "Выход": closes the window, which ends the program
+    void N5Click();  // "Перейти к работе с заказами"
     void N10Click(); // "Справка"
     void SettingsItemClick();
     void N19Click(); // "Информация о компании"
@@ -138,55 +147,55 @@ public:
     void N11Click(); // "О программе"
 
     // Tool bar.
-    QFrame *Panel1;
-    QToolButton *OrdersButton;
-    QToolButton *CutButton;
-    QToolButton *ReportButton;
-    QToolButton *BankOfMaterialsButton;
-    QToolButton *BankOfProductsButton;
+    QFrame *Panel1;                     // the tool bar
+    QToolButton *OrdersButton;          // "Заказы"
+    QToolButton *CutButton;             // "Раскрой"
+    QToolButton *ReportButton;          // "Отчеты"
+    QToolButton *BankOfMaterialsButton; // "Банк материалов"
+    QToolButton *BankOfProductsButton;  // "Банк изделий"
 
     // Main menu.
     QMenuBar *MainMenu1;
-    QMenu *N4; // "Операции"
-    QAction *N5;
-    QAction *N6;
-    QAction *N7;
-    QAction *N8;
-    QAction *N9;
-    QMenu *N2; // "Настройки"
-    QAction *SettingsItem;
-    QAction *N19;
-    QAction *N20;
-    QMenu *N3; // "Помощь"
-    QAction *N10;
-    QAction *N11;
-    QAction *N1; // "Выход"
+    QMenu *N4;             // "Операции"
+    QAction *N5;           // "Перейти к работе с заказами"
+    QAction *N6;           // "Отправить в раскрой"
+    QAction *N7;           // "Показать отчет по текущему раскрою"
+    QAction *N8;           // "Перейти к работе с банком материалов"
+    QAction *N9;           // "Перейти к работе с банком изделий"
+    QMenu *N2;             // "Настройки"
+    QAction *SettingsItem; // "Параметры"
+    QAction *N19;          // "Информация о компании"
+    QAction *N20;          // "Логотип производителя"
+    QMenu *N3;             // "Помощь"
+    QAction *N10;          // "Справка"
+    QAction *N11;          // "О программе"
+    QAction *N1;           // "Выход"
 
     // The order sheet: the order's header on Panel4, the buttons beside it
     // and the scroll box of product panels, which go into ProductArea above
     // its closing stretch.
-    QFrame *Panel4;
-    QLineEdit *NumberEdit;
-    QLineEdit *NameEdit;
-    QLineEdit *DateEdit1;
-    QLineEdit *DateEdit2;
-    QLineEdit *CustomerEdit;
-    QLineEdit *CommentEdit;
-    QToolButton *OrderButton;
-    QToolButton *ProductsButton;
-    QToolButton *ComponentsButton;
-    QToolButton *SpeedButton7; // "OK"
-    QScrollArea *ScrollBox1;
+    QFrame *Panel4;                // the order's header
+    QLineEdit *NumberEdit;         // "№"
+    QLineEdit *NameEdit;           // "Наименование"
+    QLineEdit *DateEdit1;          // "Дата создания"
+    QLineEdit *DateEdit2;          // "Дата сдачи" (a click opens the calendar)
+    QLineEdit *CustomerEdit;       // "Заказчик"
+    QLineEdit *CommentEdit;        // "Примечание"
+    QToolButton *OrderButton;      // "Заказ"
+    QToolButton *ProductsButton;   // "Изделия"
+    QToolButton *ComponentsButton; // "Детали"
+    QToolButton *SpeedButton7;     // "OK"
+    QScrollArea *ScrollBox1;       // the product panels
     QVBoxLayout *ProductArea;
 
-    QMenu *OrderButtonMenu;
-    QAction *NewItem;
-    QAction *OpenItem;
-    QAction *SaveItem;
-    QAction *SaveAsItem;
-    QMenu *PopupMenu1; // of ProductsButton
-    QAction *CreateItem;
-    QAction *ImportFromBankItem;
+    QMenu *OrderButtonMenu;      // of OrderButton
+    QAction *NewItem;            // "Новый"
+    QAction *OpenItem;           // "Открыть"
+    QAction *SaveItem;           // "Сохранить"
+    QAction *SaveAsItem;         // "Сохранить как..."
+    QMenu *PopupMenu1;           // of ProductsButton
+    QAction *CreateItem;         // "Добавить"
+    QAction *ImportFromBankItem; // "Импорт из банка изделий"
 
     // The cutting pages; hidden until the first cutting job, and when shown
     // they cover the order sheet.
@@ -216,6 +225,15 @@ private:
     void buildOrderHeader();
     void wireFrame();
 
+    lamira::OrderHeader headerOfEdits() const;
+    // The open order with Header as the header edits show it.
+    lamira::OpenOrder &orderAsShown();
+    // The header edits show the open order's Header.
+    void showHeader();
+    // Tells the user why a save did not store the order (a failure has been
+    // shown by guarded()), shows the number an inserted order got; true when
+    // the order was stored.
+    bool stored(std::optional<lamira::OpenOrder::Stored> outcome);
     // Saves the sheet into the stored order of its number; false when it
     // was not saved (the user has been told why).
     bool saveOpenOrder();
@@ -223,14 +241,12 @@ private:
     // number yet (the sheet then shows the number it got); false when it
     // was not stored.
     bool storeOpenOrder();
-    // Stores the sheet as a new order named `name`; the number it got, or 0
-    // after an error.
-    int insertOpenOrder(const QString &name);
     void saveAsNewOrder(const QString &name);
 
     lamira::Database &m_database;
     MapViewer *m_mapViewer = nullptr;
     TOrderSheet *m_sheet = nullptr;
+    std::unique_ptr<lamira::OpenOrder> m_order;
     TInfoProgress *m_infoProgress = nullptr;
     TCalendarForm *m_calendarForm = nullptr;
     TOrdersForm *m_ordersForm = nullptr;

@@ -47,6 +47,7 @@ bool openJob(TMainForm &form, const QString &path)
     }
     if (outcome != CutOutcome::Done)
         return false;
+    form.deepenRun(*run);
     form.adoptRun(std::move(run));
     return true;
 }

@@ -4,7 +4,6 @@
 #include "banks_ui/formbuttons.h"
 #include "banks_ui/newdetailform.h"
 #include "banks_ui/newmakeform.h"
-#include "cutting/progress.h"
 #include "order_edit/ordersheet.h"
 #include "shell/guarded.h"
 #include "store/cuttingjob.h"
@@ -20,24 +19,6 @@
 #include <climits>
 
 namespace ProductBank = lamira::ProductBank;
-
-namespace {
-
-// Sets the sheet's loading flag for a scope: the new panel starts without
-// its empty row, which the filled rows bring along.
-class LoadingFlag
-{
-public:
-    explicit LoadingFlag(TOrderSheet &sheet) : m_sheet(sheet) { m_sheet.Loading = true; }
-    ~LoadingFlag() { m_sheet.Loading = false; }
-    LoadingFlag(const LoadingFlag &) = delete;
-    LoadingFlag &operator=(const LoadingFlag &) = delete;
-
-private:
-    TOrderSheet &m_sheet;
-};
-
-} // namespace
 
 TBankOfProductsForm::TBankOfProductsForm(lamira::Database &database, QWidget *parent)
     : QDialog(parent), m_database(database)
@@ -264,18 +245,7 @@ void TBankOfProductsForm::SpeedButton1Click()
     const qint64 id = product->id;
     if (!lamira::guarded(this, [&] { taken = ProductBank::productForOrder(m_database, id); }))
         return;
-    // Numbered by their places on the sheet, as the order keeps them: a bank
-    // line's own number counts over the whole bank. The rows are filled
-    // through their edits, as typing would fill them, and the stored areas
-    // written last stay in the area cells.
-    taken.number = QString::number(m_sheet->ProductPanels.size() + 1);
-    for (int k = 0; k < taken.lines.size(); ++k)
-        taken.lines[k].number = QString::number(k + 1);
-    {
-        LoadingFlag loading(*m_sheet);
-        lamira::NullProgress quiet;
-        m_sheet->fillProducts({taken}, quiet);
-    }
+    m_sheet->appendProduct(taken);
     accept();
 }
 

@@ -65,17 +65,17 @@ public:
     const QList<lamira::ProductBank::Product> &products() const { return m_products; }
     const QList<lamira::ProductBank::Line> &lines() const { return m_lines; }
 
-    QLabel *Label1; // "Изделия"
-    QTableWidget *DBGrid1;
-    QLabel *Label2; // "Детали"
-    QTableWidget *DBGrid2;
+    QLabel *Label1;        // "Изделия"
+    QTableWidget *DBGrid1; // the products
+    QLabel *Label2;        // "Детали"
+    QTableWidget *DBGrid2; // the lines of the current product
     QPushButton *CreateMakeButton;
     QPushButton *DeleteMakeButton;
     QPushButton *CreateDetailButton;
     QPushButton *DeleteDetailButton;
-    QPushButton *SpeedButton1;
-    QPushButton *SpeedButton2;
-    QPushButton *SpeedButton3;
+    QPushButton *SpeedButton1; // "Добавить изделие" (into the open order)
+    QPushButton *SpeedButton2; // "Добавить изделие" (to the cutting job)
+    QPushButton *SpeedButton3; // "Добавить деталь" (to the cutting job)
 
 signals:
     // An entry was added to the cutting job.

@@ -1,5 +1,6 @@
 #include "banks_ui/dialogform.h"
 
+#include "shell/guarded.h"
 #include "shell/messages.h"
 
 #include <QHBoxLayout>
@@ -67,13 +68,8 @@ void TDialogForm::DialogButtonClick()
             break;
         }
     }
-    if (mode) {
-        try {
-            mode(text);
-        } catch (const std::exception &e) {
-            lamira::showError(QString::fromUtf8(e.what()), this);
-        }
-    }
+    if (mode)
+        lamira::guarded(this, [&] { mode(text); });
     // Also after a mode refused the text with a message.
     accept();
 }

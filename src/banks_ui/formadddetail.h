@@ -30,9 +30,9 @@ public:
     // "Отмена".
     void SpeedButton2Click();
 
-    QTableWidget *DBGrid2;
-    QPushButton *SpeedButton1;
-    QPushButton *SpeedButton2;
+    QTableWidget *DBGrid2;     // the lines of the products bank
+    QPushButton *SpeedButton1; // "ОК"
+    QPushButton *SpeedButton2; // "Отмена"
 
 signals:
     // An entry was added to the cutting job.

@@ -1,6 +1,7 @@
 #include "banks_ui/ordersform.h"
 
 #include "banks_ui/dialogform.h"
+#include "shell/guarded.h"
 #include "shell/messages.h"
 #include "store/orders.h"
 
@@ -87,12 +88,8 @@ void TOrdersForm::setDialogForm(TDialogForm *dialog)
 bool TOrdersForm::refresh()
 {
     const auto selected = selectedEntry();
-    try {
-        m_entries = lamira::OrderStore::list(m_database);
-    } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), this);
+    if (!lamira::guarded(this, [&] { m_entries = lamira::OrderStore::list(m_database); }))
         return false;
-    }
     DBGrid1->setRowCount(int(m_entries.size()));
     int keep = 0;
     for (int r = 0; r < m_entries.size(); ++r) {
@@ -157,11 +154,7 @@ void TOrdersForm::CommentButtonClick()
 
 void TOrdersForm::changeNote(const QString &text)
 {
-    try {
-        lamira::OrderStore::changeNote(m_database, m_noteOrder, text);
-    } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), this);
-    }
+    lamira::guarded(this, [&] { lamira::OrderStore::changeNote(m_database, m_noteOrder, text); });
     refresh();
 }
 
@@ -177,10 +170,6 @@ void TOrdersForm::DeleteButtonClick()
         lamira::showInformation(QStringLiteral("Нечего удалять"), this);
         return;
     }
-    try {
-        lamira::OrderStore::remove(m_database, entry->id);
-    } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), this);
-    }
+    lamira::guarded(this, [&] { lamira::OrderStore::remove(m_database, entry->id); });
     refresh();
 }

@@ -109,10 +109,8 @@ void TSelectForm::ForAllButtonClick()
 {
     if (!takeCurrent())
         return;
-    if (TargetPanel) {
-        for (int r = 0; r < TargetPanel->RowCount; ++r)
-            TargetPanel->cell(r, TEditInfoMake::MaterialColumn)->setText(SelectedMaterial);
-    }
+    if (TargetPanel)
+        TargetPanel->setMaterialForAllRows(SelectedMaterial);
     accept();
 }
 

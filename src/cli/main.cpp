@@ -3,6 +3,7 @@
 
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
+#include "cutting/deepoptimizer.h"
 #include "jobfile/jobjson.h"
 #include "store/database.h"
 #include "store/runinput.h"
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -27,11 +29,13 @@ constexpr int ExitBadInput = 2;
 constexpr int ExitFailure = 1;
 
 const char Usage[] =
-    "usage: lamira-cut JOB.json [-o RESULT.json]\n"
-    "       lamira-cut --database PATH|URL [-o RESULT.json]\n"
+    "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
+    "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "Cuts the job file, or the cutting job marked in the database (an SQLite file\n"
     "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"
     "the result as JSON to RESULT.json, or to standard output without -o.\n"
+    "--deep SECONDS then searches up to SECONDS (0.1 to 3600) for maps that use\n"
+    "less sheet area under the same rules, and keeps them where they do.\n"
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file, or a database that cannot be opened or read or whose job is beyond\n"
     "the cutter's limits; 1 the result cannot be written.\n";
@@ -76,6 +80,7 @@ int main(int argc, char **argv)
     const char *jobPath = nullptr;
     const char *databaseLocation = nullptr;
     const char *outPath = nullptr;
+    double deepSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
@@ -88,6 +93,15 @@ int main(int argc, char **argv)
                 return ExitBadInput;
             }
             outPath = argv[++i];
+        } else if (!std::strcmp(arg, "--deep")) {
+            char *end = nullptr;
+            deepSeconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !(deepSeconds >= 0.1) ||
+                deepSeconds > 3600) {
+                std::fprintf(stderr, "lamira-cut: --deep needs seconds from 0.1 to 3600\n");
+                return ExitBadInput;
+            }
+            ++i;
         } else if (!std::strcmp(arg, "--database")) {
             if (i + 1 >= argc || databaseLocation || jobPath) {
                 std::fputs(Usage, stderr);
@@ -144,6 +158,12 @@ int main(int argc, char **argv)
             return fail(ExitBadInput, std::string(jobPath) + ": " + e.what());
         }
         run.Run(job, progress);
+    }
+
+    if (deepSeconds > 0) {
+        lamira::DeepOptions options;
+        options.Seconds = deepSeconds;
+        lamira::DeepOptimize(run, options, progress);
     }
 
     const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();

@@ -1,3 +1,5 @@
+// Continues class CutRun (cutrun.h): the passes, merging and filing of a material's maps.
+
 #include "cutting/cutrun.h"
 
 #include <algorithm>

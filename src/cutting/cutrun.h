@@ -70,6 +70,9 @@ public:
     // Distinct materials of the job in order of first appearance.
     std::vector<std::string> RunMaterials;
     std::vector<std::string> Messages;
+    // Every Detail record of the run, at stable addresses; the maps and the
+    // lists above point into it.
+    std::deque<Detail> &Records() { return m_records; }
 
     // --- run parameters ----------------------------------------------------
     int SawWidth = 0;

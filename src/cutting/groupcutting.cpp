@@ -1,3 +1,5 @@
+// Continues class CutRun (cutrun.h): cutting the groups at a series of sheet lengths.
+
 #include "cutting/cutrun.h"
 
 #include <algorithm>

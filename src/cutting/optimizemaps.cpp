@@ -1,3 +1,5 @@
+// Continues class CutRun (cutrun.h): re-cutting the maps used below 50 %.
+
 #include "cutting/cutrun.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Continues class CutRun (cutrun.h): regrouping the sheet sizes into batches.
+
 #include "cutting/cutrun.h"
 
 namespace lamira {

@@ -54,33 +54,37 @@ public:
     lamira::MapEdit *edit() const { return m_edit.get(); }
 
     // Form.
-    void FormShow();
-    void FormClose();
-    void OKButtonClick();
-    void CancelButtonClick();
-    void HorizontalButtonClick();
-    void VertikalButtonClick();
+    void FormShow();              // the uncut details as loose pieces in the list area
+    void FormClose();             // drops an edit that was not applied
+    void OKButtonClick();         // "Применить изменения и выйти"
+    void CancelButtonClick();     // "Отменить изменения и выйти"
+    void HorizontalButtonClick(); // "Соединить остатки по горизонтали"
+    void VertikalButtonClick();   // "Соединить остатки по вертикали"
     // A drop on a work area; the data name the strip picture dragged.
-    void Panel3DragDrop(QDropEvent &event);
-    void Panel7DragDrop(QDropEvent &event);
+    void Panel3DragDrop(QDropEvent &event); // on the upper work area
+    void Panel7DragDrop(QDropEvent &event); // on the lower work area
     // area 0 is Panel3 (upper), 1 is Panel7 (lower).
     void putIntoWorkArea(int area, quintptr draggedPanel);
     // Right button on the background or a work area: cancel the move.
     void Panel3MouseDown(QMouseEvent &event);
     // A press in the list area at `at` (its own coordinates).
     void Panel4MouseDown(QMouseEvent &event, QPoint at);
+    // Left button: pick the piece up; right button: turn it.
     void LoosePieceMouseDown(lamira::MapPanel &piece, QMouseEvent &event);
     // The carried piece follows the pointer (screen position).
     void CarriedPieceMouseMove(QPoint globalPos);
 
     // Panels of the copies.
-    void BuildWorkPanels(lamira::CTree &copy, QWidget *area, float scale);
-    void BuildStripPanels(lamira::CTree &copy, int offset, float scale);
-    void ShiftPanels(lamira::CTree &copy, int dx);
+    void BuildWorkPanels(lamira::CTree &copy, QWidget *area, float scale); // in a work area
+    void BuildStripPanels(lamira::CTree &copy, int offset, float scale);   // a strip picture
+    void ShiftPanels(lamira::CTree &copy, int dx); // a strip picture moved left by dx
     void DeletePanels(lamira::CTree &copy);
-    void Unselect(lamira::CTree *copy);
+    void Unselect(lamira::CTree *copy); // the copy's selected free area back to normal
+    // A click on a placed detail: it is picked up and carried.
     void PlacedDetailClick(lamira::MapPanel &panel, QMouseEvent &event);
-    void PlacedDetailMouseDown(lamira::MapPanel &panel, QMouseEvent &event);
+    void PlacedDetailMouseDown(lamira::MapPanel &panel, QMouseEvent &event); // right: cancel
+    // Left button: the carried piece is dropped there, or the area selected;
+    // right button: cancel the move.
     void FreeAreaMouseDown(lamira::MapPanel &panel, QMouseEvent &event);
 
     // The panel showing the node, if this form made it.
@@ -97,25 +101,25 @@ public:
     static QString infoText(const lamira::Detail &detail);
     static QString sizeCaption(int width, int height);
 
-    QFrame *Panel1;
-    QPushButton *OKButton;
-    QPushButton *CancelButton;
-    QPushButton *HorizontalButton;
-    QPushButton *VertikalButton;
-    QGroupBox *GroupBox1;
-    QLabel *Info;
-    QFrame *Panel2;
-    QScrollArea *DrawPanel;
-    lamira::DropFrame *Panel3;
-    lamira::DropFrame *Panel7;
-    QScrollArea *Panel4;
+    QFrame *Panel1;                // the button bar
+    QPushButton *OKButton;         // "Применить изменения и выйти"
+    QPushButton *CancelButton;     // "Отменить изменения и выйти"
+    QPushButton *HorizontalButton; // "Соединить остатки по горизонтали"
+    QPushButton *VertikalButton;   // "Соединить остатки по вертикали"
+    QGroupBox *GroupBox1;          // "Параметры детали"
+    QLabel *Info;                  // the carried or clicked detail's name and size
+    QFrame *Panel2;                // everything below the button bar
+    QScrollArea *DrawPanel;        // the strip of copies, one picture per sheet
+    lamira::DropFrame *Panel3;     // the upper work area
+    lamira::DropFrame *Panel7;     // the lower work area
+    QScrollArea *Panel4;           // the list area of loose pieces
 
-    float StripScale = 0;
-    float EditorScale = 1;
-    QPoint PieceHome;
-    QPointer<lamira::MapPanel> DraggedPanel;
-    QPointer<lamira::MapPanel> DragSource;
-    QPointer<lamira::MapPanel> SelectedPanel;
+    float StripScale = 0;                     // pixels per millimetre of the strip pictures
+    float EditorScale = 1;                    // pixels per millimetre of the work and list areas
+    QPoint PieceHome;                         // where a loose piece picked up lay in the list area
+    QPointer<lamira::MapPanel> DraggedPanel;  // the piece being carried
+    QPointer<lamira::MapPanel> DragSource;    // the placed detail it was taken from
+    QPointer<lamira::MapPanel> SelectedPanel; // the free area selected for joining
 
 protected:
     void showEvent(QShowEvent *event) override;

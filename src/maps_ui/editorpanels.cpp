@@ -1,5 +1,6 @@
-// The panels of the editor's map copies and loose pieces, and what the mouse
-// does with them: pick up, carry, drop, cancel, turn and select.
+// Continues class TEditorForm (editorform.h, editorform.cpp): the panels of
+// the editor's map copies and loose pieces, and what the mouse does with
+// them: pick up, carry, drop, cancel, turn and select.
 
 #include "maps_ui/editorform.h"
 

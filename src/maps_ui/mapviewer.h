@@ -76,14 +76,14 @@ public:
     int viewMode() const { return ViewMode; }
 
     // Tool bar.
-    void FirstButtonClick();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void LastButtonClick();
-    void ScaleBarChange();
-    void CountButtonClick();
-    void ComboBox1Change();
-    void EditorButtonClick();
+    void FirstButtonClick();  // "<<": map 1
+    void SpeedButton3Click(); // "<": the previous map
+    void SpeedButton4Click(); // ">": the next map
+    void LastButtonClick();   // ">>": the last map
+    void ScaleBarChange();    // "Масштаб": the zoom of the maps shown
+    void CountButtonClick();  // the layout chooser under the button
+    void ComboBox1Change(); // "Выбор материала": the maps of one material or "Все"
+    void EditorButtonClick(); // "Редактор": the map editor on the current map
     // The layout chooser picked a layout.
     void chooseViewMode(int viewMode);
     // After the editor closed: map 1 at zoom 1.0, the tab shown.
@@ -96,23 +96,23 @@ public:
     // nothing for a sheet.
     static QString noteText(const lamira::CTree &node);
 
-    QFrame *Panel3;
-    QFrame *Panel6;
-    QToolButton *FirstButton;
-    QToolButton *SpeedButton3;
-    QLineEdit *Edit2;
-    QToolButton *SpeedButton4;
-    QToolButton *LastButton;
-    QToolButton *CountButton;
-    QToolButton *EditorButton;
-    QLabel *Label3;
-    QComboBox *ComboBox1;
-    QLabel *Label2;
-    QSlider *ScaleBar;
-    QLabel *StaticText6;
-    QLabel *Label1;
-    QScrollArea *DrawPanel;
-    QPointer<QLabel> NotePanel;
+    QFrame *Panel3;            // the tool bar
+    QFrame *Panel6;            // the box of the four navigation buttons
+    QToolButton *FirstButton;  // "<<"
+    QToolButton *SpeedButton3; // "<"
+    QLineEdit *Edit2;          // the number of the current map
+    QToolButton *SpeedButton4; // ">"
+    QToolButton *LastButton;   // ">>"
+    QToolButton *CountButton;  // the layout shown ("1x1", "2x2", ...)
+    QToolButton *EditorButton; // "Редактор"
+    QLabel *Label3;            // "Выбор материала"
+    QComboBox *ComboBox1;      // the material filter
+    QLabel *Label2;            // "Масштаб"
+    QSlider *ScaleBar;         // the zoom, 0 to 20 (x 0.1)
+    QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
+    QLabel *Label1;         // the information line of the current map
+    QScrollArea *DrawPanel; // the drawing area of the maps
+    QPointer<QLabel> NotePanel; // the note of a panel while a button is held on it
 
 signals:
     // The maps tab should become visible and active.
@@ -131,8 +131,8 @@ private:
     QSize layoutSheet() const;
 
     lamira::CutRun *m_run = nullptr;
-    float MapZoom = 1;
-    int ViewMode = 1;
+    float MapZoom = 1;            // the scale bar's position x 0.1
+    int ViewMode = 1;             // the layout: 1 to 6 maps side by side
     QWidget *m_drawing = nullptr; // DrawPanel's content: parent of the panels
     QSet<lamira::MapPanel *> m_panels;
     TCountForm *m_countForm = nullptr;

@@ -1,16 +1,13 @@
 #include "order_edit/editinfomake.h"
 
-#include "order_edit/ordersheet.h"
 #include "order_edit/sheetnumbers.h"
-#include "shell/messages.h"
-#include "store/orders.h"
-#include "store/productbank.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
@@ -105,7 +102,8 @@ int TEditInfoMake::columnWidth(int column)
     return Columns[column].width;
 }
 
-TEditInfoMake::TEditInfoMake(TOrderSheet &sheet, QWidget *parent) : QFrame(parent), m_sheet(sheet)
+TEditInfoMake::TEditInfoMake(QWidget *parent)
+    : QFrame(parent), m_decimalPoint(QLocale().decimalPoint())
 {
     setObjectName(QStringLiteral("EditInfoMake"));
     setFrameStyle(QFrame::NoFrame);
@@ -167,7 +165,7 @@ void TEditInfoMake::buildHeader()
         edits[i]->setContextMenuPolicy(Qt::CustomContextMenu);
         QLineEdit *edit = edits[i];
         connect(edit, &QLineEdit::customContextMenuRequested, this, [this, edit](const QPoint &at) {
-            m_sheet.CurrentHeaderEdit = edit;
+            CurrentHeaderEdit = edit;
             PopupMenu2->popup(edit->mapToGlobal(at));
         });
     }
@@ -252,10 +250,10 @@ void TEditInfoMake::markWrong(QLineEdit *edit)
     edit->style()->polish(edit);
 }
 
-void TEditInfoMake::FormShow()
+void TEditInfoMake::FormShow(bool withInputRow)
 {
     RowCount = 0;
-    if (!m_sheet.Loading)
+    if (withInputRow)
         AddDetailRow();
 }
 
@@ -270,7 +268,7 @@ QLineEdit *TEditInfoMake::makeCell(int column, int top)
     if (layout.rowPopup) {
         edit->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(edit, &QLineEdit::customContextMenuRequested, this, [this, edit](const QPoint &at) {
-            m_sheet.CurrentRowEdit = edit;
+            CurrentRowEdit = edit;
             PopupMenu1->popup(edit->mapToGlobal(at));
         });
     } else {
@@ -382,8 +380,7 @@ void TEditInfoMake::areaFromWholeNumbers(int r)
     if (!length || !width || !quantity)
         return;
     cell(r, AreaColumn)
-        ->setText(
-            SheetNumbers::areaOfWholeNumbers(*length, *width, *quantity, m_sheet.decimalPoint()));
+        ->setText(SheetNumbers::areaOfWholeNumbers(*length, *width, *quantity, m_decimalPoint));
     refreshTotalArea();
 }
 
@@ -397,7 +394,7 @@ void TEditInfoMake::RowQuantityChange(QLineEdit *edit)
     const QString widthText = cell(r, WidthColumn)->text();
     const QString quantityText = cell(r, QuantityColumn)->text();
     if (!lengthText.isEmpty() && !widthText.isEmpty() && !quantityText.isEmpty()) {
-        const QString point = m_sheet.decimalPoint();
+        const QString point = m_decimalPoint;
         const auto length = SheetNumbers::realNumber(lengthText, point);
         const auto width = SheetNumbers::realNumber(widthText, point);
         const auto quantity = SheetNumbers::realNumber(quantityText, point);
@@ -421,12 +418,69 @@ void TEditInfoMake::refreshTotalArea()
     QStringList areas;
     for (int r = 0; r < RowCount; ++r)
         areas << cell(r, AreaColumn)->text();
-    Edit2->setText(SheetNumbers::totalArea(areas, m_sheet.decimalPoint()));
+    Edit2->setText(SheetNumbers::totalArea(areas, m_decimalPoint));
 }
 
 void TEditInfoMake::RowMaterialClick(QLineEdit *edit)
 {
-    edit->setText(m_sheet.chooseMaterial(this, edit->text()));
+    const int r = rowOf(edit);
+    if (r >= 0)
+        emit materialRequested(r);
+}
+
+QString TEditInfoMake::material(int row) const
+{
+    const QLineEdit *edit = cell(row, MaterialColumn);
+    return edit ? edit->text() : QString();
+}
+
+void TEditInfoMake::setMaterial(int row, const QString &material)
+{
+    if (QLineEdit *edit = cell(row, MaterialColumn))
+        edit->setText(material);
+}
+
+void TEditInfoMake::setMaterialForAllRows(const QString &material)
+{
+    for (int r = 0; r < RowCount; ++r)
+        cell(r, MaterialColumn)->setText(material);
+}
+
+lamira::OrderProduct TEditInfoMake::product() const
+{
+    lamira::OrderProduct product{
+        NumberEdit->text(), NameEdit->text(), DateEdit1->text(), CommentEdit->text(), {}};
+    for (int r = 0; r < RowCount - 1; ++r) {
+        const auto text = [this, r](int c) { return cell(r, c)->text(); };
+        product.lines.append(
+            {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
+    }
+    return product;
+}
+
+void TEditInfoMake::setProduct(const lamira::OrderProduct &product,
+                               const std::function<void()> &afterLine)
+{
+    NumberEdit->setText(product.number);
+    NameEdit->setText(product.name);
+    DateEdit1->setText(product.quantity);
+    CommentEdit->setText(product.comment);
+    double areaSum = 0;
+    for (int k = 0; k < product.lines.size(); ++k) {
+        const lamira::OrderLine &line = product.lines.at(k);
+        AddDetailRow();
+        const QString cells[] = {line.number,  line.name,     line.length,
+                                 line.width,   line.quantity, line.material,
+                                 line.texture, line.area,     line.cut};
+        for (int c = 0; c < ColumnCount; ++c)
+            cell(k, c)->setText(cells[c]);
+        areaSum += SheetNumbers::realNumber(line.area, m_decimalPoint).value_or(0);
+        if (afterLine)
+            afterLine();
+    }
+    if (product.lines.isEmpty())
+        AddDetailRow();
+    Edit2->setText(SheetNumbers::roundedText(areaSum, 3, m_decimalPoint));
 }
 
 void TEditInfoMake::RowTextureClick(QLineEdit *edit)
@@ -445,14 +499,14 @@ void TEditInfoMake::PopupMenu1Popup()
         edit->deselect();
     // The input row stays: without it the panel would have no row to type
     // into and its last filled row would no longer be saved.
-    const int r = rowOf(m_sheet.CurrentRowEdit);
+    const int r = rowOf(CurrentRowEdit);
     N3->setEnabled(r >= 0 && r < RowCount - 1);
     N1->setEnabled(r >= 0);
 }
 
 void TEditInfoMake::N1Click()
 {
-    const int r = rowOf(m_sheet.CurrentRowEdit);
+    const int r = rowOf(CurrentRowEdit);
     if (r < 0)
         return;
     QLineEdit *length = cell(r, LengthColumn);
@@ -464,18 +518,16 @@ void TEditInfoMake::N1Click()
 
 void TEditInfoMake::N3Click()
 {
-    const int r = rowOf(m_sheet.CurrentRowEdit);
+    const int r = rowOf(CurrentRowEdit);
+    if (r >= 0 && r < RowCount - 1)
+        emit lineRemovalRequested(r);
+}
+
+void TEditInfoMake::removeRow(int r)
+{
     if (r < 0 || r >= RowCount - 1)
         return;
-    try {
-        lamira::OrderStore::markLineForDeletion(m_sheet.database(), m_sheet.orderNumber(),
-                                                NameEdit->text(), cell(r, NameColumn)->text());
-    } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), window());
-        return;
-    }
-
-    m_sheet.CurrentRowEdit = nullptr;
+    CurrentRowEdit = nullptr;
     const qsizetype first = qsizetype(ColumnCount) * r;
     for (int c = 0; c < ColumnCount; ++c) {
         QLineEdit *edit = RowEdits.takeAt(first);
@@ -501,35 +553,19 @@ void TEditInfoMake::N3Click()
         areas << cell(row, AreaColumn)->text();
     }
     Edit1->setText(QString::number(SheetNumbers::totalQuantity(quantities)));
-    Edit2->setText(SheetNumbers::totalArea(areas, m_sheet.decimalPoint()));
+    Edit2->setText(SheetNumbers::totalArea(areas, m_decimalPoint));
 }
 
 void TEditInfoMake::N2Click()
 {
-    if (m_sheet.CurrentHeaderEdit)
-        m_sheet.CurrentHeaderEdit->deselect();
-    // What is exported is what the database holds; an order that could not
-    // be saved would give the bank an older product than the one shown.
-    if (!m_sheet.saveOrder())
-        return;
-    try {
-        lamira::ProductBank::exportOrderProduct(m_sheet.database(), m_sheet.orderNumber(),
-                                                NameEdit->text());
-    } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), window());
-    }
+    if (CurrentHeaderEdit)
+        CurrentHeaderEdit->deselect();
+    emit exportRequested();
 }
 
 void TEditInfoMake::N4Click()
 {
-    try {
-        lamira::OrderStore::markProductForDeletion(m_sheet.database(), m_sheet.orderNumber(),
-                                                   NameEdit->text());
-    } catch (const std::exception &e) {
-        lamira::showError(QString::fromUtf8(e.what()), window());
-        return;
-    }
-    m_sheet.removeProductPanel(this);
+    emit removeRequested();
 }
 
 bool TEditInfoMake::eventFilter(QObject *watched, QEvent *event)
@@ -543,14 +579,14 @@ bool TEditInfoMake::eventFilter(QObject *watched, QEvent *event)
     if (index < 0) {
         // A product header edit (NameEditMouseDown).
         if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton)
-            m_sheet.CurrentHeaderEdit = edit;
+            CurrentHeaderEdit = edit;
         return QFrame::eventFilter(watched, event);
     }
     const int column = int(index % ColumnCount);
     if (event->type() == QEvent::MouseButtonPress) {
         // RowMouseDown: any button.
         if (Columns[column].currentRow)
-            m_sheet.CurrentRowEdit = edit;
+            CurrentRowEdit = edit;
         return QFrame::eventFilter(watched, event);
     }
     if (mouse->button() == Qt::LeftButton && edit->rect().contains(mouse->position().toPoint())) {

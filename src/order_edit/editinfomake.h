@@ -1,14 +1,19 @@
 #pragma once
 
+#include "store/ordercontent.h"
+
 #include <QFrame>
 #include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
 
 class QAction;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
-class TOrderSheet;
 
 // One product panel of the order sheet: the product's header (number, name,
 // quantity, note), its detail rows of nine edits each, and the totals line.
@@ -18,6 +23,12 @@ class TOrderSheet;
 // the lefts of columnLeft(); the panel is 78 pixels high without rows and
 // grows by 18 with each. RowEdits holds the row edits row by row, column c
 // of row r at index 9 × r + c.
+//
+// The panel keeps to its own edits: what needs the database or the rest of
+// the sheet (removing a stored line or product, exporting to the products
+// bank, choosing a material) it asks for through its signals, and the order
+// sheet answers through removeRow(), setMaterial() and the sheet's own
+// functions.
 class TEditInfoMake final : public QFrame
 {
     Q_OBJECT
@@ -45,9 +56,28 @@ public:
     static int columnLeft(int column);
     static int columnWidth(int column);
 
-    explicit TEditInfoMake(TOrderSheet &sheet, QWidget *parent = nullptr);
+    explicit TEditInfoMake(QWidget *parent = nullptr);
 
-    TOrderSheet &sheet() const { return m_sheet; }
+    // The decimal separator of the areas: the locale's unless the sheet
+    // gives its own.
+    void setDecimalPoint(const QString &point) { m_decimalPoint = point; }
+
+    // The product as the panel shows it, without its input row.
+    lamira::OrderProduct product() const;
+    // Fills a panel that has no rows yet: the header, then one row per line
+    // in column order, so that the name, length, width and quantity handlers
+    // run as they would for typing and the stored area, written last, is
+    // what the area cell keeps; then the input row, and the total area as
+    // the rounded sum of the stored areas. afterLine runs after each line.
+    void setProduct(const lamira::OrderProduct &product,
+                    const std::function<void()> &afterLine = {});
+    // The material cell of every row, the input row included ("Для всех").
+    void setMaterialForAllRows(const QString &material);
+    QString material(int row) const;
+    void setMaterial(int row, const QString &material);
+    // Takes row r (not the input row) off the panel; the rows below move up
+    // and are numbered again, the totals follow.
+    void removeRow(int row);
 
     // Column c of row r.
     QLineEdit *cell(int row, int column) const;
@@ -56,8 +86,9 @@ public:
     // A length, width or quantity cell that does not hold a whole number.
     static bool isWrong(const QLineEdit *edit);
 
-    // RowCount := 0 and, unless the sheet is loading, the first empty row.
-    void FormShow();
+    // RowCount := 0 and, with withInputRow, the first empty row (a panel
+    // filled from a stored product gets its rows from setProduct).
+    void FormShow(bool withInputRow = true);
     // Appends one row below the last.
     void AddDetailRow();
     // Hides the rows and totals (">>"), or shows them again ("<<").
@@ -66,13 +97,10 @@ public:
     // Row popup.
     void PopupMenu1Popup();
     void N1Click(); // "Поменять местами": length and width
-    void N3Click(); // "Удалить": the row
+    void N3Click(); // "Удалить": asks for the removal of the row
     // Panel popup.
-    // "Экспортировать изделие в банк": saves the order, then copies the
-    // stored product of this panel's name with its lines into the products
-    // bank, unless the bank has a product of that name (silently).
-    void N2Click();
-    void N4Click(); // "Удалить": the product
+    void N2Click(); // "Экспортировать изделие в банк": asks for the export
+    void N4Click(); // "Удалить": asks for the removal of the product
 
     // Cell handlers; `edit` is the cell that changed or was clicked.
     void RowNameChange(QLineEdit *edit);
@@ -88,7 +116,7 @@ public:
     QLineEdit *NameEdit;
     QLineEdit *DateEdit1; // the product's quantity
     QLineEdit *CommentEdit;
-    QToolButton *SpeedButton1;
+    QToolButton *SpeedButton1; // ">>" hides the rows, "<<" shows them
 
     QList<QLabel *> RowCaptions;
     QList<QLineEdit *> RowEdits;
@@ -96,16 +124,36 @@ public:
     int ExpandedHeight = 0;
 
     // Totals line.
-    QLabel *Label1;
+    QLabel *Label1;   // "Итоговая информация :"
     QLineEdit *Edit1; // total quantity
     QLineEdit *Edit2; // total area
 
-    QMenu *PopupMenu1;
-    QAction *N1;
-    QAction *N3;
-    QMenu *PopupMenu2;
-    QAction *N2;
-    QAction *N4;
+    QMenu *PopupMenu1; // the row popup
+    QAction *N1;       // "Поменять местами"
+    QAction *N3;       // "Удалить" (the row)
+    QMenu *PopupMenu2; // the product popup of the header edits
+    QAction *N2;       // "Экспортировать изделие в банк"
+    QAction *N4;       // "Удалить" (the product)
+
+    // The row edit last pressed, telling the row popup which row to act on.
+    QPointer<QLineEdit> CurrentRowEdit;
+    // The header edit last pressed with the right button.
+    QPointer<QLineEdit> CurrentHeaderEdit;
+
+signals:
+    // "Удалить" of the product popup: the sheet marks the stored product
+    // for deletion and takes the panel off.
+    void removeRequested();
+    // "Экспортировать изделие в банк": the sheet saves the order, then
+    // copies the stored product of this panel's name with its lines into
+    // the products bank, unless the bank has a product of that name.
+    void exportRequested();
+    // "Удалить" of the row popup on row r (never the input row): the sheet
+    // marks the stored line for deletion and calls removeRow(r).
+    void lineRemovalRequested(int row);
+    // A click on the material cell of row r: the sheet lets the user choose
+    // and calls setMaterial(r, choice).
+    void materialRequested(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -123,5 +171,5 @@ private:
     void refreshTotalQuantity();
     void markWrong(QLineEdit *edit);
 
-    TOrderSheet &m_sheet;
+    QString m_decimalPoint;
 };

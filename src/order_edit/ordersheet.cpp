@@ -2,7 +2,9 @@
 
 #include "cutting/progress.h"
 #include "order_edit/editinfomake.h"
-#include "order_edit/sheetnumbers.h"
+#include "shell/guarded.h"
+#include "store/orders.h"
+#include "store/productbank.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -23,23 +25,52 @@ TOrderSheet::TOrderSheet(lamira::Database &database, QScrollArea *scrollBox,
     m_sheetArea->installEventFilter(this);
 }
 
+void TOrderSheet::setDecimalPoint(const QString &point)
+{
+    m_decimalPoint = point;
+    for (TEditInfoMake *panel : std::as_const(ProductPanels))
+        panel->setDecimalPoint(point);
+}
+
 TEditInfoMake *TOrderSheet::AddProductPanel()
 {
-    auto *panel = new TEditInfoMake(*this, m_productArea->parentWidget());
+    return addPanel(!Loading);
+}
+
+TEditInfoMake *TOrderSheet::addPanel(bool withInputRow)
+{
+    auto *panel = new TEditInfoMake(m_productArea->parentWidget());
+    panel->setDecimalPoint(m_decimalPoint);
+    connect(panel, &TEditInfoMake::removeRequested, this, [this, panel] { removeProduct(panel); });
+    connect(panel, &TEditInfoMake::exportRequested, this, [this, panel] { exportProduct(panel); });
+    connect(panel, &TEditInfoMake::lineRemovalRequested, this,
+            [this, panel](int row) { removeLine(panel, row); });
+    connect(panel, &TEditInfoMake::materialRequested, this,
+            [this, panel](int row) { chooseRowMaterial(panel, row); });
     // Above the stretch that keeps the panels at the top.
     m_productArea->insertWidget(int(ProductPanels.size()), panel);
     ProductPanels.append(panel);
     panel->NumberEdit->setText(QString::number(ProductPanels.size()));
     panel->show();
-    panel->FormShow();
+    panel->FormShow(withInputRow);
     scrollToBottom();
+    return panel;
+}
+
+TEditInfoMake *TOrderSheet::appendProduct(lamira::OrderProduct product)
+{
+    // Numbered by their places on the sheet, as the order keeps them: a bank
+    // line's own number counts over the whole bank.
+    product.number = QString::number(ProductPanels.size() + 1);
+    for (int k = 0; k < product.lines.size(); ++k)
+        product.lines[k].number = QString::number(k + 1);
+    TEditInfoMake *panel = addPanel(false);
+    panel->setProduct(product);
     return panel;
 }
 
 void TOrderSheet::ClearProductPanels()
 {
-    CurrentRowEdit = nullptr;
-    CurrentHeaderEdit = nullptr;
     const QList<TEditInfoMake *> panels = std::exchange(ProductPanels, {});
     for (TEditInfoMake *panel : panels) {
         m_productArea->removeWidget(panel);
@@ -51,8 +82,6 @@ void TOrderSheet::removeProductPanel(TEditInfoMake *panel)
 {
     if (!ProductPanels.removeOne(panel))
         return;
-    CurrentRowEdit = nullptr;
-    CurrentHeaderEdit = nullptr;
     m_productArea->removeWidget(panel);
     panel->hide();
     // The panel's own menu action called this.
@@ -82,19 +111,8 @@ QString TOrderSheet::chooseMaterial(TEditInfoMake *target, const QString &start)
 QList<lamira::OrderProduct> TOrderSheet::products() const
 {
     QList<lamira::OrderProduct> products;
-    for (const TEditInfoMake *panel : ProductPanels) {
-        lamira::OrderProduct product{panel->NumberEdit->text(),
-                                     panel->NameEdit->text(),
-                                     panel->DateEdit1->text(),
-                                     panel->CommentEdit->text(),
-                                     {}};
-        for (int r = 0; r < panel->RowCount - 1; ++r) {
-            const auto text = [panel, r](int c) { return panel->cell(r, c)->text(); };
-            product.lines.append(
-                {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
-        }
-        products.append(product);
-    }
+    for (const TEditInfoMake *panel : ProductPanels)
+        products.append(panel->product());
     return products;
 }
 
@@ -102,38 +120,56 @@ void TOrderSheet::fillProducts(const QList<lamira::OrderProduct> &products,
                                lamira::Progress &progress)
 {
     for (const lamira::OrderProduct &product : products) {
-        TEditInfoMake *panel = AddProductPanel();
+        TEditInfoMake *panel = addPanel(false);
         panel->hide();
-        panel->NumberEdit->setText(product.number);
-        panel->NameEdit->setText(product.name);
-        panel->DateEdit1->setText(product.quantity);
-        panel->CommentEdit->setText(product.comment);
         progress.Max2 = int(product.lines.size());
         progress.Pos2 = 0;
-        double areaSum = 0;
-        for (int k = 0; k < product.lines.size(); ++k) {
-            const lamira::OrderLine &line = product.lines.at(k);
-            panel->AddDetailRow();
-            // In column order: the handlers of the name, length, width and
-            // quantity run as they would for typing, and the stored area,
-            // written last, is what the cell keeps.
-            const QString cells[] = {line.number,  line.name,     line.length,
-                                     line.width,   line.quantity, line.material,
-                                     line.texture, line.area,     line.cut};
-            for (int c = 0; c < TEditInfoMake::ColumnCount; ++c)
-                panel->cell(k, c)->setText(cells[c]);
-            areaSum += SheetNumbers::realNumber(line.area, m_decimalPoint).value_or(0);
+        panel->setProduct(product, [&progress] {
             ++progress.Pos1;
             ++progress.Pos2;
             progress.Refresh(lamira::Progress::Update);
-        }
-        if (product.lines.isEmpty())
-            panel->AddDetailRow();
-        panel->Edit2->setText(SheetNumbers::roundedText(areaSum, 3, m_decimalPoint));
+        });
         progress.Refresh(lamira::Progress::Update);
     }
     for (TEditInfoMake *panel : std::as_const(ProductPanels))
         panel->show();
+}
+
+void TOrderSheet::removeLine(TEditInfoMake *panel, int row)
+{
+    const lamira::OrderProduct product = panel->product();
+    if (row < 0 || row >= product.lines.size())
+        return;
+    if (lamira::guarded(panel->window(), [&] {
+            lamira::OrderStore::markLineForDeletion(m_database, orderNumber(), product.name,
+                                                    product.lines.at(row).name);
+        }))
+        panel->removeRow(row);
+}
+
+void TOrderSheet::removeProduct(TEditInfoMake *panel)
+{
+    if (lamira::guarded(panel->window(), [&] {
+            lamira::OrderStore::markProductForDeletion(m_database, orderNumber(),
+                                                       panel->NameEdit->text());
+        }))
+        removeProductPanel(panel);
+}
+
+void TOrderSheet::exportProduct(TEditInfoMake *panel)
+{
+    // What is exported is what the database holds; an order that could not
+    // be saved would give the bank an older product than the one shown.
+    if (!saveOrder())
+        return;
+    lamira::guarded(panel->window(), [&] {
+        lamira::ProductBank::exportOrderProduct(m_database, orderNumber(), panel->NameEdit->text());
+    });
+}
+
+void TOrderSheet::chooseRowMaterial(TEditInfoMake *panel, int row)
+{
+    panel->setMaterial(row, chooseMaterial(panel, panel->material(row)));
 }
 
 void TOrderSheet::scrollToBottom()
@@ -149,8 +185,8 @@ bool TOrderSheet::eventFilter(QObject *watched, QEvent *event)
     // Compare with the watched object itself: while the main window is torn
     // down the scroll box may already be half destroyed when its content
     // widget still receives events.
-    if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType()
-        && static_cast<QWidget *>(watched) == m_sheetArea) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched) == m_sheetArea) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // Only the empty part: a double click on a panel arrives here too.
         if (!m_sheetArea->childAt(mouse->position().toPoint())) {

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 class TEditInfoMake;
@@ -20,10 +19,12 @@ class Progress;
 } // namespace lamira
 
 // The products of the open order: the product panels in the main window's
-// scroll box, in display order, and what the panels share (the row and
-// header edit last pressed, the loading flag, the database, the material
-// chooser). The texts of the panels are the order; this class reads them
-// into values for saving and fills them from a loaded order.
+// scroll box, in display order, and what the panels share (the loading flag,
+// the database, the material chooser). The texts of the panels are the
+// order; this class reads them into values for saving and fills them from a
+// loaded order. It answers the panels' requests (remove a line or a
+// product, export a product, choose a material) with store calls and the
+// chooser.
 class TOrderSheet final : public QObject
 {
     Q_OBJECT
@@ -49,6 +50,9 @@ public:
     // Appends an empty panel at the bottom, numbered by its position, and
     // scrolls to it. It gets its first empty row unless Loading is set.
     TEditInfoMake *AddProductPanel();
+    // Appends a panel filled with `product` (a product of the products
+    // bank), the product and its lines numbered by their places.
+    TEditInfoMake *appendProduct(lamira::OrderProduct product);
     // Destroys every panel.
     void ClearProductPanels();
     // Takes a panel off the sheet (its own "Удалить"); the panels below move
@@ -78,13 +82,9 @@ public:
 
     // The decimal separator of the numbers on the sheet (the locale's).
     QString decimalPoint() const { return m_decimalPoint; }
-    void setDecimalPoint(const QString &point) { m_decimalPoint = point; }
+    void setDecimalPoint(const QString &point);
 
     QList<TEditInfoMake *> ProductPanels;
-    // The row edit last pressed, telling the row popup which row to act on.
-    QPointer<QLineEdit> CurrentRowEdit;
-    // The product header edit last pressed with the right button.
-    QPointer<QLineEdit> CurrentHeaderEdit;
     // Set while an order is read from the database: new panels start
     // without a row.
     bool Loading = false;
@@ -93,7 +93,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    TEditInfoMake *addPanel(bool withInputRow);
     void scrollToBottom();
+    // The panels' requests.
+    void removeLine(TEditInfoMake *panel, int row);
+    void removeProduct(TEditInfoMake *panel);
+    void exportProduct(TEditInfoMake *panel);
+    void chooseRowMaterial(TEditInfoMake *panel, int row);
 
     lamira::Database &m_database;
     QScrollArea *m_scrollBox;

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 class QWidget;
@@ -12,16 +14,24 @@ class QWidget;
 namespace lamira {
 
 // Runs one step of a window's handler that may fail (a database statement):
-// the error's text is shown over `parent` and false returned, so that the
-// handler can stop where it is and the window stays usable.
-template <typename Action> bool guarded(QWidget *parent, Action &&action)
+// the error's text is shown over `parent`, so that the handler can stop
+// where it is and the window stays usable. An action without a value gives
+// true when it ran through, false after an error; an action with a value
+// gives that value, or nothing after an error.
+template <typename Action> auto guarded(QWidget *parent, Action &&action)
 {
+    using Result = std::invoke_result_t<Action>;
+    using Outcome = std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>>;
     try {
-        std::forward<Action>(action)();
-        return true;
+        if constexpr (std::is_void_v<Result>) {
+            std::forward<Action>(action)();
+            return Outcome(true);
+        } else {
+            return Outcome(std::forward<Action>(action)());
+        }
     } catch (const std::exception &e) {
         showError(QString::fromUtf8(e.what()), parent);
-        return false;
+        return Outcome();
     }
 }
 

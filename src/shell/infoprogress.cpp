@@ -217,7 +217,7 @@ void TInfoProgress::Refresh(int mode)
         dispatchPendingMessages();
 
     if (mode == Start) {
-        Mode = 1;
+        Mode = WaitingToShow;
         StartTick = now;
         m_cancelled = false;
         // A start inside a running operation keeps the states remembered by
@@ -230,23 +230,23 @@ void TInfoProgress::Refresh(int mode)
     }
 
     // An unknown total (maximum 0) counts as not yet half done.
-    if (Mode == 1 && now - StartTick > ShowDelayMs && gProgress->fraction() < 0.5) {
+    if (Mode == WaitingToShow && now - StartTick > ShowDelayMs && gProgress->fraction() < 0.5) {
         m_cancelled = false;
         centreOnMainWindow();
         show();
         raise();
         dispatchPendingMessages();
         LastTick = 0;
-        Mode = 0;
+        Mode = ShownOrIdle;
     }
 
-    if (mode == Finish && Mode != 2) {
+    if (mode == Finish && Mode != Finished) {
         if (isVisible())
             dispatchPendingMessages();
         restoreWindows();
         hide();
         LastTick = 0;
-        Mode = 2;
+        Mode = Finished;
         m_running = false;
     }
 

@@ -36,13 +36,14 @@ public:
     explicit TInfoProgress(QWidget *mainWindow = nullptr, Clock clock = {});
     ~TInfoProgress() override;
 
-    // Flags: 1 first bar, 2 second bar, 4 cancel button. The window fits
+    // Flags: FirstBar, SecondBar, CancelButton (1, 2, 4). The window fits
     // itself to the parts shown. onError runs after an error finished the
     // window.
     void SetParts(int flags) override;
     void SetParts(int flags, std::function<void()> onError);
-    // 1 start, 0 update, 2 finish. Throws lamira::OperationCancelled on an
-    // update after the user cancelled an operation that offered cancelling.
+    // Start, Update or Finish (1, 0, 2). Throws lamira::OperationCancelled on
+    // an update after the user cancelled an operation that offered
+    // cancelling.
     void Refresh(int mode) override;
     bool Cancelled() const override { return m_cancelled; }
 
@@ -53,24 +54,24 @@ public:
     void setMainWindow(QWidget *mainWindow) { m_mainWindow = mainWindow; }
 
     // Sets Cancelled and hides the cancel button.
-    void btnCancelClick();
+    void btnCancelClick(); // "Отменить"
 
-    QFrame *plGlobal;
-    QWidget *Panel3;
-    QLabel *plGlobal1;
-    PieGauge *gProgress;
-    QFrame *plCancel;
-    QToolButton *btnCancel;
-    QFrame *plProgress1;
-    QWidget *PanelText1;
-    QLabel *lbName1;
-    QLabel *lbText1;
-    QProgressBar *gProgress1;
-    QFrame *plProgress2;
-    QWidget *Panel1;
-    QLabel *lbName2;
-    QLabel *lbText2;
-    QProgressBar *gProgress2;
+    QFrame *plGlobal;         // the top part: caption and pie gauge
+    QWidget *Panel3;          // the margin left of the caption
+    QLabel *plGlobal1;        // the operation's caption (Caption)
+    PieGauge *gProgress;      // the pie of the first counter (Pos1 of Max1)
+    QFrame *plCancel;         // the part of the cancel button
+    QToolButton *btnCancel;   // "Отменить"
+    QFrame *plProgress1;      // the first bar's part
+    QWidget *PanelText1;      // the first bar's texts
+    QLabel *lbName1;          // Name1
+    QLabel *lbText1;          // Text1
+    QProgressBar *gProgress1; // the first bar (Pos1 of Max1)
+    QFrame *plProgress2;      // the second bar's part
+    QWidget *Panel1;          // the second bar's texts
+    QLabel *lbName2;          // Name2
+    QLabel *lbText2;          // Text2
+    QProgressBar *gProgress2; // the second bar (Pos2 of Max2)
 
 private:
     void buildForm();
@@ -80,9 +81,14 @@ private:
     void centreOnMainWindow();
     void finishAfterError();
 
+    // The values of Mode.
+    static constexpr int ShownOrIdle = 0;   // shown, or no operation started yet
+    static constexpr int WaitingToShow = 1; // started and not yet shown
+    static constexpr int Finished = 2;
+
     qint64 LastTick = 0;  // of the last refresh, 0 = none
     qint64 StartTick = 0; // of the last start
-    int Mode = 0;         // 0 shown or idle, 1 started and not yet shown, 2 finished
+    int Mode = ShownOrIdle;
     // Each window disabled at the start, with whether it was enabled before
     // (a window disabled by itself stays so afterwards).
     QList<QPair<QPointer<QWidget>, bool>> DisabledForms;

@@ -34,6 +34,18 @@ void readRunSettings(Database &db, CutJob &job);
 // job is not cut at all.
 CutJob readCutJob(Database &db);
 
+// How "В раскрой" optimises: the Settings columns Optimization ("Обычная"
+// or "Глубокая") and OptimizationTime (seconds the deep search may take).
+struct Optimization
+{
+    bool Deep = false;
+    int Seconds = 10;
+};
+// Reads the two columns; a database without them (made before they came),
+// or any other text than "Глубокая", means the standard run only. The time
+// is held to 1 to 3600 seconds.
+Optimization readOptimization(Database &db);
+
 // Reads the job and runs it into `run`, which takes the results and the
 // run parameters. Messages go to onMessage as they arise.
 CutOutcome cutMarkedJob(Database &db, CutRun &run, Progress &progress,

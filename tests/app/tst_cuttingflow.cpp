@@ -113,6 +113,25 @@ void bankMaterial(Database &db, const QString &name, QList<int> heights, int saw
         QVERIFY(MaterialBank::toggleSize(db, name, h));
 }
 
+// Chooses how "В раскрой" optimises ("Обычная" or "Глубокая").
+void setOptimization(Database &db, const QString &mode, int seconds)
+{
+    const QStringList columns = db.select("Select * From Settings").columns();
+    if (!columns.contains("Optimization", Qt::CaseInsensitive)) {
+        db.execute("Alter Table Settings Add Column Optimization varchar(20)");
+        db.execute("Alter Table Settings Add Column OptimizationTime integer");
+    }
+    db.execute("Update Settings Set Optimization=?, OptimizationTime=?", {mode, seconds});
+}
+
+double sheetArea(const lamira::CutRun &run)
+{
+    double area = 0;
+    for (const lamira::CTree *map : run.Maps)
+        area += double(map->Width) * map->Height * map->Count;
+    return area;
+}
+
 QStringList comboTexts(const QComboBox *box)
 {
     QStringList out;
@@ -154,6 +173,7 @@ private slots:
     void nothingToCutLeavesTheMapsTab();
     void cancelInTheSecondGroupShowsNothing();
     void sameResultAsTheCutter();
+    void deepOptimisationSavesSheetArea();
     void newcomerFromAnEmptyDatabase();
 
 private:
@@ -565,6 +585,41 @@ void CuttingFlowTest::sameResultAsTheCutter()
     QVERIFY(cutter.waitForFinished(120000));
     QCOMPARE(cutter.exitCode(), 0);
     QCOMPARE(cutter.readAllStandardOutput(), gui);
+}
+
+void CuttingFlowTest::deepOptimisationSavesSheetArea()
+{
+    bankMaterial(db(), Beech, {1000, 2000});
+    const QString number = storeOrder(
+        db(), "Шкаф",
+        {line("Бок", 2000, 560, 4, Beech, "да"), line("Полка", 800, 540, 12),
+         line("Дно", 900, 560, 3), line("Цоколь", 1200, 100, 6)});
+    QVERIFY(CuttingJob::startFromOrder(db(), number, "Шкаф"));
+    showForm();
+    setOptimization(db(), "Обычная", 1);
+    tab()->SpeedButton1->click();
+    QVERIFY(form()->cutRun());
+    const double standard = sheetArea(*form()->cutRun());
+
+    setOptimization(db(), "Глубокая", 2);
+    tab()->SpeedButton1->click();
+    QVERIFY(sheetArea(*form()->cutRun()) < standard);
+    QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet2);
+    QCOMPARE(m_messages->texts(), QStringList());
+
+    // "Отменить" at once: the run's own maps or better ones, shown all the
+    // same, and every window usable again.
+    CancellingProgress progress("Глубокая оптимизация");
+    form()->setRunProgress(&progress);
+    const lamira::CutRun *before = form()->cutRun();
+    tab()->SpeedButton1->click();
+    QVERIFY(form()->cutRun() != before);
+    QVERIFY(sheetArea(*form()->cutRun()) <= standard);
+    QCOMPARE(progress.finishes, int(progress.started.size()));
+    QCOMPARE(m_messages->texts(), QStringList());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(form()->isEnabled());
+    form()->setRunProgress(&m_quiet);
 }
 
 void CuttingFlowTest::newcomerFromAnEmptyDatabase()

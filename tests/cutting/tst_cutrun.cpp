@@ -1,5 +1,6 @@
 #include "cutting/cutrun.h"
 
+#include "jobrows.h"
 #include "recordingprogress.h"
 
 #include <QTest>
@@ -15,36 +16,6 @@ using lamira::Detail;
 Q_DECLARE_METATYPE(std::vector<int>)
 
 namespace {
-
-CutJob::Material bank(const std::string &name, int saw, const std::vector<int> &sizes)
-{
-    CutJob::Material m;
-    m.Name = name;
-    m.Saw = saw;
-    for (int s : sizes) {
-        m.Allow1000 |= s == 1000;
-        m.Allow1250 |= s == 1250;
-        m.Allow1500 |= s == 1500;
-        m.Allow2000 |= s == 2000;
-    }
-    return m;
-}
-
-CutJob::Row row(const std::string &material, int width, int height, int quantity = 1,
-                bool texture = false, const std::string &name = "Деталь",
-                CutJob::Source source = CutJob::Source::Order, int productQuantity = 1)
-{
-    CutJob::Row r;
-    r.From = source;
-    r.Name = name;
-    r.Width = width;
-    r.Height = height;
-    r.Quantity = quantity;
-    r.ProductQuantity = productQuantity;
-    r.Material = material;
-    r.Texture = texture;
-    return r;
-}
 
 CutOutcome cut(CutRun &run, const CutJob &job, std::vector<std::string> *shown = nullptr)
 {

@@ -106,6 +106,7 @@ private slots:
     void cutterUsage_data();
     void cutterUsage();
     void emptyJobHasNothingToCut();
+    void cutterDeepSavesSheetArea();
 };
 
 void TestJobJson::golden_data()
@@ -280,6 +281,11 @@ void TestJobJson::cutterUsage_data()
     QTest::newRow("missing job file")
         << QStringList{"absent.json"} << 2 << QByteArray("lamira-cut: absent.json: cannot read: ");
     QTest::newRow("help") << QStringList{"--help"} << 0 << usage;
+    const QByteArray deep = "lamira-cut: --deep needs seconds from 0.1 to 3600";
+    QTest::newRow("--deep without seconds") << QStringList{"a.json", "--deep"} << 2 << deep;
+    QTest::newRow("--deep letters") << QStringList{"a.json", "--deep", "ten"} << 2 << deep;
+    QTest::newRow("--deep zero") << QStringList{"a.json", "--deep", "0"} << 2 << deep;
+    QTest::newRow("--deep negative") << QStringList{"a.json", "--deep", "-5"} << 2 << deep;
 }
 
 void TestJobJson::cutterUsage()
@@ -307,6 +313,34 @@ void TestJobJson::emptyJobHasNothingToCut()
     QCOMPARE(result.value("messages").toArray(), QJsonArray{QStringLiteral("Нечего кроить")});
     QVERIFY(result.value("materials").toArray().isEmpty());
     QVERIFY(result.value("uncut").toArray().isEmpty());
+}
+
+void TestJobJson::cutterDeepSavesSheetArea()
+{
+    // The deep maps replace the standard ones in the same result format;
+    // the messages and the uncut details stay as they were.
+    const QString folder = QStringLiteral(LAMIRA_GOLDEN_DIR) + "/cut-116";
+    const QJsonObject standard = readJson(folder + "/expected.json").object();
+    const Outcome outcome = runCutter({folder + "/job.json", "--deep", "1"});
+    QCOMPARE(outcome.status, 0);
+    QVERIFY(outcome.err.isEmpty());
+    const QJsonObject deep = QJsonDocument::fromJson(outcome.out).object();
+    QCOMPARE(deep.value("messages"), standard.value("messages"));
+    QCOMPARE(deep.value("uncut"), standard.value("uncut"));
+    auto area = [](const QJsonObject &result) {
+        double sum = 0;
+        for (const QJsonValue &material : result.value("materials").toArray()) {
+            for (const QJsonValue &map : material.toObject().value("maps").toArray()) {
+                const QJsonObject m = map.toObject();
+                sum += m.value("width").toDouble() * m.value("height").toDouble() *
+                       m.value("count").toDouble();
+            }
+        }
+        return sum;
+    };
+    QCOMPARE(deep.value("materials").toArray().size(), standard.value("materials").toArray().size());
+    QVERIFY2(area(deep) < area(standard),
+             qPrintable(QStringLiteral("%1 against %2").arg(area(deep)).arg(area(standard))));
 }
 
 QTEST_GUILESS_MAIN(TestJobJson)

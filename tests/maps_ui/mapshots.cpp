@@ -1,9 +1,11 @@
 // Pictures of the maps tab and the map editor for a job file, for looking at
 // them (not a test):
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/lamira-mapshots JOB.json OUTDIR
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/lamira-mapshots JOB.json OUTDIR [--deep S]
+// (with --deep the maps of the deep search of up to S seconds after the run)
 // writes maps-1x1.png, maps-2x2.png, maps-zoom.png, countform.png, editor-select.png, editor.png.
 
 #include "cutting/cutrun.h"
+#include "cutting/deepoptimizer.h"
 #include "jobfile/jobjson.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/dropframe.h"
@@ -20,6 +22,8 @@
 #include <QTest>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -41,8 +45,9 @@ lamira::MapPanel *panel(const lamira::CTree *node)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: lamira-mapshots JOB.json OUTDIR\n");
+    const bool deep = argc == 5 && !std::strcmp(argv[3], "--deep");
+    if (argc != 3 && !deep) {
+        std::fprintf(stderr, "usage: lamira-mapshots JOB.json OUTDIR [--deep SECONDS]\n");
         return 2;
     }
     QFile file(QString::fromLocal8Bit(argv[1]));
@@ -60,6 +65,11 @@ int main(int argc, char *argv[])
     lamira::NullProgress progress;
     if (run.Run(job, progress) != lamira::CutOutcome::Done)
         return 1;
+    if (deep) {
+        lamira::DeepOptions options;
+        options.Seconds = std::atof(argv[4]);
+        lamira::DeepOptimize(run, options, progress);
+    }
     const QDir out(QString::fromLocal8Bit(argv[2]));
 
     MapViewer viewer;

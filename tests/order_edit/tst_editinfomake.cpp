@@ -467,7 +467,7 @@ void EditInfoMakeTest::materialCellUsesTheChooser()
     QCOMPARE(target, panel);
     QCOMPARE(start, QString());
     QCOMPARE(material->text(), QString("ЛДСП Бук"));
-    QCOMPARE(m_sheet->CurrentRowEdit.data(), material);
+    QCOMPARE(panel->CurrentRowEdit.data(), material);
 
     answer = "ЛДСП Бук"; // a cancelled chooser gives back its start text
     QTest::mouseClick(material, Qt::LeftButton);
@@ -499,14 +499,14 @@ void EditInfoMakeTest::popupMenus()
     QCOMPARE(actionTexts(panel->PopupMenu2),
              (QStringList{"Экспортировать изделие в банк", "Удалить"}));
     QTest::mousePress(panel->CommentEdit, Qt::RightButton);
-    QCOMPARE(m_sheet->CurrentHeaderEdit.data(), panel->CommentEdit);
+    QCOMPARE(panel->CurrentHeaderEdit.data(), panel->CommentEdit);
     QTest::mouseRelease(panel->CommentEdit, Qt::RightButton);
     panel->PopupMenu2->hide();
     panel->PopupMenu1->hide();
     // The cut cell does not make its row current; the texture cell does.
     QLineEdit *texture = pressCell(panel, 0, TEditInfoMake::TextureColumn);
     pressCell(panel, 0, TEditInfoMake::CutColumn);
-    QCOMPARE(m_sheet->CurrentRowEdit.data(), texture);
+    QCOMPARE(panel->CurrentRowEdit.data(), texture);
 }
 
 void EditInfoMakeTest::removeProductRenumbersPanels()

@@ -1,0 +1,339 @@
+#include "cutting/deeppacker.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace lamira::deep {
+
+Work::Work(std::uint64_t units, Clock::time_point deadline, std::function<bool()> poll)
+    : m_units(units), m_deadline(deadline), m_lastPoll(Clock::now()), m_poll(std::move(poll))
+{
+}
+
+bool Work::Exhausted()
+{
+    if (m_out)
+        return true;
+    if (m_spent >= m_units) {
+        m_out = true;
+        return true;
+    }
+    const auto now = Clock::now();
+    if (now >= m_deadline) {
+        m_out = true;
+        return true;
+    }
+    if (m_poll && now - m_lastPoll >= std::chrono::milliseconds(20)) {
+        m_lastPoll = now;
+        if (m_poll()) {
+            m_out = true;
+            m_stopped = true;
+        }
+    }
+    return m_out;
+}
+
+Packer::Packer(const std::vector<PieceType> &types, int saw, Params params, Work &work)
+    : m_types(types), m_saw(saw), m_params(params), m_work(work),
+      m_rng(params.seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull)
+{
+}
+
+double Packer::nextRandom()
+{
+    // splitmix64: the same sequence on every platform and library.
+    std::uint64_t z = (m_rng += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return double(z >> 11) * (1.0 / 9007199254740992.0);
+}
+
+bool Packer::Pack(std::vector<int> counts, int height, int length, std::vector<Sheet> &out)
+{
+    m_counts = std::move(counts);
+    m_remaining = std::accumulate(m_counts.begin(), m_counts.end(), 0);
+    m_lastTop = {-1, false, 0, 0};
+    while (m_remaining > 0) {
+        Sheet sheet;
+        if (!buildSheet(height, length, sheet) || sheet.nodes.empty())
+            return false;
+        out.push_back(std::move(sheet));
+    }
+    return true;
+}
+
+bool Packer::pickOpening(int height, int room, Choice &choice)
+{
+    // The widest fitting piece; among equal widths the tallest, then the
+    // first kind. With noise, now and then the second or third widest.
+    Choice found[3] = {{-1, false, 0, 0}, {-1, false, 0, 0}, {-1, false, 0, 0}};
+    auto better = [](const Choice &a, const Choice &b) {
+        if (b.type < 0)
+            return true;
+        if (a.w != b.w)
+            return a.w > b.w;
+        return a.h > b.h;
+    };
+    for (int t = 0; t < int(m_types.size()); ++t) {
+        if (m_counts[size_t(t)] <= 0)
+            continue;
+        const PieceType &p = m_types[size_t(t)];
+        Choice c{-1, false, 0, 0};
+        if (p.w <= room && p.h <= height)
+            c = {t, false, p.w, p.h};
+        if (p.turnable && p.h <= room && p.w <= height && (c.type < 0 || p.h > c.w))
+            c = {t, true, p.h, p.w};
+        if (c.type < 0)
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            if (better(c, found[k])) {
+                for (int j = 2; j > k; --j)
+                    found[j] = found[j - 1];
+                found[k] = c;
+                break;
+            }
+        }
+    }
+    m_work.Spend(m_types.size());
+    if (found[0].type < 0)
+        return false;
+    choice = found[0];
+    if (m_params.noise > 0 && nextRandom() < m_params.noise) {
+        const int k = nextRandom() < 0.5 ? 1 : 2;
+        if (found[k].type >= 0)
+            choice = found[k];
+    }
+    return true;
+}
+
+void Packer::fillColumn(int height, const Choice &top, std::vector<Choice> &stack)
+{
+    stack.clear();
+    const int capacity = height - top.h; // each stacked piece costs its height and a kerf
+    if (capacity <= m_saw)
+        return;
+
+    // The same opening piece again: repeat the last column while its kinds last.
+    if (m_lastTop.type == top.type && m_lastTop.turned == top.turned && !m_lastStack.empty()) {
+        bool enough = true;
+        for (const Choice &c : m_lastStack) {
+            if (--m_counts[size_t(c.type)] < 0)
+                enough = false;
+        }
+        for (const Choice &c : m_lastStack)
+            ++m_counts[size_t(c.type)];
+        if (enough) {
+            stack = m_lastStack;
+            for (const Choice &c : stack)
+                --m_counts[size_t(c.type)];
+            m_remaining -= int(stack.size());
+            return;
+        }
+    }
+
+    struct Candidate
+    {
+        Choice c;
+        int gap;
+        double value;
+    };
+    std::vector<Candidate> candidates;
+    for (int t = 0; t < int(m_types.size()); ++t) {
+        if (m_counts[size_t(t)] <= 0)
+            continue;
+        const PieceType &p = m_types[size_t(t)];
+        Choice c{-1, false, 0, 0};
+        if (p.w <= top.w && p.h + m_saw <= capacity)
+            c = {t, false, p.w, p.h};
+        if (p.turnable && p.h <= top.w && p.w + m_saw <= capacity && (c.type < 0 || p.h > c.w))
+            c = {t, true, p.h, p.w};
+        if (c.type < 0)
+            continue;
+        const int gap = top.w - c.w;
+        const double value = double(c.h) * (c.w - m_params.lambda * gap);
+        if (value > 0)
+            candidates.push_back({c, gap, value});
+    }
+    m_work.Spend(m_types.size());
+    const size_t window = std::min(candidates.size(), size_t(std::max(1, m_params.window)));
+    std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(window),
+                      candidates.end(), [](const Candidate &a, const Candidate &b) {
+                          if (a.gap != b.gap)
+                              return a.gap < b.gap;
+                          return a.c.type < b.c.type;
+                      });
+    candidates.resize(window);
+
+    // Bounded knapsack by binary splitting of each kind's copies.
+    struct Item
+    {
+        int candidate;
+        int copies;
+        int weight;
+        double value;
+    };
+    std::vector<Item> items;
+    for (int i = 0; i < int(candidates.size()); ++i) {
+        const Candidate &c = candidates[size_t(i)];
+        const int unit = c.c.h + m_saw;
+        int left = std::min(m_counts[size_t(c.c.type)], capacity / unit);
+        for (int k = 1; left > 0; k *= 2) {
+            const int copies = std::min(k, left);
+            items.push_back({i, copies, copies * unit, copies * c.value});
+            left -= copies;
+        }
+    }
+    if (items.empty())
+        return;
+    const size_t cells = size_t(capacity) + 1;
+    m_best.assign(cells, 0.0);
+    m_take.assign(items.size() * cells, 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        std::uint8_t *take = m_take.data() + i * cells;
+        for (int c = capacity; c >= item.weight; --c) {
+            const double v = m_best[size_t(c - item.weight)] + item.value;
+            if (v > m_best[size_t(c)] + 1e-9) {
+                m_best[size_t(c)] = v;
+                take[c] = 1;
+            }
+        }
+    }
+    m_work.Spend(items.size() * cells / 4);
+    int c = int(std::max_element(m_best.begin(), m_best.end()) - m_best.begin());
+    for (size_t i = items.size(); i-- > 0;) {
+        if (!m_take[i * cells + size_t(c)])
+            continue;
+        const Item &item = items[i];
+        for (int k = 0; k < item.copies; ++k)
+            stack.push_back(candidates[size_t(item.candidate)].c);
+        c -= item.weight;
+    }
+    for (const Choice &s : stack)
+        --m_counts[size_t(s.type)];
+    m_remaining -= int(stack.size());
+    m_lastTop = top;
+    m_lastStack = stack;
+}
+
+int Packer::addNode(Sheet &sheet, int type, bool turned)
+{
+    sheet.nodes.push_back({type, turned, -1, -1});
+    sheet.pieceArea += m_types[size_t(type)].area();
+    return int(sheet.nodes.size()) - 1;
+}
+
+int Packer::addColumn(Sheet &sheet, int height, const Choice &top, const std::vector<Choice> &stack)
+{
+    std::vector<Choice> sorted = stack;
+    // Widest first down the column: a piece's region below is only as wide
+    // as the piece.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Choice &a, const Choice &b) {
+        if (a.w != b.w)
+            return a.w > b.w;
+        return a.h > b.h;
+    });
+    const int first = addNode(sheet, top.type, top.turned);
+    int previous = first;
+    int regionWidth = top.w;
+    int y = top.h + m_saw; // top of the next piece, from the sheet's top
+    for (const Choice &c : sorted) {
+        const int node = addNode(sheet, c.type, c.turned);
+        sheet.nodes[size_t(previous)].below = node;
+        if (c.w + m_saw < regionWidth) {
+            const int right = fillRegion(sheet, regionWidth - c.w - m_saw, height - y);
+            sheet.nodes[size_t(node)].right = right;
+        }
+        previous = node;
+        regionWidth = c.w;
+        y += c.h + m_saw;
+    }
+    if (height - y > 0) {
+        const int below = fillRegion(sheet, regionWidth, height - y);
+        sheet.nodes[size_t(previous)].below = below;
+    }
+    return first;
+}
+
+int Packer::fillRegion(Sheet &sheet, int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return -1;
+    // Kinds are scanned largest area first, so the first that fits is the
+    // largest piece the region takes.
+    int chosen = -1;
+    bool turned = false;
+    size_t scanned = 0;
+    for (int t : m_byArea) {
+        ++scanned;
+        if (m_counts[size_t(t)] <= 0)
+            continue;
+        const PieceType &p = m_types[size_t(t)];
+        const bool asIs = p.w <= width && p.h <= height;
+        const bool turnedFits = p.turnable && p.h <= width && p.w <= height;
+        if (!asIs && !turnedFits)
+            continue;
+        chosen = t;
+        // Both fit: the wider placement keeps the region under it wider.
+        turned = !asIs || (turnedFits && p.h > p.w);
+        break;
+    }
+    m_work.Spend(scanned);
+    if (chosen < 0)
+        return -1;
+    --m_counts[size_t(chosen)];
+    --m_remaining;
+    const int node = addNode(sheet, chosen, turned);
+    const PieceType &p = m_types[size_t(chosen)];
+    const int w = turned ? p.h : p.w;
+    const int h = turned ? p.w : p.h;
+    if (w + m_saw < width) {
+        const int right = fillRegion(sheet, width - w - m_saw, height);
+        sheet.nodes[size_t(node)].right = right;
+    }
+    if (h + m_saw < height) {
+        const int below = fillRegion(sheet, w, height - h - m_saw);
+        sheet.nodes[size_t(node)].below = below;
+    }
+    return node;
+}
+
+bool Packer::buildSheet(int height, int length, Sheet &sheet)
+{
+    sheet.length = length;
+    sheet.height = height;
+    m_byArea.clear();
+    for (int t = 0; t < int(m_types.size()); ++t) {
+        if (m_counts[size_t(t)] > 0)
+            m_byArea.push_back(t);
+    }
+    std::stable_sort(m_byArea.begin(), m_byArea.end(), [this](int a, int b) {
+        return m_types[size_t(a)].area() > m_types[size_t(b)].area();
+    });
+
+    int room = length;
+    int previous = -1;
+    std::vector<Choice> stack;
+    while (room > 0 && m_remaining > 0) {
+        if (m_work.Exhausted())
+            return false;
+        Choice top{-1, false, 0, 0};
+        if (!pickOpening(height, room, top))
+            break;
+        --m_counts[size_t(top.type)];
+        --m_remaining;
+        fillColumn(height, top, stack);
+        const int column = addColumn(sheet, height, top, stack);
+        if (previous >= 0)
+            sheet.nodes[size_t(previous)].right = column;
+        previous = column;
+        sheet.used += (sheet.used > 0 ? m_saw : 0) + top.w;
+        // The tree gives the column a region to its right only when more
+        // than a kerf is left.
+        room = top.w + m_saw < room ? room - top.w - m_saw : 0;
+    }
+    return true;
+}
+
+} // namespace lamira::deep

@@ -1,0 +1,366 @@
+#include "cutting/cutrun.h"
+#include "cutting/deepoptimizer.h"
+#include "cutting/layoutcheck.h"
+
+#include "jobrows.h"
+#include "recordingprogress.h"
+
+#include <QTest>
+
+#include <functional>
+#include <random>
+#include <set>
+
+using lamira::CTree;
+using lamira::CutJob;
+using lamira::CutRun;
+using lamira::Detail;
+
+using Damage = std::function<void(CutRun &, lamira::LayoutRules &)>;
+Q_DECLARE_METATYPE(CutJob)
+Q_DECLARE_METATYPE(Damage)
+
+namespace {
+
+// A random job: one to three materials, turning and grain mixed, many
+// repeated sizes, now and then a detail longer than the longest standard
+// sheet or one that fits no sheet at all.
+CutJob randomJob(std::mt19937 &rng)
+{
+    auto uniform = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    CutJob job;
+    job.TextureAll = uniform(0, 9) == 0;
+    const int materials = uniform(1, 3);
+    for (int m = 0; m < materials; ++m) {
+        std::vector<int> sizes;
+        for (int s : {1000, 1250, 1500, 2000}) {
+            if (uniform(0, 1))
+                sizes.push_back(s);
+        }
+        if (sizes.empty())
+            sizes.push_back(2000);
+        job.Materials.push_back(bank("М" + std::to_string(m), uniform(0, 6), sizes));
+    }
+    const int rows = uniform(1, 25);
+    for (int r = 0; r < rows; ++r) {
+        const std::string material = "М" + std::to_string(uniform(0, materials - 1));
+        int width = uniform(50, 2400);
+        int height = uniform(40, 1200);
+        if (uniform(0, 30) == 0)
+            width = uniform(5950, 6500);
+        if (uniform(0, 40) == 0)
+            height = uniform(2100, 2500);
+        job.Rows.push_back(row(material, width, height, uniform(1, 8), uniform(0, 3) == 0,
+                               "Д" + std::to_string(r)));
+    }
+    return job;
+}
+
+struct Standard
+{
+    std::vector<std::vector<lamira::PlacedCopy>> copies;
+    std::vector<lamira::LayoutRules> rules;
+    std::vector<double> areas;
+    std::vector<int> sheets;
+    std::set<const Detail *> uncut;
+};
+
+double areaOf(const std::vector<CTree *> &maps, int *sheets = nullptr)
+{
+    double area = 0;
+    int count = 0;
+    for (const CTree *m : maps) {
+        area += double(m->Width) * m->Height * m->Count;
+        count += m->Count;
+    }
+    if (sheets)
+        *sheets = count;
+    return area;
+}
+
+// What the standard run left, before the deep search changes anything.
+Standard standardOf(CutRun &run, const CutJob &job)
+{
+    Standard s;
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        const auto &slot = run.MapStore.Slot(i);
+        s.copies.push_back(lamira::PlacedCopies(run, slot.Material));
+        int saw = 0;
+        for (const auto &m : job.Materials) {
+            if (m.Name == slot.Material)
+                saw = m.Saw;
+        }
+        const lamira::LayoutRules rules =
+            lamira::RulesAfterRun(run.MapStore.View(i), s.copies.back(), saw);
+        s.rules.push_back(rules);
+        int sheets = 0;
+        s.areas.push_back(areaOf(run.MapStore.View(i), &sheets));
+        s.sheets.push_back(sheets);
+    }
+    s.uncut.insert(run.UncutDetails.begin(), run.UncutDetails.end());
+    return s;
+}
+
+QString faultsOf(CutRun &run, const Standard &s)
+{
+    QString text;
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        for (const std::string &f :
+             lamira::CheckLayout(run.MapStore.View(i), s.copies[size_t(i)], s.rules[size_t(i)]))
+            text += QString::fromStdString(f) + "\n";
+    }
+    return text;
+}
+
+// Everything the maps of a run consist of, for comparing two runs.
+std::string digestOf(const CutRun &run)
+{
+    std::string text;
+    for (const CTree *map : run.Maps) {
+        text += std::to_string(map->Count) + ":";
+        std::vector<const CTree *> stack{map};
+        while (!stack.empty()) {
+            const CTree *n = stack.back();
+            stack.pop_back();
+            text += std::to_string(n->Width) + "x" + std::to_string(n->Height) + "@" +
+                    std::to_string(n->Left) + "," + std::to_string(n->Top);
+            if (n->Item)
+                text += "#" + n->Item->Name;
+            for (const CTree *c : {n->Below.get(), n->Right.get(), n->Piece.get()}) {
+                if (c)
+                    stack.push_back(c);
+            }
+        }
+        text += ";";
+    }
+    return text;
+}
+
+lamira::DeepOptions effort(std::uint64_t units)
+{
+    lamira::DeepOptions options;
+    options.Seconds = 600; // the effort, not the clock, ends these searches
+    options.Effort = units;
+    return options;
+}
+
+CutJob shelvesJob()
+{
+    CutJob job;
+    job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
+    job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
+                row("ЛДСП", 600, 300, 25, false, "Дно"), row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
+    return job;
+}
+
+} // namespace
+
+class TestDeep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkFindsFaults_data();
+    void checkFindsFaults();
+    void neverWorseOnRandomJobs();
+    void improvesAndKeepsTheRules_data();
+    void improvesAndKeepsTheRules();
+    void sameEffortSameMaps();
+    void cancelKeepsBestMaps();
+};
+
+void TestDeep::checkFindsFaults_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("fault"); // part of the first fault; empty: sound
+
+    auto firstPiece = [](CutRun &run) -> CTree & { return *run.MapStore.Slot(0).Maps[0]->Piece; };
+    QTest::newRow("sound maps") << Damage([](CutRun &, lamira::LayoutRules &) {}) << QString();
+    QTest::newRow("area under a piece too high") << Damage([](CutRun &run, lamira::LayoutRules &) {
+        run.MapStore.Slot(0).Maps[0]->Below->Height += 1;
+    }) << "area under the piece has the wrong geometry";
+    QTest::newRow("piece moved off its corner")
+        << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) { firstPiece(run).Top += 2; })
+        << "not at the node's corner";
+    QTest::newRow("textured detail turned") << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) {
+        CTree &p = firstPiece(run);
+        std::swap(p.Width, p.Height);
+        std::swap(p.Item->Width, p.Item->Height);
+    }) << "with texture is turned";
+    QTest::newRow("copy missing") << Damage([](CutRun &run, lamira::LayoutRules &) {
+        CTree &root = *run.MapStore.Slot(0).Maps[0];
+        root.RemoveDetail(root.Piece->Item);
+    }) << "copies missing";
+    QTest::newRow("copy placed twice") << Damage([](CutRun &run, lamira::LayoutRules &) {
+        auto &maps = run.MapStore.Slot(0).Maps;
+        maps.push_back(maps[0]->Clone(nullptr));
+    }) << "placed twice";
+    QTest::newRow("height not allowed") << Damage([](CutRun &, lamira::LayoutRules &rules) {
+        rules.Heights = {1500};
+    }) << "is not allowed";
+    QTest::newRow("sheet too long") << Damage([](CutRun &, lamira::LayoutRules &rules) {
+        rules.MaxLength = 1300;
+    }) << "out of range";
+    QTest::newRow("more sizes than allowed") << Damage([](CutRun &run, lamira::LayoutRules &rules) {
+        rules.MaxSizes = 1;
+        for (CTree *n = run.MapStore.Slot(0).Maps.back().get(); n; n = n->Right.get())
+            n->Width += 100;
+    }) << "sheet sizes, more than 1";
+}
+
+void TestDeep::checkFindsFaults()
+{
+    QFETCH(Damage, damage);
+    QFETCH(QString, fault);
+    CutJob job;
+    job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
+    job.Rows = {row("ЛДСП", 1500, 700, 6, true, "Бок"), row("ЛДСП", 900, 500, 5, false, "Полка")};
+    CutRun run;
+    lamira::NullProgress progress;
+    QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+    Standard s = standardOf(run, job);
+    s.rules[0].MaxSizes = 0;
+    damage(run, s.rules[0]);
+    const QString faults = faultsOf(run, s);
+    if (fault.isEmpty())
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    else
+        QVERIFY2(faults.contains(fault), qPrintable(faults));
+}
+
+void TestDeep::neverWorseOnRandomJobs()
+{
+    std::mt19937 rng(16);
+    int improved = 0;
+    for (int j = 0; j < 300; ++j) {
+        const CutJob job = randomJob(rng);
+        CutRun run;
+        lamira::NullProgress progress;
+        if (run.Run(job, progress) != lamira::CutOutcome::Done)
+            continue;
+        const Standard s = standardOf(run, job);
+        const std::vector<std::string> messages = run.Messages;
+        const auto outcome = lamira::DeepOptimize(run, effort(300'000), progress);
+
+        const QString where = QStringLiteral("job %1: ").arg(j);
+        const QString faults = faultsOf(run, s);
+        QVERIFY2(faults.isEmpty(), qPrintable(where + faults));
+        for (int i = 0; i < run.MaterialCount(); ++i) {
+            int sheets = 0;
+            const double area = areaOf(run.MapStore.View(i), &sheets);
+            QVERIFY2(area < s.areas[size_t(i)] ||
+                         (area == s.areas[size_t(i)] && sheets <= s.sheets[size_t(i)]),
+                     qPrintable(where + "more sheet area than the standard run"));
+        }
+        // Uncut details stay uncut and nothing new is said.
+        QCOMPARE(std::set<const Detail *>(run.UncutDetails.begin(), run.UncutDetails.end()),
+                 s.uncut);
+        for (const Detail *d : s.uncut)
+            QVERIFY(!d->IsPlaced);
+        QCOMPARE(run.Messages, messages);
+        QCOMPARE(run.Maps.size(), run.MapStore.View().size());
+        improved += outcome.MaterialsImproved > 0;
+    }
+    QVERIFY2(improved > 150, qPrintable(QString::number(improved)));
+}
+
+void TestDeep::improvesAndKeepsTheRules_data()
+{
+    QTest::addColumn<CutJob>("job");
+    QTest::addColumn<double>("gain"); // utilisation points at least
+
+    QTest::newRow("shelves, sides with grain, plinths") << shelvesJob() << 3.0;
+    CutJob texture = shelvesJob();
+    texture.TextureAll = true;
+    QTest::newRow("texture setting") << texture << 3.0;
+    CutJob longOnes;
+    longOnes.Materials = {bank("МДФ", 5, {1250})};
+    longOnes.Rows = {row("МДФ", 6200, 300, 3, true, "Карниз"), row("МДФ", 700, 400, 20)};
+    QTest::newRow("longer than the longest sheet") << longOnes << 0.0;
+    CutJob tooLarge = shelvesJob();
+    tooLarge.Rows.push_back(row("ЛДСП", 2500, 2300, 2, false, "Щит"));
+    tooLarge.Materials.push_back(bank("ДВП", 3, {1250}));
+    tooLarge.Rows.push_back(row("ДВП", 1100, 560, 14));
+    tooLarge.Rows.push_back(row("Стекло", 500, 500, 2));
+    QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0;
+}
+
+void TestDeep::improvesAndKeepsTheRules()
+{
+    QFETCH(CutJob, job);
+    QFETCH(double, gain);
+    CutRun run;
+    lamira::NullProgress progress;
+    QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+    const Standard s = standardOf(run, job);
+    double details = 0;
+    for (const auto &copies : s.copies) {
+        for (const auto &c : copies)
+            details += double(c.Width) * c.Height;
+    }
+    double before = 0;
+    for (double a : s.areas)
+        before += a;
+    lamira::DeepOptimize(run, effort(3'000'000), progress);
+    const QString faults = faultsOf(run, s);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    const double after = areaOf(run.Maps);
+    QVERIFY(after <= before);
+    QVERIFY2(details / after * 100 >= details / before * 100 + gain,
+             qPrintable(QStringLiteral("%1 %2").arg(details / before * 100).arg(details / after * 100)));
+    // The filed statistics follow the new maps.
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        const auto &slot = run.MapStore.Slot(i);
+        double sheets = 0;
+        for (const CTree *m : run.MapStore.View(i))
+            sheets += double(m->Width) * m->Height * m->Count;
+        QVERIFY(slot.SheetArea >= sheets - 0.5 && slot.SheetArea <= sheets + 0.5);
+        QVERIFY(slot.FillPercent > 0 && slot.FillPercent <= 99.99);
+    }
+}
+
+void TestDeep::sameEffortSameMaps()
+{
+    std::string first;
+    for (int pass = 0; pass < 2; ++pass) {
+        CutRun run;
+        lamira::NullProgress progress;
+        run.Run(shelvesJob(), progress);
+        lamira::DeepOptimize(run, effort(2'000'000), progress);
+        if (pass == 0)
+            first = digestOf(run);
+        else
+            QCOMPARE(digestOf(run), first);
+    }
+}
+
+void TestDeep::cancelKeepsBestMaps()
+{
+    const CutJob job = shelvesJob();
+    CutRun run;
+    lamira::NullProgress quiet;
+    run.Run(job, quiet);
+    const Standard s = standardOf(run, job);
+
+    RecordingProgress progress;
+    progress.cancelWhen = [](const RecordingProgress &p) { return p.modes.size() >= 3; };
+    lamira::DeepOptions options;
+    options.Seconds = 600;
+    options.Effort = 1'000'000'000'000ull; // only the cancel ends it
+    const auto outcome = lamira::DeepOptimize(run, options, progress);
+    QVERIFY(outcome.Cancelled);
+    QVERIFY(outcome.DeepArea <= outcome.StandardArea);
+    QCOMPARE(areaOf(run.Maps), outcome.DeepArea);
+    const QString faults = faultsOf(run, s);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QCOMPARE(progress.starts.size(), size_t(1));
+    QCOMPARE(progress.starts[0].caption, std::string("Глубокая оптимизация"));
+    QCOMPARE(progress.finishes, 1);
+    QCOMPARE(progress.Name1, std::string("Сэкономлено площади листов:"));
+    QVERIFY(QString::fromStdString(progress.Text1).endsWith(QStringLiteral(" м²")));
+}
+
+QTEST_APPLESS_MAIN(TestDeep)
+#include "tst_deep.moc"
