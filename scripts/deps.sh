@@ -9,6 +9,7 @@ PACKAGES=(
     libzip-dev libfreexl-dev libxlsxwriter-dev
     postgresql-15
     xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
+    fp-utils
 )
 
 missing=()

@@ -11,10 +11,14 @@
 #include "banks_ui/ordersform.h"
 #include "cutting/deepoptimizer.h"
 #include "cutting/progress.h"
+#include "help/openhelp.h"
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "reports/reportpreview.h"
+#include "settings/addressinfoform.h"
+#include "settings/logodlg.h"
+#include "settings/settingsform.h"
 #include "shell/guarded.h"
 #include "shell/infoprogress.h"
 #include "shell/messages.h"
@@ -25,7 +29,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFrame>
@@ -40,7 +43,6 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -620,8 +622,51 @@ void TMainForm::N5Click()
 void TMainForm::N10Click()
 {
     // Read at the moment of use: a file dialog may have changed the current
-    // directory. A missing file is not reported.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(helpFile())));
+    // directory. A missing file is not reported: the manual then opens in
+    // the program's own help window.
+    lamira::openHelp(QDir::fromNativeSeparators(helpFile()), this);
+}
+
+void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address,
+                                 TLogoDlg *logo)
+{
+    if (m_settingsForm)
+        disconnect(m_settingsForm, nullptr, this, nullptr);
+    m_settingsForm = settings;
+    m_addressInfoForm = address;
+    m_logoDlg = logo;
+    if (!settings)
+        return;
+    // The new colours reach the maps on screen at once; the other settings
+    // wait for the next cut run.
+    connect(settings, &TSettingsForm::settingsStored, this,
+            [this](const lamira::SettingsStore::Colours &colours) {
+                if (!m_cutRun || m_cutRun->Maps.empty())
+                    return;
+                m_cutRun->ListColor = colours.ListColor;
+                m_cutRun->DetailColor = colours.DetailColor;
+                m_cutRun->RestColor = colours.RestColor;
+                m_cutRun->FonColor = colours.FonColor;
+                m_mapViewer->applyColours();
+            });
+}
+
+void TMainForm::SettingsItemClick()
+{
+    if (m_settingsForm)
+        m_settingsForm->exec();
+}
+
+void TMainForm::N19Click()
+{
+    if (m_addressInfoForm)
+        m_addressInfoForm->exec();
+}
+
+void TMainForm::N20Click()
+{
+    if (m_logoDlg)
+        m_logoDlg->exec();
 }
 
 void TMainForm::N11Click()

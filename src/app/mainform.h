@@ -33,6 +33,9 @@ class TFormAddDetail;
 class TInfoProgress;
 class TOrderSheet;
 class TOrdersForm;
+class TSettingsForm;
+class TAddressInfoForm;
+class TLogoDlg;
 
 namespace lamira {
 class Database;
@@ -66,6 +69,9 @@ public:
     void setBankOfMaterialsForm(TBankOfMaterialsForm *form) { m_bankOfMaterialsForm = form; }
     void setBankOfProductsForm(TBankOfProductsForm *form);
     void setFormAddDetail(TFormAddDetail *form);
+    // "Настройки": the settings form, whose "OK" recolours the maps of the
+    // last run, the company information and the logo dialogs.
+    void setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo);
 
     // The results of the last cut run that produced maps (Maps, the material
     // map store, RunDetails, UncutDetails, the run parameters), which the
@@ -154,6 +160,9 @@ public:
     void N1Click();  // "Выход": closes the window, which ends the program
     void N5Click();  // "Перейти к работе с заказами"
     void N10Click(); // "Справка"
+    void SettingsItemClick();
+    void N19Click(); // "Информация о компании"
+    void N20Click(); // "Логотип производителя"
     void N11Click(); // "О программе"
 
     // Tool bar.
@@ -282,6 +291,9 @@ private:
     TFormAbout *m_formAbout = nullptr;
     TBankOfMaterialsForm *m_bankOfMaterialsForm = nullptr;
     TBankOfProductsForm *m_bankOfProductsForm = nullptr;
+    TSettingsForm *m_settingsForm = nullptr;
+    TAddressInfoForm *m_addressInfoForm = nullptr;
+    TLogoDlg *m_logoDlg = nullptr;
     lamira::Progress *m_runProgress = nullptr;
     std::unique_ptr<lamira::CutRun> m_cutRun;
     bool m_shown = false;

@@ -276,6 +276,9 @@ void TMainForm::wireFrame()
     connect(N5, &QAction::triggered, this, &TMainForm::N5Click);
     connect(N10, &QAction::triggered, this, &TMainForm::N10Click);
     connect(N11, &QAction::triggered, this, &TMainForm::N11Click);
+    connect(SettingsItem, &QAction::triggered, this, &TMainForm::SettingsItemClick);
+    connect(N19, &QAction::triggered, this, &TMainForm::N19Click);
+    connect(N20, &QAction::triggered, this, &TMainForm::N20Click);
     connect(OrdersButton, &QToolButton::clicked, this, &TMainForm::OrdersButtonClick);
     connect(N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(N8, &QAction::triggered, this, &TMainForm::N8Click);
@@ -292,9 +295,6 @@ void TMainForm::wireFrame()
     connect(N16, &QAction::triggered, this, &TMainForm::N16Click);
     connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
     connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
-    // Not built yet: the settings.
-    for (QAction *a : {SettingsItem, N19, N20})
-        a->setEnabled(false);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
     connect(NewItem, &QAction::triggered, this, &TMainForm::NewItemClick);

@@ -12,6 +12,7 @@ Windows::Windows(Database &database)
     OrdersForm = std::make_unique<TOrdersForm>(database);
     BankOfMaterialsForm = std::make_unique<TBankOfMaterialsForm>(database);
     DialogForm = std::make_unique<TDialogForm>();
+    SettingsForm = std::make_unique<TSettingsForm>(database);
     CountForm = std::make_unique<TCountForm>();
     EditorForm = std::make_unique<TEditorForm>();
     BankOfProductsForm = std::make_unique<TBankOfProductsForm>(database);
@@ -21,6 +22,8 @@ Windows::Windows(Database &database)
     InfoProgress = std::make_unique<TInfoProgress>(MainForm.get());
     FormAbout = std::make_unique<TFormAbout>();
     FormAddDetail = std::make_unique<TFormAddDetail>(database);
+    AddressInfoForm = std::make_unique<TAddressInfoForm>(database);
+    LogoDlg = std::make_unique<TLogoDlg>(database);
 
     MainForm->setInfoProgress(InfoProgress.get());
     MainForm->setCalendarForm(CalendarForm.get());
@@ -30,6 +33,7 @@ Windows::Windows(Database &database)
     MainForm->setBankOfMaterialsForm(BankOfMaterialsForm.get());
     MainForm->setBankOfProductsForm(BankOfProductsForm.get());
     MainForm->setFormAddDetail(FormAddDetail.get());
+    MainForm->setSettingsForms(SettingsForm.get(), AddressInfoForm.get(), LogoDlg.get());
     OrdersForm->setDialogForm(DialogForm.get());
     MainForm->mapViewer()->setCountForm(CountForm.get());
     MainForm->mapViewer()->setEditorForm(EditorForm.get());
@@ -64,8 +68,11 @@ Windows::~Windows()
         MainForm->setBankOfMaterialsForm(nullptr);
         MainForm->setBankOfProductsForm(nullptr);
         MainForm->setFormAddDetail(nullptr);
+        MainForm->setSettingsForms(nullptr, nullptr, nullptr);
     }
     InfoProgress.reset();
+    LogoDlg.reset();
+    AddressInfoForm.reset();
     FormAddDetail.reset();
     FormAbout.reset();
     EditorForm.reset();
@@ -74,6 +81,7 @@ Windows::~Windows()
     SelectForm.reset();
     NewMakeForm.reset();
     BankOfProductsForm.reset();
+    SettingsForm.reset();
     DialogForm.reset();
     BankOfMaterialsForm.reset();
     OrdersForm.reset();

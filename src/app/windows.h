@@ -13,6 +13,9 @@
 #include "banks_ui/selectform.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/editorform.h"
+#include "settings/addressinfoform.h"
+#include "settings/logodlg.h"
+#include "settings/settingsform.h"
 #include "shell/infoprogress.h"
 
 #include <memory>
@@ -22,8 +25,7 @@ namespace lamira {
 class Database;
 
 // The program's windows, each created once at start-up in a fixed order
-// and kept until the program ends. Windows added later take their place in
-// this order: MainForm, CalendarForm, OrdersForm, BankOfMaterialsForm,
+// and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm, BankOfMaterialsForm,
 // DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
 // NewDetailForm, CountForm, EditorForm, InfoProgress, FormAbout,
 // FormAddDetail, AddressInfoForm, LogoDlg. (Product panels are made one per
@@ -41,6 +43,7 @@ public:
     std::unique_ptr<TOrdersForm> OrdersForm;
     std::unique_ptr<TBankOfMaterialsForm> BankOfMaterialsForm;
     std::unique_ptr<TDialogForm> DialogForm;
+    std::unique_ptr<TSettingsForm> SettingsForm;
     std::unique_ptr<TCountForm> CountForm;
     std::unique_ptr<TEditorForm> EditorForm;
     std::unique_ptr<TBankOfProductsForm> BankOfProductsForm;
@@ -51,6 +54,8 @@ public:
     std::unique_ptr<TInfoProgress> InfoProgress;
     std::unique_ptr<TFormAbout> FormAbout;
     std::unique_ptr<TFormAddDetail> FormAddDetail;
+    std::unique_ptr<TAddressInfoForm> AddressInfoForm;
+    std::unique_ptr<TLogoDlg> LogoDlg;
 };
 
 } // namespace lamira

@@ -1,6 +1,7 @@
 #include "store/runinput.h"
 
 #include "store/database.h"
+#include "store/settingsstore.h"
 #include "store/materialbank.h"
 #include "store/storeerror.h"
 
@@ -66,15 +67,15 @@ void checkCopies(const CutJob &job)
 
 void readRunSettings(Database &db, CutJob &job)
 {
-    const Cursor s = db.select(QStringLiteral("Select * From Settings"));
-    job.ListColor = s.integer(QStringLiteral("ListColor"));
-    job.DetailColor = s.integer(QStringLiteral("DetailColor"));
-    job.RestColor = s.integer(QStringLiteral("RestColor"));
-    job.EditorColor = s.integer(QStringLiteral("EditorColor"));
-    job.FonColor = s.integer(QStringLiteral("FonColor"));
-    job.OddVisible = s.text(QStringLiteral("OddVisible")) == QStringLiteral("1");
-    job.OddSize = s.integer(QStringLiteral("OddSize"));
-    job.TextureAll = s.text(QStringLiteral("Texture")) == QStringLiteral("да");
+    const SettingsStore::Row s = SettingsStore::read(db);
+    job.ListColor = s.colours.ListColor;
+    job.DetailColor = s.colours.DetailColor;
+    job.RestColor = s.colours.RestColor;
+    job.EditorColor = s.colours.EditorColor;
+    job.FonColor = s.colours.FonColor;
+    job.OddVisible = s.OddVisible;
+    job.OddSize = s.OddSize.toInt();
+    job.TextureAll = s.Texture;
 }
 
 Optimization readOptimization(Database &db)

@@ -15,7 +15,8 @@ class Progress;
 namespace RunInput {
 
 // The Settings row's run parameters: Texture "да" keeps every detail's
-// orientation; the five colours, OddVisible ("1") and OddSize go through
+// orientation; the five colours (a colour that is no number reads as the
+// default one), OddVisible ("1") and OddSize go through
 // the run to the viewer and the reports. Indent and MinList have no effect
 // on cutting.
 void readRunSettings(Database &db, CutJob &job);

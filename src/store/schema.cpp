@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 #include "store/initialsettings.h"
+#include "store/settingsstore.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
@@ -167,7 +168,16 @@ void Schema::prepare(Database &db)
 
     if (from <= 0)
         createTables(db);
-    // Later layouts add their steps here: if (from <= 1) { ... }
+    if (from <= 1) {
+        // The optimisation mode of the cut run and the time the deep one
+        // may take.
+        db.execute(QStringLiteral("Alter Table Settings Add Column Optimization Text"));
+        db.execute(QStringLiteral("Alter Table Settings Add Column OptimizationTime Integer"));
+        db.execute(QStringLiteral("Update Settings Set Optimization=?, OptimizationTime=?"),
+                   {QString::fromUtf8(SettingsStore::OptimizationNormal),
+                    SettingsStore::DefaultOptimizationTime});
+    }
+    // Later layouts add their steps here: if (from <= 2) { ... }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

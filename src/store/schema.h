@@ -12,7 +12,9 @@ class Database;
 // steps from the stored version to the current one in one transaction.
 namespace Schema {
 
-constexpr int CurrentVersion = 1;
+// 1: the tables of the first layout; 2: Settings.Optimization and
+// Settings.OptimizationTime.
+constexpr int CurrentVersion = 2;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.

@@ -2,6 +2,8 @@
 #include "app/formabout.h"
 #include "app/mainform.h"
 #include "app/windows.h"
+#include "help/helpwindow.h"
+#include "help/openhelp.h"
 #include "messagerecorder.h"
 #include "modal.h"
 #include "order_edit/editinfomake.h"
@@ -9,7 +11,6 @@
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
@@ -22,24 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <memory>
 
 using lamira::test::TestDatabase;
-
-// Stands in for the desktop's handler of file URLs.
-class UrlCatcher final : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class MainFormTest final : public QObject
 {
@@ -297,8 +285,11 @@ void MainFormTest::calendarOffersNoDayBeforeTheStart()
 
 void MainFormTest::helpOpensTheFileOfTheCurrentDirectory()
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    QStringList opened;
+    const auto previous = lamira::setDesktopOpener([&opened](const QString &file) {
+        opened << file;
+        return true;
+    });
     const QString start = QDir::currentPath();
     QTemporaryDir first, second;
     QDir::setCurrent(first.path());
@@ -307,14 +298,20 @@ void MainFormTest::helpOpensTheFileOfTheCurrentDirectory()
     QDir::setCurrent(second.path());
     m_form->N10->trigger();
     QDir::setCurrent(start);
-    QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(catcher.opened.size(), 2);
-    QCOMPARE(catcher.opened.at(0).toLocalFile(),
-             QDir(first.path()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
-    QCOMPARE(catcher.opened.at(1).toLocalFile(),
-             QDir(second.path()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
+    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened.at(0), QDir(first.path()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
+    QCOMPARE(opened.at(1), QDir(second.path()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
     QCOMPARE(TMainForm::helpFile(),
              QDir::toNativeSeparators(QDir(start).absoluteFilePath("HELP Lamira 2.0 SE.chm")));
+
+    // Without a program for the file the manual opens in the program's own
+    // window, on its contents page.
+    lamira::setDesktopOpener([](const QString &) { return false; });
+    m_form->N10->trigger();
+    auto *window = m_form->findChild<lamira::HelpWindow *>();
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->currentPage(), QString("index.html"));
+    lamira::setDesktopOpener(previous);
 }
 
 void MainFormTest::aboutBox()

@@ -156,7 +156,8 @@ void StoreTest::newDatabaseHasTheTables_data()
                               << QStringList{"Indent",      "ListColor", "DetailColor", "RestColor",
                                              "EditorColor", "FonColor",  "OddVisible",  "MinList",
                                              "OddSize",     "Texture",   "Logo",        "City",
-                                             "Address",     "SalonName", "Telephone"};
+                                             "Address",     "SalonName", "Telephone",
+                                             "Optimization", "OptimizationTime"};
 }
 
 void StoreTest::newDatabaseHasTheTables()

@@ -1,0 +1,155 @@
+#include "store/settingsstore.h"
+
+#include "store/database.h"
+
+#include <optional>
+
+namespace lamira {
+
+namespace SettingsStore {
+
+namespace {
+
+const QString SelectRow = QStringLiteral("Select * From Settings");
+
+// The whole number a column holds; nothing for NULL or text that is none.
+std::optional<qlonglong> wholeNumber(const Cursor &row, const QString &column)
+{
+    const QVariant v = row.value(column);
+    if (v.isNull())
+        return std::nullopt;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return qlonglong(v.toDouble());
+    bool ok = false;
+    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return n;
+}
+
+int colour(const Cursor &row, const QString &column, int fallback, QStringList &bad)
+{
+    const auto n = wholeNumber(row, column);
+    if (!n) {
+        bad << column;
+        return fallback;
+    }
+    return int(*n);
+}
+
+// "Глубокая" stays; anything else is the usual optimisation.
+QString knownMode(const QString &mode)
+{
+    return mode == QString::fromUtf8(OptimizationDeep) ? mode
+                                                       : QString::fromUtf8(OptimizationNormal);
+}
+
+QString optimizationOf(const Cursor &row)
+{
+    return knownMode(row.text(QStringLiteral("Optimization")));
+}
+
+int optimizationTimeOf(const Cursor &row)
+{
+    const auto n = wholeNumber(row, QStringLiteral("OptimizationTime"));
+    if (!n)
+        return DefaultOptimizationTime;
+    return int(qBound(qlonglong(MinOptimizationTime), *n, qlonglong(MaxOptimizationTime)));
+}
+
+} // namespace
+
+Colours defaultColours()
+{
+    return {InitialSettings::ListColor, InitialSettings::DetailColor, InitialSettings::RestColor,
+            InitialSettings::EditorColor, InitialSettings::FonColor};
+}
+
+Row read(Database &db)
+{
+    const Cursor s = db.select(SelectRow);
+    const Colours defaults = defaultColours();
+    Row row;
+    row.colours.ListColor =
+        colour(s, QStringLiteral("ListColor"), defaults.ListColor, row.badColours);
+    row.colours.DetailColor =
+        colour(s, QStringLiteral("DetailColor"), defaults.DetailColor, row.badColours);
+    row.colours.RestColor =
+        colour(s, QStringLiteral("RestColor"), defaults.RestColor, row.badColours);
+    row.colours.EditorColor =
+        colour(s, QStringLiteral("EditorColor"), defaults.EditorColor, row.badColours);
+    row.colours.FonColor = colour(s, QStringLiteral("FonColor"), defaults.FonColor, row.badColours);
+    row.Texture = s.text(QStringLiteral("Texture")) == QStringLiteral("да");
+    row.OddVisible = s.text(QStringLiteral("OddVisible")) == QStringLiteral("1");
+    const auto oddSize = wholeNumber(s, QStringLiteral("OddSize"));
+    row.OddSize = QString::number(oddSize ? *oddSize : DefaultOddSize);
+    row.Optimization = optimizationOf(s);
+    row.OptimizationTime = optimizationTimeOf(s);
+    row.company = {s.text(QStringLiteral("City")), s.text(QStringLiteral("Address")),
+                   s.text(QStringLiteral("SalonName")), s.text(QStringLiteral("Telephone"))};
+    row.Logo = s.text(QStringLiteral("Logo"));
+    return row;
+}
+
+void setOddVisible(Database &db, bool visible)
+{
+    db.execute(QStringLiteral("Update Settings Set OddVisible=?"), {visible ? 1 : 0});
+}
+
+bool writeForm(Database &db, const FormSettings &settings)
+{
+    bool ok = false;
+    const int oddSize = settings.OddSize.trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    const Colours &c = settings.colours;
+    db.execute(QStringLiteral("Update Settings Set OddSize=?, Texture=?, ListColor=?, "
+                              "DetailColor=?, RestColor=?, EditorColor=?, FonColor=?, "
+                              "Optimization=?, OptimizationTime=?"),
+               {oddSize, settings.Texture ? QStringLiteral("да") : QStringLiteral("нет"),
+                c.ListColor, c.DetailColor, c.RestColor, c.EditorColor, c.FonColor,
+                knownMode(settings.Optimization),
+                qBound(MinOptimizationTime, settings.OptimizationTime, MaxOptimizationTime)});
+    return true;
+}
+
+Company company(Database &db)
+{
+    return read(db).company;
+}
+
+void setCompany(Database &db, const Company &company)
+{
+    db.execute(QStringLiteral("Update Settings Set City=?, Address=?, SalonName=?, Telephone=?"),
+               {company.City, company.Address, company.SalonName, company.Telephone});
+}
+
+QString logo(Database &db)
+{
+    return db.select(SelectRow).text(QStringLiteral("Logo"));
+}
+
+void setLogo(Database &db, const QString &path)
+{
+    db.execute(QStringLiteral("Update Settings Set Logo=?"), {path});
+}
+
+QString optimization(Database &db)
+{
+    return optimizationOf(db.select(SelectRow));
+}
+
+int optimizationTime(Database &db)
+{
+    return optimizationTimeOf(db.select(SelectRow));
+}
+
+void setOptimization(Database &db, const QString &mode, int seconds)
+{
+    db.execute(QStringLiteral("Update Settings Set Optimization=?, OptimizationTime=?"),
+               {knownMode(mode), qBound(MinOptimizationTime, seconds, MaxOptimizationTime)});
+}
+
+} // namespace SettingsStore
+
+} // namespace lamira

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "store/initialsettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace lamira {
+
+class Database;
+
+// The one row of the table Settings: the display colours, the texture rule,
+// the word "Остаток" on maps, the waste threshold, the optimisation mode,
+// the company data and the logo path. Every statement sets the one row (it
+// has no key) with bound values, so texts with apostrophes are stored as
+// typed. Failures throw StoreError.
+namespace SettingsStore {
+
+// Colours are Windows colour values (0x00BBGGRR), stored as integers.
+struct Colours
+{
+    int ListColor = 0;   // sheet on the maps
+    int DetailColor = 0; // placed details
+    int RestColor = 0;   // free areas
+    int EditorColor = 0; // pieces carried in the map editor
+    int FonColor = 0;    // background of the map drawing area
+
+    friend bool operator==(const Colours &, const Colours &) = default;
+};
+
+// The colours of a new database; a colour column holding no number reads
+// as these.
+Colours defaultColours();
+inline constexpr int DefaultOddSize = InitialSettings::OddSize;
+
+// The optimisation mode of the cut run and the time the deep one may take.
+inline constexpr auto OptimizationNormal = "Обычная";
+inline constexpr auto OptimizationDeep = "Глубокая";
+inline constexpr int DefaultOptimizationTime = 10; // seconds
+inline constexpr int MinOptimizationTime = 1;
+inline constexpr int MaxOptimizationTime = 3600;
+
+struct Company
+{
+    QString City;
+    QString Address;
+    QString SalonName;
+    QString Telephone;
+
+    friend bool operator==(const Company &, const Company &) = default;
+};
+
+// What the settings form edits and writes on "OK".
+struct FormSettings
+{
+    QString OddSize;      // as typed; only a whole number is ever stored
+    bool Texture = false; // "да": every detail keeps its orientation
+    Colours colours;
+    QString Optimization = QString::fromUtf8(OptimizationNormal);
+    int OptimizationTime = DefaultOptimizationTime;
+};
+
+struct Row
+{
+    Colours colours;
+    // Colour columns that held no number (an old or hand-edited database)
+    // and were read as the default colour.
+    QStringList badColours;
+    bool Texture = false;
+    bool OddVisible = false;
+    // OddSize as text; a stored value that is no whole number reads as the
+    // default 10.
+    QString OddSize;
+    QString Optimization;
+    int OptimizationTime = DefaultOptimizationTime;
+    Company company;
+    QString Logo;
+};
+
+Row read(Database &db);
+
+// "Отображать слово "Остаток" на картах раскроя": stored at once.
+void setOddVisible(Database &db, bool visible);
+
+// Writes OddSize, Texture ("да"/"нет"), the five colours and the
+// optimisation in one statement. False, and nothing written, when OddSize
+// is no whole number.
+bool writeForm(Database &db, const FormSettings &settings);
+
+Company company(Database &db);
+void setCompany(Database &db, const Company &company);
+
+// The full path of the logo picture; empty when none was chosen.
+QString logo(Database &db);
+void setLogo(Database &db, const QString &path);
+
+// "Обычная" or "Глубокая"; any other stored text reads as "Обычная".
+QString optimization(Database &db);
+// Seconds the deep optimisation may take, 1 to 3600; a stored value that is
+// no number reads as 10, one out of range as the nearest bound.
+int optimizationTime(Database &db);
+void setOptimization(Database &db, const QString &mode, int seconds);
+
+} // namespace SettingsStore
+
+} // namespace lamira

@@ -1,0 +1,158 @@
+#include "store/database.h"
+#include "store/schema.h"
+#include "store/settingsstore.h"
+#include "testdatabase.h"
+
+#include <QTest>
+
+#include <memory>
+
+using lamira::Database;
+using lamira::test::TestDatabase;
+namespace SettingsStore = lamira::SettingsStore;
+
+class SettingsStoreTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_fixture = std::make_unique<TestDatabase>(); }
+    void cleanup() { m_fixture.reset(); }
+
+    void olderDatabaseGainsTheOptimisation();
+    void colourThatIsNoNumberReadsAsDefault();
+    void oddSizeThatIsNoNumberReadsAsTen();
+    void formWritesEveryColumn();
+    void formWithOddSizeNoNumberWritesNothing();
+    void textsWithApostrophesAreStored();
+    void optimisationIsKeptInItsBounds_data();
+    void optimisationIsKeptInItsBounds();
+
+private:
+    Database &db() { return m_fixture->db(); }
+    std::unique_ptr<TestDatabase> m_fixture;
+};
+
+void SettingsStoreTest::olderDatabaseGainsTheOptimisation()
+{
+    // A database of the first layout, with its own settings.
+    db().execute("Update Settings Set City=?", {"Тула"});
+    db().execute("Alter Table Settings Drop Column Optimization");
+    db().execute("Alter Table Settings Drop Column OptimizationTime");
+    if (m_fixture->engine() == Database::Engine::SQLite)
+        db().execute("PRAGMA user_version = 1");
+    else
+        db().execute("Comment On Table Settings Is 'lamira-schema 1'");
+
+    const auto reopened = m_fixture->open();
+    QCOMPARE(reopened->schemaVersion(), lamira::Schema::CurrentVersion);
+    const lamira::Cursor row = reopened->select("Select * From Settings");
+    QCOMPARE(row.rowCount(), 1);
+    QCOMPARE(row.text("Optimization"), QString("Обычная"));
+    QCOMPARE(row.integer("OptimizationTime"), 10);
+    QCOMPARE(row.text("City"), QString("Тула"));
+}
+
+void SettingsStoreTest::colourThatIsNoNumberReadsAsDefault()
+{
+    db().execute("Update Settings Set ListColor=Null, RestColor=?", {255});
+    if (m_fixture->engine() == Database::Engine::SQLite)
+        db().execute("Update Settings Set FonColor=?", {"серый"});
+    const SettingsStore::Row row = SettingsStore::read(db());
+    const SettingsStore::Colours defaults = SettingsStore::defaultColours();
+    QCOMPARE(row.colours.ListColor, defaults.ListColor);
+    QCOMPARE(row.colours.RestColor, 255);
+    QCOMPARE(row.colours.DetailColor, defaults.DetailColor);
+    if (m_fixture->engine() == Database::Engine::SQLite) {
+        QCOMPARE(row.colours.FonColor, defaults.FonColor);
+        QCOMPARE(row.badColours, (QStringList{"ListColor", "FonColor"}));
+    } else {
+        QCOMPARE(row.badColours, QStringList{"ListColor"});
+    }
+}
+
+void SettingsStoreTest::oddSizeThatIsNoNumberReadsAsTen()
+{
+    db().execute("Update Settings Set OddSize=?", {25});
+    QCOMPARE(SettingsStore::read(db()).OddSize, QString("25"));
+    db().execute("Update Settings Set OddSize=Null");
+    QCOMPARE(SettingsStore::read(db()).OddSize, QString("10"));
+}
+
+void SettingsStoreTest::formWritesEveryColumn()
+{
+    SettingsStore::FormSettings settings;
+    settings.OddSize = "15";
+    settings.Texture = true;
+    settings.colours = {1, 2, 3, 4, 0x00FFFFFF};
+    settings.Optimization = "Глубокая";
+    settings.OptimizationTime = 120;
+    QVERIFY(SettingsStore::writeForm(db(), settings));
+    const lamira::Cursor row = db().select("Select * From Settings");
+    QCOMPARE(row.integer("OddSize"), 15);
+    QCOMPARE(row.text("Texture"), QString("да"));
+    QCOMPARE(row.integer("ListColor"), 1);
+    QCOMPARE(row.integer("DetailColor"), 2);
+    QCOMPARE(row.integer("RestColor"), 3);
+    QCOMPARE(row.integer("EditorColor"), 4);
+    QCOMPARE(row.integer("FonColor"), 0x00FFFFFF);
+    QCOMPARE(SettingsStore::optimization(db()), QString("Глубокая"));
+    QCOMPARE(SettingsStore::optimizationTime(db()), 120);
+
+    settings.Texture = false;
+    QVERIFY(SettingsStore::writeForm(db(), settings));
+    QCOMPARE(db().select("Select * From Settings").text("Texture"), QString("нет"));
+}
+
+void SettingsStoreTest::formWithOddSizeNoNumberWritesNothing()
+{
+    SettingsStore::FormSettings settings;
+    settings.OddSize = "десять";
+    settings.colours = {1, 2, 3, 4, 5};
+    QVERIFY(!SettingsStore::writeForm(db(), settings));
+    QCOMPARE(SettingsStore::read(db()).colours, SettingsStore::defaultColours());
+}
+
+void SettingsStoreTest::textsWithApostrophesAreStored()
+{
+    const SettingsStore::Company company{"Санкт-Петербург", "ул. Д'Артаньяна, 5", "Салон 'Уют'",
+                                         "+7 (812) 'ноль'"};
+    SettingsStore::setCompany(db(), company);
+    SettingsStore::setLogo(db(), "/home/o'neil/Логотип 'Уют'.png");
+    const auto other = m_fixture->open();
+    QCOMPARE(SettingsStore::company(*other), company);
+    QCOMPARE(SettingsStore::logo(*other), QString("/home/o'neil/Логотип 'Уют'.png"));
+}
+
+void SettingsStoreTest::optimisationIsKeptInItsBounds_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("storedMode");
+    QTest::addColumn<int>("storedSeconds");
+
+    QTest::newRow("deep, an hour") << "Глубокая" << 3600 << "Глубокая" << 3600;
+    QTest::newRow("usual, a second") << "Обычная" << 1 << "Обычная" << 1;
+    QTest::newRow("zero seconds") << "Глубокая" << 0 << "Глубокая" << 1;
+    QTest::newRow("a day") << "Глубокая" << 86400 << "Глубокая" << 3600;
+    QTest::newRow("unknown mode") << "Быстрая" << 30 << "Обычная" << 30;
+}
+
+void SettingsStoreTest::optimisationIsKeptInItsBounds()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, seconds);
+    QFETCH(QString, storedMode);
+    QFETCH(int, storedSeconds);
+    SettingsStore::setOptimization(db(), mode, seconds);
+    QCOMPARE(SettingsStore::optimization(db()), storedMode);
+    QCOMPARE(SettingsStore::optimizationTime(db()), storedSeconds);
+    // A value written by hand is read within the bounds too.
+    db().execute("Update Settings Set Optimization=?, OptimizationTime=?", {mode, seconds});
+    QCOMPARE(SettingsStore::optimization(db()), storedMode);
+    QCOMPARE(SettingsStore::optimizationTime(db()), storedSeconds);
+}
+
+QTEST_GUILESS_MAIN(SettingsStoreTest)
+
+#include "tst_settingsstore.moc"
