@@ -81,16 +81,8 @@ void readRunSettings(Database &db, CutJob &job)
 Optimization readOptimization(Database &db)
 {
     Optimization o;
-    const Cursor s = db.select(QStringLiteral("Select * From Settings"));
-    const QStringList columns = s.columns();
-    auto has = [&columns](const QString &name) {
-        return columns.contains(name, Qt::CaseInsensitive);
-    };
-    if (s.isEmpty() || !has(QStringLiteral("Optimization")))
-        return o;
-    o.Deep = s.text(QStringLiteral("Optimization")) == QStringLiteral("Глубокая");
-    if (has(QStringLiteral("OptimizationTime")) && !s.isNull(QStringLiteral("OptimizationTime")))
-        o.Seconds = std::clamp(s.integer(QStringLiteral("OptimizationTime")), 1, 3600);
+    o.Deep = SettingsStore::optimization(db) == QString::fromUtf8(SettingsStore::OptimizationDeep);
+    o.Seconds = SettingsStore::optimizationTime(db);
     return o;
 }
 

@@ -43,9 +43,9 @@ struct Optimization
     bool Deep = false;
     int Seconds = 10;
 };
-// Reads the two columns; a database without them (made before they came),
-// or any other text than "Глубокая", means the standard run only. The time
-// is held to 1 to 3600 seconds.
+// Reads the two columns through the settings store: any other text than
+// "Глубокая" means the standard run only; the time is held to 1 to 3600
+// seconds.
 Optimization readOptimization(Database &db);
 
 // Reads the job and runs it into `run`, which takes the results and the

@@ -11,6 +11,7 @@
 #include "store/materialbank.h"
 #include "store/orders.h"
 #include "store/productbank.h"
+#include "store/settingsstore.h"
 #include "tablerows.h"
 #include "testdatabase.h"
 #include "typing.h"
@@ -111,17 +112,6 @@ void bankMaterial(Database &db, const QString &name, QList<int> heights, int saw
     QVERIFY(MaterialBank::setSawWidth(db, name, QString::number(saw)));
     for (int h : heights)
         QVERIFY(MaterialBank::toggleSize(db, name, h));
-}
-
-// Chooses how "В раскрой" optimises ("Обычная" or "Глубокая").
-void setOptimization(Database &db, const QString &mode, int seconds)
-{
-    const QStringList columns = db.select("Select * From Settings").columns();
-    if (!columns.contains("Optimization", Qt::CaseInsensitive)) {
-        db.execute("Alter Table Settings Add Column Optimization varchar(20)");
-        db.execute("Alter Table Settings Add Column OptimizationTime integer");
-    }
-    db.execute("Update Settings Set Optimization=?, OptimizationTime=?", {mode, seconds});
 }
 
 double sheetArea(const lamira::CutRun &run)
@@ -633,12 +623,12 @@ void CuttingFlowTest::deepOptimisationSavesSheetArea()
          line("Дно", 900, 560, 3), line("Цоколь", 1200, 100, 6)});
     QVERIFY(CuttingJob::startFromOrder(db(), number, "Шкаф"));
     showForm();
-    setOptimization(db(), "Обычная", 1);
+    lamira::SettingsStore::setOptimization(db(), "Обычная", 1);
     tab()->SpeedButton1->click();
     QVERIFY(form()->cutRun());
     const double standard = sheetArea(*form()->cutRun());
 
-    setOptimization(db(), "Глубокая", 2);
+    lamira::SettingsStore::setOptimization(db(), "Глубокая", 2);
     tab()->SpeedButton1->click();
     QVERIFY(sheetArea(*form()->cutRun()) < standard);
     QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet2);
