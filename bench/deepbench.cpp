@@ -3,7 +3,6 @@
 // sheets, distinct sheet sizes, time, and whether the deep maps pass the
 // layout check.
 
-#include "deepjobs.h"
 #include "jobgenerator.h"
 
 #include "cutting/cutrun.h"

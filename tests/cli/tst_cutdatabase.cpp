@@ -391,6 +391,8 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
     QCOMPARE(parsed.value("materials").toArray().size(), 1);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Orders.mdb"});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // --report with --database: the header, the company line, the colours and
 // the residual rules of that database, names with apostrophes included.
 void CutDatabaseTest::reportFromTheDatabase()
