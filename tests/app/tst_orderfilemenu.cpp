@@ -171,7 +171,11 @@ void OrderFileMenuTest::saveAndOpenGiveTheSameSheet()
     QCOMPARE(contentOf(path).size(), 310 + 2 * 212 + 3 * 320);
     QCOMPARE(m_messages->texts(), QStringList());
 
+    // The typed order was never stored: "Новый" asks, "Нет" drops it.
+    m_messages->answer(MessageAnswer::No);
     form()->NewItem->trigger();
+    QCOMPARE(m_messages->texts().size(), 1);
+    m_messages->clear();
     m_dialogs->names << path;
     form()->N14->trigger();
     QCOMPARE(m_dialogs->asked, (QStringList{"SaveDialog1", "OpenDialog1"}));
