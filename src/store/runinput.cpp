@@ -80,9 +80,11 @@ void readRunSettings(Database &db, CutJob &job)
 
 Optimization readOptimization(Database &db)
 {
+    // One select of the settings row for both values.
+    const SettingsStore::Row s = SettingsStore::read(db);
     Optimization o;
-    o.Deep = SettingsStore::optimization(db) == QString::fromUtf8(SettingsStore::OptimizationDeep);
-    o.Seconds = SettingsStore::optimizationTime(db);
+    o.Deep = s.Optimization == QString::fromUtf8(SettingsStore::OptimizationDeep);
+    o.Seconds = s.OptimizationTime;
     return o;
 }
 
