@@ -103,6 +103,14 @@ std::optional<qint64> wholeNumber(const QVariant &v, bool truncate)
 
 } // namespace
 
+std::optional<qint64> Cursor::wholeNumber(const QString &column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return std::nullopt;
+    return lamira::wholeNumber(v, true);
+}
+
 int Cursor::integer(const QString &column) const
 {
     const QVariant v = value(column);

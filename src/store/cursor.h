@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -39,6 +41,10 @@ public:
     QString text(const QString &column) const;
     // A value beyond what an int holds throws StoreError rather than wrap.
     int integer(const QString &column) const;
+    // The whole number the column holds (a fraction truncated, numbers stored
+    // as text included); nothing for NULL, text that is none, NaN or a value
+    // beyond 64 bits.
+    std::optional<qint64> wholeNumber(const QString &column) const;
     // A whole number from `min` to `max`; NULL reads as 0 (when in range).
     // Anything else, a fraction, text or a number out of range, throws
     // StoreError naming the table, the row's ID and the column, so that a

@@ -2,6 +2,7 @@
 
 #include "store/database.h"
 
+#include <climits>
 #include <optional>
 
 namespace lamira {
@@ -12,25 +13,10 @@ namespace {
 
 const QString SelectRow = QStringLiteral("Select * From Settings");
 
-// The whole number a column holds; nothing for NULL or text that is none.
-std::optional<qlonglong> wholeNumber(const Cursor &row, const QString &column)
-{
-    const QVariant v = row.value(column);
-    if (v.isNull())
-        return std::nullopt;
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return qlonglong(v.toDouble());
-    bool ok = false;
-    const qlonglong n = v.toString().trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return n;
-}
-
 int colour(const Cursor &row, const QString &column, int fallback, QStringList &bad)
 {
-    const auto n = wholeNumber(row, column);
-    if (!n) {
+    const auto n = row.wholeNumber(column);
+    if (!n || *n < INT_MIN || *n > INT_MAX) {
         bad << column;
         return fallback;
     }
@@ -51,7 +37,7 @@ QString optimizationOf(const Cursor &row)
 
 int optimizationTimeOf(const Cursor &row)
 {
-    const auto n = wholeNumber(row, QStringLiteral("OptimizationTime"));
+    const auto n = row.wholeNumber(QStringLiteral("OptimizationTime"));
     if (!n)
         return DefaultOptimizationTime;
     return int(qBound(qlonglong(MinOptimizationTime), *n, qlonglong(MaxOptimizationTime)));
@@ -81,7 +67,7 @@ Row read(Database &db)
     row.colours.FonColor = colour(s, QStringLiteral("FonColor"), defaults.FonColor, row.badColours);
     row.Texture = s.text(QStringLiteral("Texture")) == QStringLiteral("да");
     row.OddVisible = s.text(QStringLiteral("OddVisible")) == QStringLiteral("1");
-    const auto oddSize = wholeNumber(s, QStringLiteral("OddSize"));
+    const auto oddSize = s.wholeNumber(QStringLiteral("OddSize"));
     row.OddSize = QString::number(oddSize ? *oddSize : DefaultOddSize);
     row.Optimization = optimizationOf(s);
     row.OptimizationTime = optimizationTimeOf(s);
