@@ -2,6 +2,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/progress.h"
+#include "fileio/writefile.h"
 #include "reports/reportrenderer.h"
 #include "reports/rtfwriter.h"
 #include "shell/guarded.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QToolBar>
 
 namespace lamira {
@@ -109,10 +109,9 @@ bool ReportPreview::exportTo(const QString &path, Format format)
         Hourglass hourglass;
         bytes = format == Format::Pdf ? pdfDocument(m_report) : rtfDocument(m_report);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        showError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, file.errorString()),
-                  this);
+    QString error;
+    if (!writeFileSafely(path, bytes, &error)) {
+        showError(QStringLiteral("Не удалось записать файл %1: %2").arg(path, error), this);
         return false;
     }
     return true;

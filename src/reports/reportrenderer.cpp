@@ -99,9 +99,12 @@ private:
         m_painter.drawImage(target, box.Image);
     }
 
+    // Fonts and laid-out texts are kept by size to a hundredth of a point and weight.
+    static int fontKey(double points, bool bold) { return int(points * 100) * 2 + (bold ? 1 : 0); }
+
     const QFont &font(double points, bool bold)
     {
-        const int key = int(points * 100) * 2 + (bold ? 1 : 0);
+        const int key = fontKey(points, bold);
         auto it = m_fonts.find(key);
         if (it == m_fonts.end())
             it = m_fonts.insert(key, QFont(reportFont(points, bold), m_painter.device()));
@@ -121,7 +124,7 @@ private:
     // out once per font.
     const QStaticText &staticText(const QString &text, double points, bool bold)
     {
-        const QPair<int, QString> key(int(points * 100) * 2 + (bold ? 1 : 0), text);
+        const QPair<int, QString> key(fontKey(points, bold), text);
         auto it = m_texts.find(key);
         if (it == m_texts.end()) {
             QStaticText t(text);

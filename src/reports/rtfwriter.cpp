@@ -1,6 +1,7 @@
 #include "reports/rtfwriter.h"
 
 #include "reports/reportmodel.h"
+#include "shell/settingcolour.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -75,12 +76,6 @@ private:
 
     void end() { m_out += "}}\n"; }
 
-    static qint64 windowsColour(const QColor &c)
-    {
-        const QColor rgb = c.toRgb();
-        return rgb.red() | (rgb.green() << 8) | (qint64(rgb.blue()) << 16);
-    }
-
     void shape(const ReportBox &box, const QString &text)
     {
         switch (box.kind) {
@@ -102,7 +97,7 @@ private:
         begin(box.Left, box.Top, box.Left + width, box.Top + box.Height, 202);
         property("fFilled", box.Fill.isValid() ? 1 : 0);
         if (box.Fill.isValid())
-            property("fillColor", windowsColour(box.Fill));
+            property("fillColor", settingFromColour(box.Fill));
         property("fLine", box.Frame ? 1 : 0);
         if (box.Frame) {
             property("lineColor", 0);
