@@ -71,18 +71,14 @@ void TMainForm::N14Click()
         return;
     // The whole file is read and checked before the sheet is touched.
     lamira::OrderFile order;
-    {
+    try {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            lamira::showError(lamira::orderFileErrorText(path, file.errorString()), this);
-            return;
-        }
-        try {
-            order = lamira::readOrderFile(file.readAll());
-        } catch (const lamira::OrderFileError &e) {
-            lamira::showError(lamira::orderFileErrorText(path, QString::fromUtf8(e.what())), this);
-            return;
-        }
+        if (!file.open(QIODevice::ReadOnly))
+            throw lamira::OrderFileError(file.errorString().toStdString());
+        order = lamira::readOrderFile(file.readAll());
+    } catch (const lamira::OrderFileError &e) {
+        lamira::showError(lamira::orderFileErrorText(path, QString::fromUtf8(e.what())), this);
+        return;
     }
     const QList<lamira::OrderProduct> products =
         lamira::sheetProductsFromOrderFile(order, orderSheet()->decimalPoint());
