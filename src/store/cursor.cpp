@@ -85,7 +85,7 @@ namespace {
 
 // The whole number a field holds, if it holds one (numbers stored as text
 // included); a fraction gives its whole part only when `truncate` allows.
-std::optional<qint64> wholeNumber(const QVariant &v, bool truncate)
+std::optional<qint64> wholeNumberOf(const QVariant &v, bool truncate)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
         const double d = v.toDouble();
@@ -108,7 +108,7 @@ std::optional<qint64> Cursor::wholeNumber(const QString &column) const
     const QVariant v = value(column);
     if (v.isNull())
         return std::nullopt;
-    return lamira::wholeNumber(v, true);
+    return wholeNumberOf(v, true);
 }
 
 int Cursor::integer(const QString &column) const
@@ -118,7 +118,7 @@ int Cursor::integer(const QString &column) const
         return 0;
     // Doubles truncate like a whole-millimetre conversion; text that is no
     // number reads through real() (0 when it is none at all).
-    std::optional<qint64> n = wholeNumber(v, true);
+    std::optional<qint64> n = wholeNumberOf(v, true);
     if (!n) {
         const double d = real(column);
         if (d > -9.0e18 && d < 9.0e18)
@@ -134,7 +134,7 @@ int Cursor::integer(const QString &column, int min, int max, const QString &tabl
                     const QString &idColumn, const QString &tableColumn) const
 {
     const QVariant v = value(column);
-    const std::optional<qint64> n = v.isNull() ? std::optional<qint64>(0) : wholeNumber(v, false);
+    const std::optional<qint64> n = v.isNull() ? std::optional<qint64>(0) : wholeNumberOf(v, false);
     if (n && *n >= min && *n <= max)
         return int(*n);
     throw StoreError(QStringLiteral("Таблица %1, строка с ID %2, поле %3: значение «%4» не целое "
