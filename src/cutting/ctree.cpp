@@ -83,7 +83,7 @@ CTree *newChild(CTree &parent, std::unique_ptr<CTree> &link, int left, int top, 
 // texture flag): when one of a run does not fit a node, none of its unplaced
 // fellows does (the only record of a run that changes during a fill is the
 // one placed, turned or not), so the walk jumps to the next run.
-class FillScan
+class FillScan final : public DetailSource
 {
 public:
     explicit FillScan(const std::vector<Detail *> &list) : m_list(list)
@@ -102,7 +102,7 @@ public:
         m_runEnd = runEnds.data();
     }
 
-    Detail *pick(const CTree &n)
+    Detail *Pick(const CTree &n) override
     {
         while (m_first < m_list.size() && m_list[m_first]->IsPlaced)
             ++m_first;
@@ -157,7 +157,7 @@ CTree *makeBelow(CTree &n)
 // Places `first` on `start` and fills depth first: the whole right area is
 // filled before the area below is created. Iterative form of the mutual
 // recursion PlaceDetail -> Fill(Right) -> ... -> Fill(Below).
-void growFrom(CTree &start, Detail *first, FillScan &scan)
+void growFrom(CTree &start, Detail *first, DetailSource &scan)
 {
     CTree *n = &start;
     Detail *d = first;
@@ -169,12 +169,12 @@ void growFrom(CTree &start, Detail *first, FillScan &scan)
             if (p.Width + n->Saw < n->Width) {
                 n = newChild(*n, n->Right, n->Left + p.Width + n->Saw, n->Top,
                              n->Width - p.Width - n->Saw, n->Height);
-                d = scan.pick(*n);
+                d = scan.Pick(*n);
                 continue;
             }
             if (hasBelowRoom(*n)) {
                 n = makeBelow(*n);
-                d = scan.pick(*n);
+                d = scan.Pick(*n);
                 continue;
             }
         }
@@ -193,7 +193,7 @@ void growFrom(CTree &start, Detail *first, FillScan &scan)
         if (!next)
             return;
         n = next;
-        d = scan.pick(*n);
+        d = scan.Pick(*n);
     }
 }
 
@@ -267,8 +267,14 @@ void CTree::PlaceDetail(Detail &detail, const std::vector<Detail *> &list)
 void CTree::Fill(const std::vector<Detail *> &list)
 {
     FillScan scan(list);
-    if (Detail *d = scan.pick(*this))
+    if (Detail *d = scan.Pick(*this))
         growFrom(*this, d, scan);
+}
+
+void CTree::Fill(DetailSource &source)
+{
+    if (Detail *d = source.Pick(*this))
+        growFrom(*this, d, source);
 }
 
 void CTree::ReleaseDetails()

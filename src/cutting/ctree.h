@@ -11,6 +11,20 @@
 namespace lamira {
 
 class PanelHook;
+class CTree;
+
+// Hands out the detail for each free area a fill meets: the first unplaced
+// detail of a working list that fits the area, turned (the turn stays in the
+// record) when only the turned orientation fits and the detail may be
+// turned; nullptr when none fits. The fill marks the detail placed.
+class DetailSource
+{
+public:
+    virtual Detail *Pick(const CTree &area) = 0;
+
+protected:
+    ~DetailSource() = default;
+};
 
 // A node of a guillotine cutting map. The root is the sheet; placing a detail
 // on a free node gives it a Piece child at its top-left corner and at most two
@@ -58,6 +72,8 @@ public:
     // only the turned orientation fits and it has no texture; else nothing.
     // The turn stays in the record.
     void Fill(const std::vector<Detail *> &list);
+    // The same with the details handed out by the source.
+    void Fill(DetailSource &source);
     // Clears IsPlaced of the details on the Right/Below walk from this node.
     void ReleaseDetails();
 

@@ -5,6 +5,7 @@
 #include "cutting/materialmapstore.h"
 #include "cutting/progress.h"
 #include "cutting/stripselect.h"
+#include "cutting/worklist.h"
 
 #include <cstdint>
 #include <deque>
@@ -146,6 +147,7 @@ private:
     // until it is empty; afterMap returns false to cancel.
     bool buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                    const AfterMap &afterMap);
+    bool buildMapsExchange(std::vector<Detail *> &work, OwnedMaps &out, const AfterMap &afterMap);
     bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                         const AfterMap &afterMap);
     bool cutGroup(int number, OwnedMaps &maps, Progress &progress);
@@ -168,6 +170,7 @@ private:
     std::vector<char> m_flags;
     std::vector<Detail *> m_scratch;
     std::vector<Detail *> m_merge;
+    WorkList m_work;
 };
 
 } // namespace lamira

@@ -48,38 +48,6 @@ void sortBlock(std::vector<Detail *>::iterator first, std::vector<Detail *>::ite
     }
 }
 
-// The unplaced details of the sorted blocks [0, split) and [split, end),
-// merged as a stable sort by Width would order them: of equal Widths, those
-// of the first block first.
-void mergeLeft(std::vector<Detail *> &list, size_t split, std::vector<Detail *> &buffer)
-{
-    buffer.clear();
-    size_t a = 0;
-    size_t b = split;
-    const size_t n = list.size();
-    for (;;) {
-        while (a < split && list[a]->IsPlaced)
-            ++a;
-        while (b < n && list[b]->IsPlaced)
-            ++b;
-        if (a == split || b == n)
-            break;
-        if (list[b]->Width > list[a]->Width)
-            buffer.push_back(list[b++]);
-        else
-            buffer.push_back(list[a++]);
-    }
-    for (; a < split; ++a) {
-        if (!list[a]->IsPlaced)
-            buffer.push_back(list[a]);
-    }
-    for (; b < n; ++b) {
-        if (!list[b]->IsPlaced)
-            buffer.push_back(list[b]);
-    }
-    list.swap(buffer);
-}
-
 // The exchange sort of the sheet-group moves: every pair (i, j) is visited
 // and exchanged when the one at j is shorter. It sorts by Width, longest
 // first, but does not keep the order of equal Widths, and that order decides
@@ -173,6 +141,37 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resor
 {
     if (Search == StripSearch::Reference)
         return buildMapsPlain(work, out, resort, afterMap);
+    if (resort == Resort::Exchange)
+        return buildMapsExchange(work, out, afterMap);
+
+    // A list of one or two details is cut in the order handed in.
+    if (work.size() >= 3)
+        sortLongerFirst(work, m_merge);
+    m_work.Assign(work);
+    work.clear();
+    m_selector.SetBound(StripBound);
+    while (!m_work.Empty()) {
+        if (m_work.Size() >= 3)
+            m_work.SelectStrip(m_selector, RunSheetWidth, SawWidth);
+        auto root = CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth,
+                                    m_work.Front()->Material);
+        root->Fill(m_work);
+        if (root->IsLeaf()) {
+            // Every detail of a group fits the sheets it is cut on, so this
+            // cannot happen; stopping keeps a broken invariant from looping.
+            return true;
+        }
+        out.push_back(std::move(root));
+        m_work.DropPlaced();
+        if (afterMap && !afterMap(m_work.Size()))
+            return false;
+    }
+    return true;
+}
+
+bool CutRun::buildMapsExchange(std::vector<Detail *> &work, OwnedMaps &out,
+                               const AfterMap &afterMap)
+{
     // The list is sorted after every map but the first list handed in.
     bool sorted = false;
     while (!work.empty()) {
@@ -204,29 +203,15 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resor
         auto root =
             CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material);
         root->Fill(work);
-        if (root->IsLeaf()) {
-            // Every detail of a group fits the sheets it is cut on, so this
-            // cannot happen; stopping keeps a broken invariant from looping.
+        if (root->IsLeaf())
             return true;
-        }
         out.push_back(std::move(root));
 
         sorted = true;
-        if (resort == Resort::Exchange) {
-            work.erase(std::remove_if(work.begin(), work.end(),
-                                      [](const Detail *d) { return d->IsPlaced; }),
-                       work.end());
-            exchangeSort(work);
-        } else if (selected > 0) {
-            // The details left of the two sorted blocks, merged stably.
-            mergeLeft(work, selected, m_merge);
-        } else {
-            work.erase(std::remove_if(work.begin(), work.end(),
-                                      [](const Detail *d) { return d->IsPlaced; }),
-                       work.end());
-            sortLongerFirst(work, m_merge);
-        }
-
+        work.erase(std::remove_if(work.begin(), work.end(),
+                                  [](const Detail *d) { return d->IsPlaced; }),
+                   work.end());
+        exchangeSort(work);
         if (afterMap && !afterMap(work.size()))
             return false;
     }

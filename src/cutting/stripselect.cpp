@@ -95,9 +95,9 @@ void StripSelector::record(int fixedCount, int start)
 {
     m_bestValues.resize(m_e);
     for (int k = 0; k < fixedCount; ++k)
-        m_bestValues[k] = m_values[m_fixed[k]];
+        m_bestValues[k] = val(m_fixed[k]);
     for (int k = fixedCount; k < m_e; ++k)
-        m_bestValues[k] = m_values[start + k - fixedCount];
+        m_bestValues[k] = val(start + k - fixedCount);
 }
 
 // A loop whose steps have no children: step i stores the fixed prefix plus
@@ -105,11 +105,10 @@ void StripSelector::record(int fixedCount, int start)
 // outcome follows from two binary searches.
 bool StripSelector::leaf(int s, int last, std::int64_t pre, int base)
 {
-    const std::int64_t *v = m_values.data() + base;
     int i0 = s;
     int end = s; // after the bound, a procedure stores one combination only
     if (m_count <= m_bound) {
-        i0 = int(std::upper_bound(v + s, v + last + 1, m_best - pre) - v);
+        i0 = firstValue(base + s, base + last + 1, m_best - pre, true) - base;
         const std::uint64_t skipped = std::uint64_t(i0 - s);
         m_count += skipped;
         if (m_count > m_bound)
@@ -119,17 +118,17 @@ bool StripSelector::leaf(int s, int last, std::int64_t pre, int base)
         const std::uint64_t room = m_bound - m_count; // stores before the bound's
         end = int(std::min<std::uint64_t>(std::uint64_t(last), std::uint64_t(i0) + room));
     }
-    const int j = int(std::lower_bound(v + i0, v + end + 1, m_cap - pre) - v);
-    if (j <= end && pre + v[j] == m_cap) {
+    const int j = firstValue(base + i0, base + end + 1, m_cap - pre, false) - base;
+    if (j <= end && pre + val(base + j) == m_cap) {
         record(m_e - 1, base + j);
         return true;
     }
     if (j > i0) {
         // Each larger total below the capacity replaced the best in turn; the
         // last replacement is the largest total, at its first occurrence.
-        const std::int64_t top = pre + v[j - 1];
+        const std::int64_t top = pre + val(base + j - 1);
         if (top > m_best) {
-            const int f = int(std::lower_bound(v + i0, v + j, top - pre) - v);
+            const int f = firstValue(base + i0, base + j, top - pre, false) - base;
             m_best = top;
             record(m_e - 1, base + f);
         }
@@ -150,12 +149,12 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
     if (d == e - 1)
         return leaf(s, last, pre, 2 * d);
 
-    const std::int64_t *B = m_values.data();
-    const std::int64_t *Q = m_prefix.data();
+    const auto B = [this](int t) { return val(t); };
+    const auto Q = [this](int t) { return sum(t); };
     const int r = e - d;
-    const std::int64_t topRest = Q[p] - Q[p - e + d + 1];
-    auto stored = [&](int i) { return pre + Q[e + i + d] - Q[2 * d + i]; };
-    auto iterMax = [&](int i) { return i < last ? pre + B[2 * d + i] + topRest : stored(i); };
+    const std::int64_t topRest = Q(p) - Q(p - e + d + 1);
+    auto stored = [&](int i) { return pre + Q(e + i + d) - Q(2 * d + i); };
+    auto iterMax = [&](int i) { return i < last ? pre + B(2 * d + i) + topRest : stored(i); };
 
     // Skips from step i to the first step whose subtree can beat the best
     // total; false when the loop is over (or the bound stopped it).
@@ -207,12 +206,12 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
         // A child whose fixed values equal those of the previous step's
         // child walks the tail of that child's loop again: the same
         // combinations of values, which can change nothing but the count.
-        const std::int64_t pre1 = pre + B[2 * d + i];
+        const std::int64_t pre1 = pre + B(2 * d + i);
         if (d + 2 < e) {
-            const std::int64_t pre2 = pre1 + B[2 * d + i + 1];
-            const std::int64_t lowest = pre2 + Q[e + i + d + 1] - Q[2 * d + 3 + i];
-            const std::int64_t highest = pre2 + Q[p] - Q[p - e + d + 2];
-            const bool repeat = i > s && B[2 * d + i + 1] == B[2 * d + i - 1];
+            const std::int64_t pre2 = pre1 + B(2 * d + i + 1);
+            const std::int64_t lowest = pre2 + Q(e + i + d + 1) - Q(2 * d + 3 + i);
+            const std::int64_t highest = pre2 + Q(p) - Q(p - e + d + 2);
+            const bool repeat = i > s && B(2 * d + i + 1) == B(2 * d + i - 1);
             if (repeat || highest <= m_best || lowest > m_cap) {
                 m_count = satAdd(m_count, tailCount(r - 2, last - i));
             } else {
@@ -222,9 +221,9 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
                     return true;
             }
         }
-        const std::int64_t lowest = pre1 + Q[e + i + d + 1] - Q[2 * d + 2 + i];
+        const std::int64_t lowest = pre1 + Q(e + i + d + 1) - Q(2 * d + 2 + i);
         const std::int64_t highest = pre1 + topRest;
-        const bool repeat = i > s && B[2 * d + i] == B[2 * d + i - 1];
+        const bool repeat = i > s && B(2 * d + i) == B(2 * d + i - 1);
         if (repeat || highest <= m_best || lowest > m_cap) {
             m_count = satAdd(m_count, combineCount(r - 1, last - i));
         } else {
@@ -248,12 +247,12 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
     if (d == e - 2)
         return leaf(s, last, pre, 2 * d + 1);
 
-    const std::int64_t *B = m_values.data();
-    const std::int64_t *Q = m_prefix.data();
+    const auto B = [this](int t) { return val(t); };
+    const auto Q = [this](int t) { return sum(t); };
     const int r = e - d - 1;
-    const std::int64_t topRest = Q[p] - Q[p - e + d + 2];
-    auto stored = [&](int i) { return pre + Q[e + i + d] - Q[2 * d + 1 + i]; };
-    auto iterMax = [&](int i) { return i < last ? pre + B[2 * d + 1 + i] + topRest : stored(i); };
+    const std::int64_t topRest = Q(p) - Q(p - e + d + 2);
+    auto stored = [&](int i) { return pre + Q(e + i + d) - Q(2 * d + 1 + i); };
+    auto iterMax = [&](int i) { return i < last ? pre + B(2 * d + 1 + i) + topRest : stored(i); };
 
     auto skipHopeless = [&](int &i) {
         if (m_count > m_bound || iterMax(i) > m_best)
@@ -298,11 +297,11 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
         if (i == last)
             continue; // the deeper loop would have no steps
 
-        const std::int64_t pre1 = pre + B[2 * d + 1 + i];
-        const std::int64_t lowest = pre1 + Q[e + i + d + 1] - Q[2 * d + 3 + i];
+        const std::int64_t pre1 = pre + B(2 * d + 1 + i);
+        const std::int64_t lowest = pre1 + Q(e + i + d + 1) - Q(2 * d + 3 + i);
         const std::int64_t highest = pre1 + topRest;
         // As in combine: the same fixed value as the previous step's child.
-        const bool repeat = i > s && B[2 * d + 1 + i] == B[2 * d + i];
+        const bool repeat = i > s && B(2 * d + 1 + i) == B(2 * d + i);
         if (repeat || highest <= m_best || lowest > m_cap) {
             m_count = satAdd(m_count, tailCount(r - 1, last - i));
         } else {
@@ -310,6 +309,104 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
             if (tail(d + 1, i, pre1))
                 return true;
         }
+    }
+    return false;
+}
+
+int StripSelector::firstValue(int lo, int hi, std::int64_t x, bool strict) const
+{
+    const auto r = strict ? std::upper_bound(m_runValue.begin(), m_runValue.end(), x)
+                          : std::lower_bound(m_runValue.begin(), m_runValue.end(), x);
+    const int t = r == m_runValue.end() ? m_nv : m_runStart[size_t(r - m_runValue.begin())];
+    return std::clamp(t, lo, std::max(lo, hi));
+}
+
+void StripSelector::setRuns(const std::vector<ValueRun> &runs)
+{
+    m_runStart.clear();
+    m_runValue.clear();
+    m_runBefore.clear();
+    int at = 0;
+    std::int64_t before = 0;
+    for (const ValueRun &run : runs) {
+        if (run.Count <= 0)
+            continue;
+        if (!m_runValue.empty() && m_runValue.back() == run.Value) {
+            before += run.Value * run.Count;
+            at += run.Count;
+            continue;
+        }
+        m_runStart.push_back(at);
+        m_runValue.push_back(run.Value);
+        m_runBefore.push_back(before);
+        before += run.Value * run.Count;
+        at += run.Count;
+    }
+    m_nv = at;
+
+    const size_t runCount = m_runValue.size();
+    m_dense = size_t(m_nv) <= 8 * runCount;
+    if (m_dense) {
+        m_values.resize(size_t(m_nv));
+        m_prefix.resize(size_t(m_nv) + 1);
+        m_prefix[0] = 0;
+        size_t t = 0;
+        for (size_t r = 0; r < runCount; ++r) {
+            const size_t end = r + 1 < runCount ? size_t(m_runStart[r + 1]) : size_t(m_nv);
+            for (; t < end; ++t) {
+                m_values[t] = m_runValue[r];
+                m_prefix[t + 1] = m_prefix[t] + m_runValue[r];
+            }
+        }
+        return;
+    }
+    // Blocks about as many as the runs, so that a block holds one run start
+    // on average.
+    m_blockShift = 0;
+    while ((size_t(m_nv) >> m_blockShift) > runCount)
+        ++m_blockShift;
+    m_blockRun.assign((size_t(m_nv) >> m_blockShift) + 1, 0);
+    size_t r = 0;
+    for (size_t b = 0; b < m_blockRun.size(); ++b) {
+        const int first = int(b << m_blockShift);
+        while (r + 1 < runCount && m_runStart[r + 1] <= first)
+            ++r;
+        m_blockRun[b] = int(r);
+    }
+}
+
+bool StripSelector::search(std::int64_t cap)
+{
+    const int nv = m_nv;
+    m_bestValues.clear();
+    // Everything fits when the running sum in list order never exceeds cap;
+    // every length is positive, so that is the whole sum.
+    if (nv == 0 || sum(nv) <= cap)
+        return true;
+
+    m_cap = cap;
+    m_best = 0;
+    for (int e = 1;; ++e) {
+        if (e - 1 > nv)
+            break;
+        // Candidates: the e - 1 shortest values unconditionally, then the
+        // following ones while each fits beside those e - 1 (the first that
+        // does not fit ends the walk; the values only grow from there).
+        const std::int64_t base = sum(e - 1);
+        const int p = firstValue(e - 1, nv, cap - base, true);
+        if (p < e)
+            break;
+        // No combination of this size can beat the best total (nor hit the
+        // capacity, which lies above it): the size changes nothing.
+        if (sum(p) - sum(p - e) <= m_best)
+            continue;
+        m_e = e;
+        m_p = p;
+        m_count = 0;
+        m_fixed.assign(e, 0);
+        growCounts(e + 1, p - e + 2);
+        if (combine(0, 0, 0))
+            break;
     }
     return false;
 }
@@ -324,71 +421,30 @@ void StripSelector::Select(const std::vector<Detail *> &list, int sheetLength, i
     flags[0] = 1;
     const std::int64_t cap = std::int64_t(sheetLength) - list[0]->Width - 10;
 
-    // Everything fits when the running sum in list order never exceeds cap.
-    std::int64_t running = 0;
-    bool allFit = true;
-    for (int j = 1; j < n; ++j) {
-        running += std::int64_t(list[j]->Width) + saw;
-        if (running > cap) {
-            allFit = false;
-            break;
+    m_listRuns.clear();
+    for (int j = n - 1; j >= 1; --j) {
+        const std::int64_t value = std::int64_t(list[j]->Width) + saw;
+        if (!m_listRuns.empty() && value < m_listRuns.back().Value) {
+            // The skipping relies on the sorted order; an unsorted list
+            // still gets the exact answer, slowly.
+            flags = SelectStripReference(list, sheetLength, saw, m_bound);
+            return;
         }
+        if (!m_listRuns.empty() && value == m_listRuns.back().Value)
+            ++m_listRuns.back().Count;
+        else
+            m_listRuns.push_back(ValueRun{value, 1});
     }
-    if (allFit) {
+    setRuns(m_listRuns);
+    if (search(cap)) {
         std::fill(flags.begin(), flags.end(), 1);
         return;
-    }
-
-    const int nv = n - 1;
-    m_values.resize(nv);
-    m_prefix.resize(nv + 1);
-    m_prefix[0] = 0;
-    bool ascending = true;
-    for (int t = 0; t < nv; ++t) {
-        m_values[t] = std::int64_t(list[n - 1 - t]->Width) + saw;
-        m_prefix[t + 1] = m_prefix[t] + m_values[t];
-        if (t > 0 && m_values[t] < m_values[t - 1])
-            ascending = false;
-    }
-    if (!ascending) {
-        // The skipping relies on the sorted order; an unsorted list still
-        // gets the exact answer, slowly.
-        flags = SelectStripReference(list, sheetLength, saw, m_bound);
-        return;
-    }
-
-    m_cap = cap;
-    m_best = 0;
-    m_bestValues.clear();
-    for (int e = 1;; ++e) {
-        if (e - 1 > nv)
-            break;
-        // Candidates: the e - 1 shortest values unconditionally, then the
-        // following ones while each fits beside those e - 1 (the first that
-        // does not fit ends the walk; the values only grow from there).
-        const std::int64_t base = m_prefix[e - 1];
-        const int p = int(std::upper_bound(m_values.begin() + (e - 1), m_values.end(), cap - base) -
-                          m_values.begin());
-        if (p < e)
-            break;
-        // No combination of this size can beat the best total (nor hit the
-        // capacity, which lies above it): the size changes nothing.
-        if (m_prefix[p] - m_prefix[p - e] <= m_best)
-            continue;
-        m_e = e;
-        m_p = p;
-        m_count = 0;
-        m_fixed.assign(e, 0);
-        growCounts(e + 1, p - e + 2);
-        if (combine(0, 0, 0))
-            break;
     }
     if (m_bestValues.empty())
         return;
 
     // Mark by value: each value takes the earliest unselected position of
     // that length, so equal lengths are chosen from the front of the list.
-    std::fill(flags.begin() + 1, flags.end(), 0);
     for (const std::int64_t value : m_bestValues) {
         for (int j = 1; j < n; ++j) {
             if (!flags[j] && std::int64_t(list[j]->Width) + saw == value) {
@@ -397,6 +453,15 @@ void StripSelector::Select(const std::vector<Detail *> &list, int sheetLength, i
             }
         }
     }
+}
+
+bool StripSelector::SelectRuns(int firstWidth, const std::vector<ValueRun> &runs,
+                               int sheetLength, std::vector<std::int64_t> &chosen)
+{
+    setRuns(runs);
+    const bool all = search(std::int64_t(sheetLength) - firstWidth - 10);
+    chosen = m_bestValues;
+    return all;
 }
 
 std::vector<char> SelectStrip(const std::vector<Detail *> &list, int sheetLength, int saw)

@@ -35,6 +35,20 @@ public:
     void Select(const std::vector<Detail *> &list, int sheetLength, int saw,
                 std::vector<char> &flags);
 
+    // Equal lengths of a list, from its back: Value = length + saw.
+    struct ValueRun
+    {
+        std::int64_t Value = 0;
+        int Count = 0;
+    };
+    // The same search on a sorted list given as the length at position 0 and
+    // the runs of positions 1.. from the back (non-decreasing values). True
+    // when every position is selected; else `chosen` holds the values of the
+    // selected positions besides position 0 (empty: position 0 alone), each
+    // to be taken from the earliest unselected position of that value.
+    bool SelectRuns(int firstWidth, const std::vector<ValueRun> &runs, int sheetLength,
+                    std::vector<std::int64_t> &chosen);
+
 private:
     bool combine(int d, int s, std::int64_t pre);
     bool tail(int d, int s, std::int64_t pre);
@@ -43,12 +57,49 @@ private:
     std::uint64_t tailCount(int r, int m) const;
     std::uint64_t combineCount(int r, int m) const;
     void growCounts(int rows, int cols);
-    std::int64_t windowSum(int from, int to) const { return m_prefix[to] - m_prefix[from]; }
+    void setRuns(const std::vector<ValueRun> &runs);
+    // The search over the runs set; true when everything fits.
+    bool search(std::int64_t cap);
+    // The run holding position t (the last run for t == m_nv).
+    int runOf(int t) const
+    {
+        int r = m_blockRun[size_t(t >> m_blockShift)];
+        while (r + 1 < int(m_runStart.size()) && m_runStart[size_t(r) + 1] <= t)
+            ++r;
+        return r;
+    }
+    // Candidate value at position t (from the back of the list) and the sum
+    // of the values before position t.
+    std::int64_t val(int t) const
+    {
+        return m_dense ? m_values[size_t(t)] : m_runValue[size_t(runOf(t))];
+    }
+    std::int64_t sum(int t) const
+    {
+        if (m_dense)
+            return m_prefix[size_t(t)];
+        const int r = runOf(t);
+        return m_runBefore[size_t(r)] +
+               std::int64_t(t - m_runStart[size_t(r)]) * m_runValue[size_t(r)];
+    }
+    // The first position in [lo, hi) whose value exceeds x (strict) or is at
+    // least x; hi when there is none.
+    int firstValue(int lo, int hi, std::int64_t x, bool strict) const;
 
-    // Candidate values from the back of the list (non-decreasing) and their
-    // prefix sums.
+    // Candidate values from the back of the list (non-decreasing) as runs of
+    // equal values: first position, value and the sum of the values before.
+    std::vector<int> m_runStart;
+    std::vector<std::int64_t> m_runValue;
+    std::vector<std::int64_t> m_runBefore;
+    int m_nv = 0; // positions in the runs
+    // Short runs are spelt out value by value (m_dense); long runs are found
+    // through the run at the start of every block of 2^m_blockShift positions.
+    bool m_dense = false;
     std::vector<std::int64_t> m_values;
     std::vector<std::int64_t> m_prefix;
+    std::vector<int> m_blockRun;
+    int m_blockShift = 0;
+    std::vector<ValueRun> m_listRuns;
     // Combinations stored by the enumeration's two procedures, by remaining
     // depth r and number of loop steps m: the same for every call.
     std::vector<std::uint64_t> m_tailCounts;

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "cutting/ctree.h"
+#include "cutting/detail.h"
+#include "cutting/stripselect.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lamira {
+
+// The working list of a sheet series held as runs of interchangeable
+// records (same Width, Height and texture flag), so that a sheet costs time
+// by the runs and the details placed, not by the copies left.
+//
+// It behaves exactly as the list of records it stands for, kept sorted by
+// Width, longest first, after every sheet: the strip selection takes the
+// earliest positions of each length, the selected block goes to the front
+// (each selected record in turn to the very front, then stably sorted), the
+// fill takes the first record that fits, and the leftovers of the selected
+// block and of the rest are merged stably. Which record of a kind stands
+// where follows from two facts: a kind's records are always consecutive in
+// the order of that kind, the fill takes a kind's records from the front of
+// that order, and moving the selected block reverses the order of the
+// kind's first selected records. So each kind keeps its records in list
+// order and only counts live in the runs.
+class WorkList final : public DetailSource
+{
+public:
+    // Takes a list sorted by Width, longest first.
+    void Assign(const std::vector<Detail *> &sorted);
+    size_t Size() const { return m_size; }
+    bool Empty() const { return m_size == 0; }
+    // The record at the front of the list.
+    Detail *Front() const;
+
+    // Runs the strip selection for a sheet of the given length and moves the
+    // selected records to the front as described above.
+    void SelectStrip(StripSelector &selector, int sheetLength, int saw);
+    // The fill's source: the first record that fits, turned if need be.
+    Detail *Pick(const CTree &area) override;
+    // Drops the records placed by the fill and merges the selected block's
+    // leftovers with the rest's; the list is sorted again.
+    void DropPlaced();
+
+private:
+    struct Kind
+    {
+        int Width = 0;
+        int Height = 0;
+        bool Texture = false;
+        std::vector<Detail *> Order; // the kind's records in list order, from Head
+        size_t Head = 0;
+    };
+    struct Run
+    {
+        int KindNo = 0;
+        int Count = 0;
+    };
+    static void append(std::vector<Run> &runs, Run run);
+
+    std::vector<Kind> m_kinds;
+    // The list: the selected block, then the rest.
+    std::vector<Run> m_selected;
+    std::vector<Run> m_rest;
+    size_t m_size = 0;
+    // Scratch of the selection and the merge.
+    std::vector<StripSelector::ValueRun> m_values;
+    std::vector<std::int64_t> m_chosen;
+    std::vector<Run> m_next;
+    std::vector<int> m_prefixOfKind;
+    // Fill position: the runs before it in the selected block or the rest
+    // have no record left.
+    size_t m_firstSelected = 0;
+    size_t m_firstRest = 0;
+};
+
+} // namespace lamira
