@@ -182,9 +182,66 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
         return i <= last;
     };
 
+    // Steps whose children both repeat the previous step's (their first
+    // values equal the previous ones) differ only in their own stored total,
+    // which grows with i: a stretch of them is settled by binary searches,
+    // and its count is the difference of two loop counts.
+    auto stretch = [&](int &i, bool &done) {
+        if (i <= s)
+            return false;
+        const int t0 = 2 * d + i - 1;
+        const std::int64_t v = B(t0);
+        const bool tailChild = d + 2 < e;
+        if (B(t0 + 1) != v || (tailChild && B(t0 + 2) != v))
+            return false;
+        const int runEnd = firstValue(t0, m_nv, v, true);
+        const int b = std::min(last, runEnd - 2 * d - (tailChild ? 2 : 1));
+        if (b <= i)
+            return false;
+        const std::uint64_t fromI = combineCount(r, last - i + 1);
+        if (fromI >= Saturated)
+            return false;
+        const std::uint64_t inStretch = fromI - combineCount(r, last - b);
+        if (m_count + inStretch > m_bound)
+            return false; // the bound falls inside: step by step
+        const int over = firstAbove(i, b + 1, stored, m_cap);
+        if (over > i) {
+            const std::int64_t top = stored(over - 1);
+            if (top > m_best) {
+                const int f = firstAbove(i, over, stored, top - 1);
+                record(d, 2 * d + f);
+                if (top == m_cap) {
+                    done = true;
+                    return true;
+                }
+                m_best = top;
+            }
+        }
+        if (over <= b) {
+            m_count = satAdd(m_count, fromI);
+            done = false;
+            return true;
+        }
+        m_count += inStretch;
+        if (b == last) {
+            done = false;
+            return true;
+        }
+        i = b;
+        return false;
+    };
+
     for (int i = s; i <= last; ++i) {
         if (!skipHopeless(i))
             return false;
+        {
+            const int before = i;
+            bool done = false;
+            if (stretch(i, done))
+                return done;
+            if (i != before)
+                continue;
+        }
         const std::int64_t total = stored(i);
         if (total > m_cap) {
             // Every later total of this loop is at least as large.
@@ -275,9 +332,63 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
         return i <= last;
     };
 
+    // As in combine: a stretch of steps whose child repeats the previous
+    // step's is settled at once.
+    auto stretch = [&](int &i, bool &done) {
+        if (i <= s)
+            return false;
+        const int t0 = 2 * d + i;
+        const std::int64_t v = B(t0);
+        if (B(t0 + 1) != v)
+            return false;
+        const int runEnd = firstValue(t0, m_nv, v, true);
+        const int b = std::min(last, runEnd - 2 * d - 2);
+        if (b <= i)
+            return false;
+        const std::uint64_t fromI = tailCount(r, last - i + 1);
+        if (fromI >= Saturated)
+            return false;
+        const std::uint64_t inStretch = fromI - tailCount(r, last - b);
+        if (m_count + inStretch > m_bound)
+            return false;
+        const int over = firstAbove(i, b + 1, stored, m_cap);
+        if (over > i) {
+            const std::int64_t top = stored(over - 1);
+            if (top > m_best) {
+                const int f = firstAbove(i, over, stored, top - 1);
+                record(d + 1, 2 * d + 1 + f);
+                if (top == m_cap) {
+                    done = true;
+                    return true;
+                }
+                m_best = top;
+            }
+        }
+        if (over <= b) {
+            m_count = satAdd(m_count, fromI);
+            done = false;
+            return true;
+        }
+        m_count += inStretch;
+        if (b == last) {
+            done = false;
+            return true;
+        }
+        i = b;
+        return false;
+    };
+
     for (int i = s; i <= last; ++i) {
         if (!skipHopeless(i))
             return false;
+        {
+            const int before = i;
+            bool done = false;
+            if (stretch(i, done))
+                return done;
+            if (i != before)
+                continue;
+        }
         const std::int64_t total = stored(i);
         if (total > m_cap) {
             m_count = satAdd(m_count, tailCount(r, last - i + 1));
@@ -345,7 +456,7 @@ void StripSelector::setRuns(const std::vector<ValueRun> &runs)
     m_nv = at;
 
     const size_t runCount = m_runValue.size();
-    m_dense = size_t(m_nv) <= 8 * runCount;
+    m_dense = size_t(m_nv) <= std::max<size_t>(8 * runCount, 2048);
     if (m_dense) {
         m_values.resize(size_t(m_nv));
         m_prefix.resize(size_t(m_nv) + 1);
