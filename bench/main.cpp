@@ -19,6 +19,7 @@
 namespace {
 
 using lamira::CTree;
+using lamira::CutJob;
 using lamira::CutRun;
 
 struct Figures
@@ -132,6 +133,53 @@ Figures measure(const Shape &shape, std::uint32_t seed, CutRun::StripSearch sear
     return f;
 }
 
+// The job in the job-file format of lamira-cut, for timing whole processes.
+bool writeJob(const CutJob &job, const std::string &path)
+{
+    auto text = [](const std::string &value) {
+        std::string out = "\"";
+        for (char c : value) {
+            if (c == '"' || c == '\\')
+                out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    };
+    std::string json = "{\"texture_all\": ";
+    json += job.TextureAll ? "true" : "false";
+    json += ", \"materials\": [";
+    for (size_t m = 0; m < job.Materials.size(); ++m) {
+        const CutJob::Material &bank = job.Materials[m];
+        json += (m ? ", " : "") + std::string("{\"name\": ") + text(bank.Name) +
+                ", \"saw\": " + std::to_string(bank.Saw) + ", \"sizes\": [";
+        std::string sizes;
+        for (auto [allowed, size] : {std::pair{bank.Allow1000, 1000}, {bank.Allow1250, 1250},
+                                     {bank.Allow1500, 1500}, {bank.Allow2000, 2000}}) {
+            if (allowed)
+                sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
+        }
+        json += sizes + "]}";
+    }
+    json += "], \"rows\": [";
+    for (size_t r = 0; r < job.Rows.size(); ++r) {
+        const CutJob::Row &row = job.Rows[r];
+        json += (r ? ",\n" : "\n") + std::string("{\"source\": \"") +
+                (row.From == CutJob::Source::Bank ? "bank" : "order") +
+                "\", \"name\": " + text(row.Name) + ", \"width\": " + std::to_string(row.Width) +
+                ", \"height\": " + std::to_string(row.Height) +
+                ", \"quantity\": " + std::to_string(row.Quantity) +
+                ", \"product_quantity\": " + std::to_string(row.ProductQuantity) +
+                ", \"material\": " + text(row.Material) +
+                ", \"texture\": " + (row.Texture ? "true" : "false") + "}";
+    }
+    json += "]}\n";
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(json.data(), 1, json.size(), f) == json.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -139,6 +187,7 @@ int main(int argc, char **argv)
     std::uint32_t seed = 2024;
     bool withReference = true;
     std::string only;
+    std::string jobDir;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
             seed = std::uint32_t(std::stoul(argv[++i]));
@@ -146,8 +195,10 @@ int main(int argc, char **argv)
             withReference = false;
         else if (!std::strcmp(argv[i], "--only") && i + 1 < argc)
             only = argv[++i];
+        else if (!std::strcmp(argv[i], "--write-jobs") && i + 1 < argc)
+            jobDir = argv[++i];
         else {
-            std::fprintf(stderr, "usage: lamira-bench [--seed N] [--no-reference] [--only NAME]\n");
+            std::fprintf(stderr, "usage: lamira-bench [--seed N] [--no-reference] [--only NAME] [--write-jobs DIR]\n");
             return 2;
         }
     }
@@ -168,6 +219,22 @@ int main(int argc, char **argv)
         {"one-detail", 20000, [](auto) { return GenerateOneDetailJob(20000); }, false},
         {"one-detail", 100000, [](auto) { return GenerateOneDetailJob(100000); }, false},
     };
+
+    if (!jobDir.empty()) {
+        // Only the job files, named after the shape and its copies.
+        for (const Shape &shape : shapes) {
+            if (!only.empty() && only != shape.name)
+                continue;
+            const std::string path =
+                jobDir + "/" + shape.name + "-" + std::to_string(shape.copies) + ".json";
+            if (!writeJob(shape.make(seed), path)) {
+                std::fprintf(stderr, "lamira-bench: cannot write %s\n", path.c_str());
+                return 1;
+            }
+            std::printf("%s\n", path.c_str());
+        }
+        return 0;
+    }
 
     std::printf("seed %u\n", seed);
     std::printf("%-16s %7s %9s %8s %8s %7s %6s %7s %-16s %11s %7s %9s\n", "job", "details",

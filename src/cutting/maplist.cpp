@@ -1,6 +1,10 @@
 #include "cutting/maplist.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
 
 namespace lamira {
 
@@ -29,49 +33,129 @@ template <class List> void sortMaps(List &maps)
     });
 }
 
+bool largerSize(const CTree &x, const CTree &y)
+{
+    if (x.Height != y.Height)
+        return x.Height > y.Height;
+    return x.Width > y.Width;
+}
+
+// A map during shortening, with its free tail kept at hand.
+struct Sheet
+{
+    CTree *root = nullptr;
+    int tail = 0; // LastRightFree
+    bool changed = false;
+};
+
 template <class List> void shortenSheets(List &maps)
 {
     // Below this length a sheet is never shortened.
     constexpr int MinimumLength = 1250;
-    std::vector<CTree *> run;
+    sortMaps(maps);
+    std::vector<Sheet> sheets;
+    sheets.reserve(maps.size());
+    for (auto &map : maps)
+        sheets.push_back(Sheet{&rootOf(map), rootOf(map).LastRightFree(), false});
+
+    // Each pass goes over the runs of one size in the order sorted by size;
+    // a run is ordered by its tails on its own (stably), which leaves the
+    // list's order alone until the next sort.
+    std::vector<size_t> order;
+    std::vector<Sheet> kept;
+    std::vector<Sheet> moved;
     bool repeat = true;
     while (repeat) {
         repeat = false;
-        sortMaps(maps);
-        for (size_t start = 0; start < maps.size();) {
-            const int width = rootOf(maps[start]).Width;
-            const int height = rootOf(maps[start]).Height;
-            run.clear();
+        bool anyChanged = false;
+        for (size_t start = 0; start < sheets.size();) {
+            const int width = sheets[start].root->Width;
+            const int height = sheets[start].root->Height;
             size_t end = start;
-            for (; end < maps.size() && rootOf(maps[end]).Width == width &&
-                   rootOf(maps[end]).Height == height;
-                 ++end)
-                run.push_back(&rootOf(maps[end]));
-            start = end;
-
-            // The run is ordered on its own; the list keeps its order until
-            // the next sort.
-            std::stable_sort(run.begin(), run.end(), [](const CTree *a, const CTree *b) {
-                return a->LastRightFree() > b->LastRightFree();
-            });
-            if (run.size() < 30) {
-                const int tail = run.back()->LastRightFree();
+            while (end < sheets.size() && sheets[end].root->Width == width &&
+                   sheets[end].root->Height == height)
+                ++end;
+            const size_t count = end - start;
+            auto shrink = [&](size_t i, int tail) {
+                Sheet &sheet = sheets[i];
+                sheet.root->ShrinkRight(*sheet.root, tail);
+                sheet.tail = sheet.root->LastRightFree();
+                sheet.changed = true;
+                anyChanged = true;
+            };
+            if (count < 30) {
+                int tail = sheets[start].tail;
+                for (size_t i = start; i < end; ++i)
+                    tail = std::min(tail, sheets[i].tail);
                 if (tail > 0 && width - tail > MinimumLength) {
-                    for (CTree *map : run)
-                        map->ShrinkRight(*map, tail);
+                    for (size_t i = start; i < end; ++i)
+                        shrink(i, tail);
                 }
             } else {
-                // A long run gives up 15 sheets to a shorter size of their own.
-                const int tail = run[14]->LastRightFree();
+                // A long run gives up 15 sheets to a shorter size of their
+                // own: the 15 longest tails, of equal tails the earlier maps.
+                order.resize(count);
+                for (size_t i = 0; i < count; ++i)
+                    order[i] = start + i;
+                const auto longer = [&](size_t x, size_t y) {
+                    if (sheets[x].tail != sheets[y].tail)
+                        return sheets[x].tail > sheets[y].tail;
+                    return x < y;
+                };
+                std::partial_sort(order.begin(), order.begin() + 15, order.end(), longer);
+                const int tail = sheets[order[14]].tail;
                 if (tail > 0 && width - tail > MinimumLength) {
                     for (size_t k = 0; k < 15; ++k)
-                        run[k]->ShrinkRight(*run[k], tail);
+                        shrink(order[k], tail);
                     repeat = true;
                 }
             }
+            start = end;
+        }
+        if (!anyChanged)
+            break;
+        // The stable sort by size, done as a merge: the sheets left alone
+        // are still sorted, the shortened ones are sorted among themselves
+        // (each run kept its order and moved to a shorter length of its
+        // height), and of equal sizes a shortened sheet stood earlier.
+        kept.clear();
+        moved.clear();
+        for (Sheet &sheet : sheets) {
+            if (sheet.changed) {
+                sheet.changed = false;
+                moved.push_back(sheet);
+            } else {
+                kept.push_back(sheet);
+            }
+        }
+        const auto before = [](const Sheet &x, const Sheet &y) {
+            return largerSize(*x.root, *y.root);
+        };
+        std::stable_sort(moved.begin(), moved.end(), before);
+        sheets.clear();
+        std::merge(moved.begin(), moved.end(), kept.begin(), kept.end(),
+                   std::back_inserter(sheets), before);
+    }
+
+    // The maps in the order reached.
+    std::vector<size_t> position(maps.size());
+    {
+        std::vector<std::pair<const CTree *, size_t>> at;
+        at.reserve(sheets.size());
+        for (size_t i = 0; i < sheets.size(); ++i)
+            at.emplace_back(sheets[i].root, i);
+        std::sort(at.begin(), at.end());
+        for (size_t i = 0; i < maps.size(); ++i) {
+            const CTree *root = &rootOf(maps[i]);
+            const auto found = std::lower_bound(
+                at.begin(), at.end(), std::pair<const CTree *, size_t>{root, 0});
+            position[i] = found->second;
         }
     }
-    sortMaps(maps);
+    List reordered(maps.size());
+    for (size_t i = 0; i < maps.size(); ++i)
+        reordered[position[i]] = std::move(maps[i]);
+    maps = std::move(reordered);
 }
 
 template <class List> double seriesArea(const List &maps)
@@ -104,18 +188,55 @@ void ShortenSheets(OwnedMaps &maps)
     shortenSheets(maps);
 }
 
-void MergeMaps(OwnedMaps &maps)
+namespace {
+
+// The same for maps of the same layout (SameLayout); others rarely collide.
+std::uint64_t layoutHash(const CTree &root)
 {
-    for (size_t i = 0; i < maps.size(); ++i) {
-        for (size_t j = i + 1; j < maps.size();) {
-            if (SameLayout(*maps[i], *maps[j])) {
-                ++maps[i]->Count;
-                maps.erase(maps.begin() + std::ptrdiff_t(j));
-            } else {
-                ++j;
-            }
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    std::vector<const CTree *> stack{&root};
+    while (!stack.empty()) {
+        const CTree *n = stack.back();
+        stack.pop_back();
+        mix(std::uint64_t(std::uint32_t(n->Width)) << 32 | std::uint32_t(n->Height));
+        mix(std::uint64_t(n->Free) | std::uint64_t(bool(n->Piece)) << 1 |
+            std::uint64_t(bool(n->Right)) << 2 | std::uint64_t(bool(n->Below)) << 3);
+        for (const CTree *c : {n->Below.get(), n->Right.get(), n->Piece.get()}) {
+            if (c)
+                stack.push_back(c);
         }
     }
+    return h;
+}
+
+} // namespace
+
+void MergeMaps(OwnedMaps &maps)
+{
+    // Each map joins the first earlier map of its layout, if any: the same
+    // as every map taking in all later maps of its layout in turn.
+    std::unordered_map<std::uint64_t, std::vector<size_t>> kept;
+    OwnedMaps merged;
+    for (auto &map : maps) {
+        std::vector<size_t> &same = kept[layoutHash(*map)];
+        bool joined = false;
+        for (size_t k : same) {
+            if (SameLayout(*merged[k], *map)) {
+                ++merged[k]->Count;
+                joined = true;
+                break;
+            }
+        }
+        if (joined)
+            continue;
+        same.push_back(merged.size());
+        merged.push_back(std::move(map));
+    }
+    maps = std::move(merged);
 }
 
 double SeriesArea(const std::vector<CTree *> &maps)

@@ -426,10 +426,17 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
 
 int StripSelector::firstValue(int lo, int hi, std::int64_t x, bool strict) const
 {
+    hi = std::max(lo, hi);
+    if (m_dense) {
+        const auto from = m_values.begin() + lo;
+        const auto to = m_values.begin() + hi;
+        return int((strict ? std::upper_bound(from, to, x) : std::lower_bound(from, to, x)) -
+                   m_values.begin());
+    }
     const auto r = strict ? std::upper_bound(m_runValue.begin(), m_runValue.end(), x)
                           : std::lower_bound(m_runValue.begin(), m_runValue.end(), x);
     const int t = r == m_runValue.end() ? m_nv : m_runStart[size_t(r - m_runValue.begin())];
-    return std::clamp(t, lo, std::max(lo, hi));
+    return std::clamp(t, lo, hi);
 }
 
 void StripSelector::setRuns(const std::vector<ValueRun> &runs)

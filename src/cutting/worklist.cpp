@@ -1,6 +1,8 @@
 #include "cutting/worklist.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <functional>
 
 namespace lamira {
@@ -22,6 +24,7 @@ void WorkList::Assign(const std::vector<Detail *> &sorted)
     m_rest.clear();
     m_firstSelected = 0;
     m_firstRest = 0;
+    m_indexed = false;
     m_size = sorted.size();
     // The kinds of the current Width; a list sorted by Width meets each
     // kind within one stretch of its Width.
@@ -137,14 +140,41 @@ void WorkList::SelectStrip(StripSelector &selector, int sheetLength, int saw)
     m_rest.swap(m_next);
     m_firstSelected = 0;
     m_firstRest = 0;
+    m_indexed = false;
+}
+
+void WorkList::index(const std::vector<Run> &runs, std::vector<int> &shortestFrom) const
+{
+    shortestFrom.resize(runs.size() + 1);
+    shortestFrom[runs.size()] = INT32_MAX;
+    for (size_t i = runs.size(); i-- > 0;) {
+        const Kind &kind = m_kinds[size_t(runs[i].KindNo)];
+        shortestFrom[i] = std::min(shortestFrom[i + 1], std::min(kind.Width, kind.Height));
+    }
 }
 
 Detail *WorkList::Pick(const CTree &area)
 {
-    auto pickFrom = [&](std::vector<Run> &runs, size_t &first) -> Detail * {
+    if (!m_indexed) {
+        index(m_selected, m_shortestSelected);
+        index(m_rest, m_shortestRest);
+        m_indexed = true;
+    }
+    const int shortSide = std::min(area.Width, area.Height);
+    const int longSide = std::max(area.Width, area.Height);
+    auto pickFrom = [&](std::vector<Run> &runs, size_t &first,
+                        const std::vector<int> &shortestFrom) -> Detail * {
         while (first < runs.size() && runs[first].Count == 0)
             ++first;
-        for (size_t i = first; i < runs.size(); ++i) {
+        // Each block is sorted by Width: runs longer than the area's longer
+        // side fit neither way.
+        auto from = std::partition_point(
+            runs.begin() + std::ptrdiff_t(first), runs.end(),
+            [&](const Run &run) { return m_kinds[size_t(run.KindNo)].Width > longSide; });
+        for (size_t i = size_t(from - runs.begin()); i < runs.size(); ++i) {
+            // No kind from here on has a side short enough.
+            if (shortestFrom[i] > shortSide)
+                break;
             Run &run = runs[i];
             if (run.Count == 0)
                 continue;
@@ -165,9 +195,9 @@ Detail *WorkList::Pick(const CTree &area)
         }
         return nullptr;
     };
-    if (Detail *d = pickFrom(m_selected, m_firstSelected))
+    if (Detail *d = pickFrom(m_selected, m_firstSelected, m_shortestSelected))
         return d;
-    return pickFrom(m_rest, m_firstRest);
+    return pickFrom(m_rest, m_firstRest, m_shortestRest);
 }
 
 void WorkList::DropPlaced()
@@ -197,6 +227,7 @@ void WorkList::DropPlaced()
     m_selected.clear();
     m_firstSelected = 0;
     m_firstRest = 0;
+    m_indexed = false;
 }
 
 } // namespace lamira

@@ -58,6 +58,8 @@ private:
         int Count = 0;
     };
     static void append(std::vector<Run> &runs, Run run);
+    // The shortest side of any kind from each run of the block on.
+    void index(const std::vector<Run> &runs, std::vector<int> &shortestFrom) const;
 
     std::vector<Kind> m_kinds;
     // The list: the selected block, then the rest.
@@ -73,6 +75,11 @@ private:
     // have no record left.
     size_t m_firstSelected = 0;
     size_t m_firstRest = 0;
+    // The shortest sides of the runs as they were when the fill began; a run
+    // emptied since only makes them err on the short side.
+    std::vector<int> m_shortestSelected;
+    std::vector<int> m_shortestRest;
+    bool m_indexed = false;
 };
 
 } // namespace lamira
