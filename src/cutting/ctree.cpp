@@ -4,6 +4,7 @@
 #include "cutting/rounding.h"
 
 #include <cstdint>
+#include <new>
 #include <cstdio>
 #include <utility>
 
@@ -210,26 +211,92 @@ void destroyPanels(CTree &top, PanelHook *hook)
 
 } // namespace
 
+namespace {
+
+// Freed nodes of this thread, for reuse; each is a block of its own, so a
+// node may be freed by another thread than the one that made it.
+class NodeCache
+{
+public:
+    ~NodeCache()
+    {
+        while (m_top) {
+            Link *next = m_top->next;
+            ::operator delete(m_top);
+            m_top = next;
+        }
+        m_count = SIZE_MAX; // a node freed after this goes straight back
+    }
+    void *take()
+    {
+        if (!m_top)
+            return nullptr;
+        Link *node = m_top;
+        m_top = node->next;
+        --m_count;
+        return node;
+    }
+    bool keep(void *node)
+    {
+        constexpr size_t MaxKept = size_t(1) << 20;
+        if (m_count >= MaxKept)
+            return false;
+        m_top = new (node) Link{m_top};
+        ++m_count;
+        return true;
+    }
+
+private:
+    struct Link
+    {
+        Link *next;
+    };
+    Link *m_top = nullptr;
+    size_t m_count = 0;
+};
+
+thread_local NodeCache nodeCache;
+
+} // namespace
+
+void *CTree::operator new(std::size_t size)
+{
+    if (size == sizeof(CTree)) {
+        if (void *node = nodeCache.take())
+            return node;
+    }
+    return ::operator new(size);
+}
+
+void CTree::operator delete(void *node, std::size_t size) noexcept
+{
+    if (!node)
+        return;
+    if (size == sizeof(CTree) && nodeCache.keep(node))
+        return;
+    ::operator delete(node);
+}
+
 CTree::~CTree()
 {
-    // Children are detached onto a local stack so that deleting a deep map
-    // does not recurse once per level.
-    std::vector<std::unique_ptr<CTree>> pending;
-    auto detach = [&pending](CTree &n) {
-        if (n.Piece)
-            pending.push_back(std::move(n.Piece));
-        if (n.Right)
-            pending.push_back(std::move(n.Right));
-        if (n.Below)
-            pending.push_back(std::move(n.Below));
-    };
-    if (IsLeaf())
-        return;
-    detach(*this);
-    while (!pending.empty()) {
-        std::unique_ptr<CTree> n = std::move(pending.back());
-        pending.pop_back();
-        detach(*n);
+    // The subtree is taken apart leaf by leaf through the Parent links, so
+    // that deleting a deep map neither recurses nor allocates.
+    CTree *n = this;
+    for (;;) {
+        CTree *child = n->Piece   ? n->Piece.release()
+                       : n->Right ? n->Right.release()
+                       : n->Below ? n->Below.release()
+                                  : nullptr;
+        if (child) {
+            child->Parent = n;
+            n = child;
+            continue;
+        }
+        if (n == this)
+            return;
+        CTree *parent = n->Parent;
+        delete n; // a leaf now: its own destructor returns at once
+        n = parent;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "cutting/detail.h"
 #include "cutting/residual.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ public:
     ~CTree();
     CTree(const CTree &) = delete;
     CTree &operator=(const CTree &) = delete;
+    // Nodes come and go by the million while sheet lengths are tried; freed
+    // nodes are kept for reuse by the thread that frees them.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size) noexcept;
 
     CTree *Parent = nullptr;
     std::unique_ptr<CTree> Piece; // the placed detail at this node's corner
