@@ -144,8 +144,11 @@ private:
     using AfterMap = std::function<bool(size_t detailsLeft)>;
 
     // Builds maps of RunSheetWidth x RunSheetHeight from the working list
-    // until it is empty; afterMap returns false to cancel.
-    bool buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
+    // until it is empty; afterMap returns false to cancel. The maps go to
+    // `out`; with a stable resort on the fast path `out` may be null (the
+    // maps are dropped as they are made), and `area`, if given, adds up
+    // their sheet area from the second map on.
+    bool buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area, Resort resort,
                    const AfterMap &afterMap);
     bool buildMapsExchange(std::vector<Detail *> &work, OwnedMaps &out, const AfterMap &afterMap);
     bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,

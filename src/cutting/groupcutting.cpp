@@ -136,13 +136,13 @@ bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort 
     return true;
 }
 
-bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
-                       const AfterMap &afterMap)
+bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area,
+                       Resort resort, const AfterMap &afterMap)
 {
     if (Search == StripSearch::Reference)
-        return buildMapsPlain(work, out, resort, afterMap);
+        return buildMapsPlain(work, *out, resort, afterMap);
     if (resort == Resort::Exchange)
-        return buildMapsExchange(work, out, afterMap);
+        return buildMapsExchange(work, *out, afterMap);
 
     // A list of one or two details is cut in the order handed in.
     if (work.size() >= 3)
@@ -150,6 +150,7 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resor
     m_work.Assign(work);
     work.clear();
     m_selector.SetBound(StripBound);
+    size_t mapsMade = 0;
     while (!m_work.Empty()) {
         if (m_work.Size() >= 3)
             m_work.SelectStrip(m_selector, RunSheetWidth, SawWidth);
@@ -161,7 +162,12 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps &out, Resort resor
             // cannot happen; stopping keeps a broken invariant from looping.
             return true;
         }
-        out.push_back(std::move(root));
+        // The sheet area from the second map on, summed as the series' is.
+        if (area && mapsMade > 0)
+            *area += double(root->Width) * root->Height;
+        ++mapsMade;
+        if (out)
+            out->push_back(std::move(root));
         m_work.DropPlaced();
         if (afterMap && !afterMap(m_work.Size()))
             return false;
@@ -241,6 +247,34 @@ bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
     return cutLengths(lengths, 50, Advance::AfterEach, maps, progress);
 }
 
+namespace {
+
+// What a cut run changes in a record: its orientation and placed flag.
+struct Pose
+{
+    int Width = 0;
+    int Height = 0;
+    bool IsPlaced = false;
+};
+
+void savePoses(const std::vector<Detail *> &details, std::vector<Pose> &poses)
+{
+    poses.resize(details.size());
+    for (size_t i = 0; i < details.size(); ++i)
+        poses[i] = Pose{details[i]->Width, details[i]->Height, details[i]->IsPlaced};
+}
+
+void restorePoses(const std::vector<Detail *> &details, const std::vector<Pose> &poses)
+{
+    for (size_t i = 0; i < details.size(); ++i) {
+        details[i]->Width = poses[i].Width;
+        details[i]->Height = poses[i].Height;
+        details[i]->IsPlaced = poses[i].IsPlaced;
+    }
+}
+
+} // namespace
+
 bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
                         Progress &progress)
 {
@@ -248,9 +282,19 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
     // shorter length; no series below the 3e10 start leaves the first one.
     // Only the best series so far is kept: a later one replaces it only when
     // strictly better, which is the same choice as a scan over all of them.
+    //
+    // The fast run keeps no maps while it measures: each sheet is dropped
+    // once filled, and the records' turns at the start of the best length
+    // are kept instead. The best length is cut once more from those turns
+    // at the end, which gives the very same maps, and the records are left
+    // as the last length left them.
+    const bool measureOnly = Search == StripSearch::Fast;
     double bestArea = 3e10;
     OwnedMaps best;
     OwnedMaps series;
+    std::vector<Pose> startPoses;
+    std::vector<Pose> bestPoses;
+    int bestWidth = RunSheetWidth;
     std::vector<Detail *> work;
     auto afterMap = [&progress](size_t left) {
         progress.Pos2 = progress.Max2 - int(left);
@@ -267,15 +311,21 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
             d->IsPlaced = false;
         progress.Max2 = int(work.size());
         series.clear();
-        if (!buildMaps(work, series, Resort::Stable, afterMap)) {
+        double area = 0;
+        if (measureOnly)
+            savePoses(GroupDetails, startPoses);
+        if (!buildMaps(work, measureOnly ? nullptr : &series, &area, Resort::Stable, afterMap)) {
             progress.Refresh(Progress::Finish);
             return false;
         }
-        const double area = SeriesArea(series);
+        if (!measureOnly)
+            area = SeriesArea(series);
         if (k == 0 || area < bestArea) {
             if (area < bestArea)
                 bestArea = area;
             best.swap(series);
+            bestPoses.swap(startPoses);
+            bestWidth = RunSheetWidth;
         }
         progress.Pos1 = k;
         if (progress.Cancelled()) {
@@ -285,6 +335,26 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         progress.Refresh(Progress::Update);
         if (advance == Advance::AfterEach)
             RunSheetWidth += step;
+    }
+
+    if (measureOnly && lengths > 0) {
+        std::vector<Pose> lastPoses;
+        savePoses(GroupDetails, lastPoses);
+        restorePoses(GroupDetails, bestPoses);
+        const int lastWidth = RunSheetWidth;
+        RunSheetWidth = bestWidth;
+        work = GroupDetails;
+        for (Detail *d : work)
+            d->IsPlaced = false;
+        double area = 0;
+        const bool done = buildMaps(work, &best, &area, Resort::Stable,
+                                    [&progress](size_t) { return !progress.Cancelled(); });
+        restorePoses(GroupDetails, lastPoses);
+        RunSheetWidth = lastWidth;
+        if (!done) {
+            progress.Refresh(Progress::Finish);
+            return false;
+        }
     }
     progress.Refresh(Progress::Finish);
 

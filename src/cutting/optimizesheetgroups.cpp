@@ -79,7 +79,7 @@ void CutRun::OptimizeSheetGroups(OwnedMaps &maps)
             }
             Candidate &c = candidates.emplace_back();
             c.excluded = source;
-            buildMaps(work, c.fresh, resort, {});
+            buildMaps(work, &c.fresh, nullptr, resort, {});
         };
 
         // Moves of the small group onto a larger size.
