@@ -22,9 +22,9 @@ void WorkList::Assign(const std::vector<Detail *> &sorted)
     m_kinds.clear();
     m_selected.clear();
     m_rest.clear();
+    m_emptyRest = 0;
     m_firstSelected = 0;
     m_firstRest = 0;
-    m_indexed = false;
     m_size = sorted.size();
     // The kinds of the current Width; a list sorted by Width meets each
     // kind within one stretch of its Width.
@@ -43,9 +43,17 @@ void WorkList::Assign(const std::vector<Detail *> &sorted)
             kind.Texture = d->Texture;
         }
         m_kinds[k].Order.push_back(d);
-        append(m_rest, Run{int(k), 1});
+        append(m_rest, Run{int(k), 1, d->Width});
     }
-    m_prefixOfKind.assign(m_kinds.size(), 0);
+    m_restIndexed = false;
+    index(m_selected, m_shortestSelected);
+}
+
+size_t WorkList::firstRest()
+{
+    while (m_firstRest < m_rest.size() && m_rest[m_firstRest].Count == 0)
+        ++m_firstRest;
+    return m_firstRest;
 }
 
 Detail *WorkList::Front() const
@@ -61,92 +69,106 @@ Detail *WorkList::Front() const
     return nullptr;
 }
 
+void WorkList::selectPrefix(size_t from, int take)
+{
+    const size_t blockStart = m_selected.size();
+    const int width = m_rest[from].Width;
+    for (size_t i = from; take > 0 && i < m_rest.size() && m_rest[i].Width == width; ++i) {
+        Run &run = m_rest[i];
+        if (run.Count == 0)
+            continue;
+        const int here = std::min(run.Count, take);
+        take -= here;
+        run.Count -= here;
+        if (run.Count == 0)
+            ++m_emptyRest;
+        m_selected.push_back(Run{run.KindNo, here, width});
+        m_kinds[size_t(run.KindNo)].Taken += here;
+    }
+    // The prefix stands in reverse order, and so do the records of each of
+    // its kinds.
+    std::reverse(m_selected.begin() + std::ptrdiff_t(blockStart), m_selected.end());
+    for (size_t i = blockStart; i < m_selected.size(); ++i) {
+        Kind &kind = m_kinds[size_t(m_selected[i].KindNo)];
+        if (kind.Taken > 0) {
+            const auto first = kind.Order.begin() + std::ptrdiff_t(kind.Head);
+            std::reverse(first, first + kind.Taken);
+            kind.Taken = 0;
+        }
+    }
+    // Runs of one kind side by side in the reversed block become one.
+    size_t out = blockStart;
+    for (size_t i = blockStart; i < m_selected.size(); ++i) {
+        if (out > blockStart && m_selected[out - 1].KindNo == m_selected[i].KindNo)
+            m_selected[out - 1].Count += m_selected[i].Count;
+        else
+            m_selected[out++] = m_selected[i];
+    }
+    m_selected.resize(out);
+}
+
 void WorkList::SelectStrip(StripSelector &selector, int sheetLength, int saw)
 {
     // The list is sorted: everything is in the rest.
-    const int firstWidth = m_kinds[size_t(m_rest.front().KindNo)].Width;
+    const size_t first = firstRest();
+    const int firstWidth = m_rest[first].Width;
     m_values.clear();
-    for (size_t r = m_rest.size(); r-- > 0;) {
-        const int count = m_rest[r].Count - (r == 0 ? 1 : 0);
-        const std::int64_t value = std::int64_t(m_kinds[size_t(m_rest[r].KindNo)].Width) + saw;
+    for (size_t r = m_rest.size(); r-- > first;) {
+        const int count = m_rest[r].Count - (r == first ? 1 : 0);
         if (count <= 0)
             continue;
+        const std::int64_t value = std::int64_t(m_rest[r].Width) + saw;
         if (!m_values.empty() && m_values.back().Value == value)
             m_values.back().Count += count;
         else
             m_values.push_back(StripSelector::ValueRun{value, count});
     }
     const bool all = selector.SelectRuns(firstWidth, m_values, sheetLength, m_chosen);
-    // Values of the chosen positions, longest first, to meet them in list order.
-    std::sort(m_chosen.begin(), m_chosen.end(), std::greater<>());
-    size_t nextChosen = 0;
 
     m_selected.clear();
-    m_next.clear();
-    size_t r = 0;
-    bool firstSegment = true;
-    while (r < m_rest.size()) {
-        const int width = m_kinds[size_t(m_rest[r].KindNo)].Width;
-        size_t end = r;
-        int segmentSize = 0;
-        while (end < m_rest.size() && m_kinds[size_t(m_rest[end].KindNo)].Width == width)
-            segmentSize += m_rest[end++].Count;
-        // How many of this length's earliest positions are selected.
-        int take = 0;
-        if (all) {
-            take = segmentSize;
-        } else {
-            take = firstSegment ? 1 : 0;
-            while (nextChosen < m_chosen.size() && m_chosen[nextChosen] - saw == width) {
-                ++take;
-                ++nextChosen;
-            }
-        }
-        firstSegment = false;
-        // The selected prefix goes to the selected block in reverse order;
-        // each of its kinds' records reverse with it.
-        const size_t blockStart = m_selected.size();
-        for (size_t i = r; i < end; ++i) {
-            const Run run = m_rest[i];
-            const int here = std::min(run.Count, take);
-            take -= here;
-            if (here > 0) {
-                m_selected.push_back(Run{run.KindNo, here});
-                m_prefixOfKind[size_t(run.KindNo)] += here;
-            }
-            append(m_next, Run{run.KindNo, run.Count - here});
-        }
-        std::reverse(m_selected.begin() + std::ptrdiff_t(blockStart), m_selected.end());
-        for (size_t i = blockStart; i < m_selected.size(); ++i) {
-            int &count = m_prefixOfKind[size_t(m_selected[i].KindNo)];
-            if (count > 0) {
-                Kind &kind = m_kinds[size_t(m_selected[i].KindNo)];
-                const auto first = kind.Order.begin() + std::ptrdiff_t(kind.Head);
-                std::reverse(first, first + count);
-                count = 0;
-            }
-        }
-        r = end;
-    }
-    // Runs of one kind side by side in the reversed block become one.
-    size_t out = 0;
-    for (size_t i = 0; i < m_selected.size(); ++i) {
-        if (out > 0 && m_selected[out - 1].KindNo == m_selected[i].KindNo)
-            m_selected[out - 1].Count += m_selected[i].Count;
-        else
-            m_selected[out++] = m_selected[i];
-    }
-    m_selected.resize(out);
-    m_rest.swap(m_next);
     m_firstSelected = 0;
-    m_firstRest = 0;
-    m_indexed = false;
+    if (all) {
+        for (size_t r = first; r < m_rest.size();) {
+            const int width = m_rest[r].Width;
+            size_t end = r;
+            int records = 0;
+            while (end < m_rest.size() && m_rest[end].Width == width)
+                records += m_rest[end++].Count;
+            if (records > 0)
+                selectPrefix(r, records);
+            r = end;
+        }
+    } else {
+        // Each chosen value takes the earliest unselected position of its
+        // length; position 0 is always taken. Longest first, as in the list.
+        std::sort(m_chosen.begin(), m_chosen.end(), std::greater<>());
+        size_t c = 0;
+        int take = 1;
+        while (c < m_chosen.size() && m_chosen[c] - saw == firstWidth) {
+            ++take;
+            ++c;
+        }
+        selectPrefix(first, take);
+        while (c < m_chosen.size()) {
+            const std::int64_t width = m_chosen[c] - saw;
+            take = 0;
+            while (c < m_chosen.size() && m_chosen[c] - saw == width) {
+                ++take;
+                ++c;
+            }
+            const auto from = std::partition_point(
+                m_rest.begin() + std::ptrdiff_t(first), m_rest.end(),
+                [width](const Run &run) { return run.Width > width; });
+            selectPrefix(size_t(from - m_rest.begin()), take);
+        }
+    }
+    index(m_selected, m_shortestSelected);
 }
 
 void WorkList::index(const std::vector<Run> &runs, std::vector<int> &shortestFrom) const
 {
     shortestFrom.resize(runs.size() + 1);
-    shortestFrom[runs.size()] = INT32_MAX;
+    shortestFrom[runs.size()] = INT_MAX;
     for (size_t i = runs.size(); i-- > 0;) {
         const Kind &kind = m_kinds[size_t(runs[i].KindNo)];
         shortestFrom[i] = std::min(shortestFrom[i + 1], std::min(kind.Width, kind.Height));
@@ -155,24 +177,24 @@ void WorkList::index(const std::vector<Run> &runs, std::vector<int> &shortestFro
 
 Detail *WorkList::Pick(const CTree &area)
 {
-    if (!m_indexed) {
-        index(m_selected, m_shortestSelected);
+    if (!m_restIndexed) {
         index(m_rest, m_shortestRest);
-        m_indexed = true;
+        m_restIndexed = true;
     }
     const int shortSide = std::min(area.Width, area.Height);
     const int longSide = std::max(area.Width, area.Height);
     auto pickFrom = [&](std::vector<Run> &runs, size_t &first,
-                        const std::vector<int> &shortestFrom) -> Detail * {
+                        const std::vector<int> &shortestFrom, size_t *emptied) -> Detail * {
         while (first < runs.size() && runs[first].Count == 0)
             ++first;
         // Each block is sorted by Width: runs longer than the area's longer
         // side fit neither way.
-        auto from = std::partition_point(
-            runs.begin() + std::ptrdiff_t(first), runs.end(),
-            [&](const Run &run) { return m_kinds[size_t(run.KindNo)].Width > longSide; });
+        auto from =
+            std::partition_point(runs.begin() + std::ptrdiff_t(first), runs.end(),
+                                 [&](const Run &run) { return run.Width > longSide; });
         for (size_t i = size_t(from - runs.begin()); i < runs.size(); ++i) {
-            // No kind from here on has a side short enough.
+            // No kind from here on has a side short enough (emptied runs
+            // only make this err on the safe side).
             if (shortestFrom[i] > shortSide)
                 break;
             Run &run = runs[i];
@@ -185,8 +207,9 @@ Detail *WorkList::Pick(const CTree &area)
             if (!fits && !turned)
                 continue;
             Detail *d = kind.Order[kind.Head++];
-            --run.Count;
             --m_size;
+            if (--run.Count == 0 && emptied)
+                ++*emptied;
             if (turned) {
                 // The turn is permanent: the record keeps it for every later use.
                 std::swap(d->Width, d->Height);
@@ -195,39 +218,54 @@ Detail *WorkList::Pick(const CTree &area)
         }
         return nullptr;
     };
-    if (Detail *d = pickFrom(m_selected, m_firstSelected, m_shortestSelected))
+    if (Detail *d = pickFrom(m_selected, m_firstSelected, m_shortestSelected, nullptr))
         return d;
-    return pickFrom(m_rest, m_firstRest, m_shortestRest);
+    return pickFrom(m_rest, m_firstRest, m_shortestRest, &m_emptyRest);
 }
 
 void WorkList::DropPlaced()
 {
-    m_next.clear();
-    size_t a = 0;
-    size_t b = 0;
-    const auto width = [this](const Run &run) { return m_kinds[size_t(run.KindNo)].Width; };
-    for (;;) {
-        while (a < m_selected.size() && m_selected[a].Count == 0)
-            ++a;
-        while (b < m_rest.size() && m_rest[b].Count == 0)
-            ++b;
-        if (a == m_selected.size() || b == m_rest.size())
-            break;
-        // Of equal Widths, the selected block's leftovers come first.
-        if (width(m_rest[b]) > width(m_selected[a]))
-            append(m_next, m_rest[b++]);
-        else
-            append(m_next, m_selected[a++]);
+    const bool leftovers = std::any_of(m_selected.begin(), m_selected.end(),
+                                       [](const Run &run) { return run.Count > 0; });
+    if (leftovers) {
+        // The leftovers of the two sorted blocks merged stably: of equal
+        // Widths, the selected block's first.
+        m_next.clear();
+        size_t a = 0;
+        size_t b = 0;
+        for (;;) {
+            while (a < m_selected.size() && m_selected[a].Count == 0)
+                ++a;
+            while (b < m_rest.size() && m_rest[b].Count == 0)
+                ++b;
+            if (a == m_selected.size() || b == m_rest.size())
+                break;
+            if (m_rest[b].Width > m_selected[a].Width)
+                append(m_next, m_rest[b++]);
+            else
+                append(m_next, m_selected[a++]);
+        }
+        for (; a < m_selected.size(); ++a)
+            append(m_next, m_selected[a]);
+        for (; b < m_rest.size(); ++b)
+            append(m_next, m_rest[b]);
+        m_rest.swap(m_next);
+        m_emptyRest = 0;
+        m_firstRest = 0;
+        m_restIndexed = false;
+    } else if (m_emptyRest * 2 > m_rest.size()) {
+        // Emptied runs dropped, neighbours of one kind joined.
+        m_next.clear();
+        for (const Run &run : m_rest)
+            append(m_next, run);
+        m_rest.swap(m_next);
+        m_emptyRest = 0;
+        m_firstRest = 0;
+        m_restIndexed = false;
     }
-    for (; a < m_selected.size(); ++a)
-        append(m_next, m_selected[a]);
-    for (; b < m_rest.size(); ++b)
-        append(m_next, m_rest[b]);
-    m_rest.swap(m_next);
     m_selected.clear();
     m_firstSelected = 0;
-    m_firstRest = 0;
-    m_indexed = false;
+    index(m_selected, m_shortestSelected);
 }
 
 } // namespace lamira

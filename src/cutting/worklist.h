@@ -51,26 +51,35 @@ private:
         bool Texture = false;
         std::vector<Detail *> Order; // the kind's records in list order, from Head
         size_t Head = 0;
+        int Taken = 0; // records selected from the kind's run(s) of one Width
     };
     struct Run
     {
         int KindNo = 0;
         int Count = 0;
+        int Width = 0; // the kind's
     };
     static void append(std::vector<Run> &runs, Run run);
     // The shortest side of any kind from each run of the block on.
     void index(const std::vector<Run> &runs, std::vector<int> &shortestFrom) const;
+    // The first run of the rest with a record left, from m_firstRest on.
+    size_t firstRest();
+    // Moves the `take` earliest records of the rest's runs of one Width,
+    // from run `from` on, to the end of the selected block in reverse order.
+    void selectPrefix(size_t from, int take);
 
     std::vector<Kind> m_kinds;
-    // The list: the selected block, then the rest.
+    // The list: the selected block, then the rest. Runs emptied by the
+    // selection or the fill stay in the rest (they keep it sorted) until
+    // they are many.
     std::vector<Run> m_selected;
     std::vector<Run> m_rest;
+    size_t m_emptyRest = 0;
     size_t m_size = 0;
     // Scratch of the selection and the merge.
     std::vector<StripSelector::ValueRun> m_values;
     std::vector<std::int64_t> m_chosen;
     std::vector<Run> m_next;
-    std::vector<int> m_prefixOfKind;
     // Fill position: the runs before it in the selected block or the rest
     // have no record left.
     size_t m_firstSelected = 0;
@@ -79,7 +88,7 @@ private:
     // emptied since only makes them err on the short side.
     std::vector<int> m_shortestSelected;
     std::vector<int> m_shortestRest;
-    bool m_indexed = false;
+    bool m_restIndexed = false;
 };
 
 } // namespace lamira
