@@ -112,6 +112,11 @@ public:
     StripSearch Search = StripSearch::Fast;
     // Combinations per size the strip search may store; only tests lower it.
     std::uint64_t StripBound = StripCombinationBound;
+    // With the fast search, a material's groups are also cut on a second
+    // thread, from the last group backwards, while this one goes forwards;
+    // each group done there is shown and taken over in its turn, so the
+    // maps, records, messages and progress are those of one thread.
+    bool Parallel = true;
 
     // --- the steps of one material ---------------------------------------
     // Turns, classifies (SheetHeight) and sorts RunDetails for cutting.
@@ -154,6 +159,13 @@ private:
     bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                         const AfterMap &afterMap);
     bool cutGroup(int number, OwnedMaps &maps, Progress &progress);
+    struct GroupRange;
+    struct GroupShare;
+    // Cuts one group on a second thread, on copies of its records.
+    void cutGroupAside(const GroupRange &group, GroupShare &share, size_t slot);
+    // Plays the progress of a group cut aside onto `progress` as it comes;
+    // true once the group is cut, false when cancelled or the cut failed.
+    bool takeGroup(GroupShare &share, size_t slot, Progress &progress);
     // Cuts GroupDetails once at each of `lengths` sheet lengths of
     // RunSheetHeight, RunSheetWidth moving by `step`, and appends the series
     // with the least SeriesArea to `maps` (ties go to the shorter length).

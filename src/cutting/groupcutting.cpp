@@ -241,6 +241,7 @@ bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
     progress.Pos1 = 0;
     progress.Pos2 = 0;
     progress.Max1 = lengths;
+    progress.Max2 = int(GroupDetails.size());
     progress.Refresh(Progress::Start);
     progress.SetParts(Progress::FirstBar | Progress::SecondBar | Progress::CancelButton);
 
@@ -360,27 +361,6 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
 
     for (auto &map : best)
         maps.push_back(std::move(map));
-    return true;
-}
-
-bool CutRun::CutGroups(OwnedMaps &maps, Progress &progress)
-{
-    int number = 0;
-    for (size_t start = 0; start < RunDetails.size();) {
-        const int height = RunDetails[start]->SheetHeight;
-        size_t end = start;
-        while (end < RunDetails.size() && RunDetails[end]->SheetHeight == height)
-            ++end;
-        if (height != 0) {
-            // Details reported as fitting no sheet belong to no group.
-            GroupDetails.assign(RunDetails.begin() + std::ptrdiff_t(start),
-                                RunDetails.begin() + std::ptrdiff_t(end));
-            RunSheetHeight = height;
-            if (!cutGroup(++number, maps, progress))
-                return false;
-        }
-        start = end;
-    }
     return true;
 }
 
