@@ -118,6 +118,40 @@ std::string cut(const CutJob &job, CutRun::StripSearch search, std::uint64_t bou
     return describe(run, outcome);
 }
 
+// Every call a run makes on its progress display, with the figures shown;
+// cancels at the given refresh.
+class TraceProgress final : public lamira::Progress
+{
+public:
+    explicit TraceProgress(int cancelAt) : m_cancelAt(cancelAt) {}
+    mutable std::string trace;
+
+    void SetParts(int flags) override { note('P', flags); }
+    void Refresh(int mode) override
+    {
+        note('R', mode);
+        if (m_cancelAt > 0 && ++m_refreshes >= m_cancelAt)
+            m_cancelled = true;
+    }
+    bool Cancelled() const override
+    {
+        note('C', m_cancelled);
+        return m_cancelled;
+    }
+
+private:
+    void note(char call, int value) const
+    {
+        trace += call + std::to_string(value) + ' ' + Caption + '|' + Name1 + '|' + Text1 + '|' +
+                 Name2 + '|' + Text2 + ' ' + std::to_string(Pos1) + '/' + std::to_string(Max1) +
+                 ' ' + std::to_string(Pos2) + '/' + std::to_string(Max2) + '\n';
+    }
+
+    int m_cancelAt;
+    int m_refreshes = 0;
+    bool m_cancelled = false;
+};
+
 } // namespace
 
 // The fast run against the plain one (one record at a time, a full sort per
@@ -130,6 +164,8 @@ class TestFastReference : public QObject
 private slots:
     void sameResults_data();
     void sameResults();
+    void secondThreadAsOne_data();
+    void secondThreadAsOne();
 };
 
 void TestFastReference::sameResults_data()
@@ -167,6 +203,42 @@ void TestFastReference::sameResults()
                                  .arg(QString::fromStdString(fast.substr(at, 60)))
                                  .arg(QString::fromStdString(reference.substr(at, 60)))));
         }
+    }
+}
+
+// A material's groups cut on two threads give what one thread gives: the
+// same maps, records and messages, the same calls on the progress display,
+// and a cancel at the same refresh ends the run at the same point.
+void TestFastReference::secondThreadAsOne_data()
+{
+    QTest::addColumn<int>("cancelAt");
+    QTest::newRow("to the end") << 0;
+    QTest::newRow("cancel early") << 5;
+    QTest::newRow("cancel later") << 300;
+}
+
+void TestFastReference::secondThreadAsOne()
+{
+    QFETCH(int, cancelAt);
+    std::mt19937 rng(7);
+    for (int j = 0; j < 60; ++j) {
+        const CutJob job = randomJob(rng, 120);
+        std::string result[2];
+        std::string trace[2];
+        for (int parallel = 0; parallel < 2; ++parallel) {
+            CutRun run;
+            run.Parallel = parallel == 1;
+            TraceProgress progress(cancelAt);
+            const lamira::CutOutcome outcome = run.Run(job, progress);
+            trace[parallel] = progress.trace;
+            // After a cancel the records of the group being cut are not
+            // compared: one thread leaves them half turned.
+            result[parallel] = outcome == lamira::CutOutcome::Cancelled
+                                   ? std::to_string(run.Maps.size())
+                                   : describe(run, outcome);
+        }
+        QVERIFY2(trace[0] == trace[1], qPrintable(QStringLiteral("job %1: progress differs").arg(j)));
+        QVERIFY2(result[0] == result[1], qPrintable(QStringLiteral("job %1: results differ").arg(j)));
     }
 }
 
