@@ -5,7 +5,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
+#include <random>
+#include <string>
 
 using lamira::CTree;
 using lamira::CutRun;
@@ -76,6 +79,78 @@ private:
     std::deque<Detail> m_records;
 };
 
+// The shortening as first written: every pass sorts all maps, walks every
+// free tail again for each comparison and orders each run by a stable sort.
+void plainShorten(OwnedMaps &maps)
+{
+    std::vector<CTree *> run;
+    bool repeat = true;
+    while (repeat) {
+        repeat = false;
+        lamira::SortMaps(maps);
+        for (size_t start = 0; start < maps.size();) {
+            const int width = maps[start]->Width;
+            const int height = maps[start]->Height;
+            run.clear();
+            size_t end = start;
+            for (; end < maps.size() && maps[end]->Width == width && maps[end]->Height == height;
+                 ++end)
+                run.push_back(maps[end].get());
+            start = end;
+            std::stable_sort(run.begin(), run.end(), [](const CTree *a, const CTree *b) {
+                return a->LastRightFree() > b->LastRightFree();
+            });
+            if (run.size() < 30) {
+                const int tail = run.back()->LastRightFree();
+                if (tail > 0 && width - tail > 1250) {
+                    for (CTree *map : run)
+                        map->ShrinkRight(*map, tail);
+                }
+            } else {
+                const int tail = run[14]->LastRightFree();
+                if (tail > 0 && width - tail > 1250) {
+                    for (size_t k = 0; k < 15; ++k)
+                        run[k]->ShrinkRight(*run[k], tail);
+                    repeat = true;
+                }
+            }
+        }
+    }
+    lamira::SortMaps(maps);
+}
+
+// The merging as first written: every map takes in the later maps of its
+// layout, erased one by one.
+void plainMerge(OwnedMaps &maps)
+{
+    for (size_t i = 0; i < maps.size(); ++i) {
+        for (size_t j = i + 1; j < maps.size();) {
+            if (lamira::SameLayout(*maps[i], *maps[j])) {
+                ++maps[i]->Count;
+                maps.erase(maps.begin() + std::ptrdiff_t(j));
+            } else {
+                ++j;
+            }
+        }
+    }
+}
+
+// Sizes, counts, details and layouts of the maps in order.
+std::string mapsText(const OwnedMaps &maps)
+{
+    std::string text;
+    for (const auto &map : maps) {
+        std::vector<Detail *> items;
+        map->CollectDetails(items);
+        text += std::to_string(map->Width) + 'x' + std::to_string(map->Height) + '*' +
+                std::to_string(map->Count) + ':' + std::to_string(map->LastRightFree());
+        for (const Detail *d : items)
+            text += ' ' + d->Name;
+        text += '\n';
+    }
+    return text;
+}
+
 } // namespace
 
 class TestPasses : public QObject
@@ -88,6 +163,7 @@ private slots:
     void shortenSheets();
     void shortenLongRun();
     void mergeMaps();
+    void shortenAndMergeAsPlain();
     void storeViewsAndReplace();
     void optimizeMapsThreshold();
     void optimizeMapsLengths_data();
@@ -172,6 +248,54 @@ void TestPasses::shortenLongRun()
     QCOMPARE(m.count(2990, 2000), 16);
     QCOMPARE(m.count(2830, 2000), 15);
     QCOMPARE(m.maps.front()->Width, 2990); // sorted again at the end
+}
+
+// The shortening and merging give what the plain procedures give, on
+// random lists with long runs of one size, repeated layouts and many tails.
+void TestPasses::shortenAndMergeAsPlain()
+{
+    std::mt19937 rng(11);
+    auto uniform = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    for (int list = 0; list < 60; ++list) {
+        Material m;
+        OwnedMaps plain;
+        // Lengths 50 mm apart and tails in 50 mm steps, so that shortened
+        // sheets meet sheets of the size they come to and tails tie.
+        const int sizes = uniform(1, 4);
+        for (int s = 0; s < sizes; ++s) {
+            const int width = 1300 + 50 * uniform(0, 8);
+            const int height = uniform(0, 1) ? 1000 : 2000;
+            const int count = uniform(0, 2) ? uniform(1, 20) : uniform(30, 120);
+            for (int c = 0; c < count; ++c) {
+                const int tail = 50 * uniform(0, 4);
+                const std::string name = "d" + std::to_string(m.maps.size());
+                CTree *map = uniform(0, 3) ? m.withTail(width, height, tail)
+                                           : m.sheet(width, height,
+                                                     {m.detail(width - tail - 404, height, height,
+                                                               name.c_str()),
+                                                      m.detail(400, height / 2, height)});
+                map->Piece->Item->Name = name;
+                plain.push_back(map->Clone(nullptr));
+            }
+        }
+        // Now and then the list is not sorted by size to begin with.
+        if (uniform(0, 1)) {
+            std::shuffle(m.maps.begin(), m.maps.end(), rng);
+            plain.clear();
+            for (const auto &map : m.maps)
+                plain.push_back(map->Clone(nullptr));
+        }
+        lamira::ShortenSheets(m.maps);
+        plainShorten(plain);
+        QCOMPARE(mapsText(m.maps), mapsText(plain));
+        lamira::MergeMaps(m.maps);
+        plainMerge(plain);
+        QCOMPARE(mapsText(m.maps), mapsText(plain));
+        for (size_t i = 0; i < plain.size(); ++i)
+            QVERIFY(lamira::SameLayout(*m.maps[i], *plain[i]));
+    }
 }
 
 void TestPasses::mergeMaps()
