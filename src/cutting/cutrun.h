@@ -7,6 +7,7 @@
 #include "cutting/stripselect.h"
 #include "cutting/worklist.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -112,10 +113,13 @@ public:
     StripSearch Search = StripSearch::Fast;
     // Combinations per size the strip search may store; only tests lower it.
     std::uint64_t StripBound = StripCombinationBound;
-    // With the fast search, a material's groups are also cut on a second
-    // thread, from the last group backwards, while this one goes forwards;
-    // each group done there is shown and taken over in its turn, so the
-    // maps, records, messages and progress are those of one thread.
+    // With the fast search, a second thread helps: a material's groups are
+    // also cut there, from the last group backwards, while this thread goes
+    // forwards; within a group, the next sheet length is cut there from the
+    // turns the current one starts with, and taken over when the current
+    // length leaves every record as it found it. Whatever is taken over is
+    // shown in its turn, so the maps, records, messages and progress are
+    // those of one thread.
     bool Parallel = true;
 
     // --- the steps of one material ---------------------------------------
@@ -135,6 +139,7 @@ public:
     bool Consolidate(OwnedMaps &maps, Progress &progress);
 
 private:
+    friend class LengthsAhead;
     enum class Resort
     {
         Stable,
@@ -186,6 +191,8 @@ private:
     std::vector<Detail *> m_scratch;
     std::vector<Detail *> m_merge;
     WorkList m_work;
+    // Groups are being cut on a second thread (see CutGroups).
+    std::atomic<bool> m_asideBusy{false};
 };
 
 } // namespace lamira

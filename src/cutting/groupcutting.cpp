@@ -1,8 +1,11 @@
 // Continues class CutRun (cutrun.h): cutting the groups at a series of sheet lengths.
 
 #include "cutting/cutrun.h"
+#include "cutting/lengthsahead.h"
 
 #include <algorithm>
+#include <memory>
+#include <thread>
 
 namespace lamira {
 
@@ -248,34 +251,6 @@ bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
     return cutLengths(lengths, 50, Advance::AfterEach, maps, progress);
 }
 
-namespace {
-
-// What a cut run changes in a record: its orientation and placed flag.
-struct Pose
-{
-    int Width = 0;
-    int Height = 0;
-    bool IsPlaced = false;
-};
-
-void savePoses(const std::vector<Detail *> &details, std::vector<Pose> &poses)
-{
-    poses.resize(details.size());
-    for (size_t i = 0; i < details.size(); ++i)
-        poses[i] = Pose{details[i]->Width, details[i]->Height, details[i]->IsPlaced};
-}
-
-void restorePoses(const std::vector<Detail *> &details, const std::vector<Pose> &poses)
-{
-    for (size_t i = 0; i < details.size(); ++i) {
-        details[i]->Width = poses[i].Width;
-        details[i]->Height = poses[i].Height;
-        details[i]->IsPlaced = poses[i].IsPlaced;
-    }
-}
-
-} // namespace
-
 bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
                         Progress &progress)
 {
@@ -304,6 +279,16 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         progress.Refresh(Progress::Update);
         return true;
     };
+    // While a length is cut here, the next one is cut on a second thread
+    // from the same turns; it is taken over when this length turned no
+    // record for good. Not while groups are cut on that thread already.
+    std::unique_ptr<LengthsAhead> ahead;
+    if (measureOnly && Parallel && lengths >= 2 && !m_asideBusy &&
+        std::thread::hardware_concurrency() >= 2)
+        ahead = std::make_unique<LengthsAhead>(*this, GroupDetails, RunSheetHeight);
+    int aheadLength = -1;
+    std::vector<Pose> aheadTurns;
+    std::vector<Pose> afterPoses;
     for (int k = 0; k < lengths; ++k) {
         if (advance == Advance::BeforeEach)
             RunSheetWidth += step;
@@ -314,10 +299,32 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         series.clear();
         double area = 0;
         if (measureOnly)
-            savePoses(GroupDetails, startPoses);
-        if (!buildMaps(work, measureOnly ? nullptr : &series, &area, Resort::Stable, afterMap)) {
+            SavePoses(GroupDetails, startPoses);
+        auto taken = LengthsAhead::Taken::Failed;
+        if (aheadLength == k) {
+            if (SameTurns(startPoses, aheadTurns))
+                taken = ahead->Take(afterMap, area, afterPoses);
+            else
+                ahead->Drop();
+            aheadLength = -1;
+        }
+        if (taken == LengthsAhead::Taken::Stopped) {
             progress.Refresh(Progress::Finish);
             return false;
+        }
+        if (taken == LengthsAhead::Taken::Done) {
+            RestorePoses(GroupDetails, afterPoses);
+        } else {
+            if (ahead && k + 1 < lengths) {
+                ahead->Start(RunSheetWidth + step, startPoses);
+                aheadLength = k + 1;
+                aheadTurns = startPoses;
+            }
+            if (!buildMaps(work, measureOnly ? nullptr : &series, &area, Resort::Stable,
+                           afterMap)) {
+                progress.Refresh(Progress::Finish);
+                return false;
+            }
         }
         if (!measureOnly)
             area = SeriesArea(series);
@@ -340,8 +347,8 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
 
     if (measureOnly && lengths > 0) {
         std::vector<Pose> lastPoses;
-        savePoses(GroupDetails, lastPoses);
-        restorePoses(GroupDetails, bestPoses);
+        SavePoses(GroupDetails, lastPoses);
+        RestorePoses(GroupDetails, bestPoses);
         const int lastWidth = RunSheetWidth;
         RunSheetWidth = bestWidth;
         work = GroupDetails;
@@ -350,7 +357,7 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         double area = 0;
         const bool done = buildMaps(work, &best, &area, Resort::Stable,
                                     [&progress](size_t) { return !progress.Cancelled(); });
-        restorePoses(GroupDetails, lastPoses);
+        RestorePoses(GroupDetails, lastPoses);
         RunSheetWidth = lastWidth;
         if (!done) {
             progress.Refresh(Progress::Finish);

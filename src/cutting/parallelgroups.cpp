@@ -151,6 +151,7 @@ void CutRun::cutGroupAside(const GroupRange &group, GroupShare &share, size_t sl
         helper.SawWidth = SawWidth;
         helper.Search = Search;
         helper.StripBound = StripBound;
+        helper.Parallel = false; // this is the second thread already
         helper.RunSheetHeight = group.height;
         for (Detail &d : slot.copies)
             helper.GroupDetails.push_back(&d);
@@ -251,7 +252,13 @@ bool CutRun::CutGroups(OwnedMaps &maps, Progress &progress)
     } join{share, aside};
     if (Parallel && Search == StripSearch::Fast && groups.size() >= 2 &&
         std::thread::hardware_concurrency() >= 2) {
+        m_asideBusy = true;
         aside = std::thread([this, &groups, &share] {
+            struct Idle
+            {
+                std::atomic<bool> &busy;
+                ~Idle() { busy = false; }
+            } idle{m_asideBusy};
             for (size_t g = groups.size(); g-- > 1;) {
                 {
                     std::lock_guard lock(share.mutex);
