@@ -35,16 +35,21 @@ bool openJob(TMainForm &form, const QString &path)
 
     auto run = std::make_unique<CutRun>();
     NullProgress noWindow;
-    Progress &progress = form.infoProgress() ? static_cast<Progress &>(*form.infoProgress())
-                                             : static_cast<Progress &>(noWindow);
+    Progress &display = form.infoProgress() ? static_cast<Progress &>(*form.infoProgress())
+                                            : static_cast<Progress &>(noWindow);
+    // As "В раскрой": the whole run is one operation on the progress window.
+    WholeOperationProgress progress(display);
     CutOutcome outcome = CutOutcome::Cancelled;
     try {
-        outcome = run->Run(job, progress, [&form](const std::string &text) {
+        outcome = run->Run(job, progress, [&form, &progress](const std::string &text) {
+            progress.End();
             showInformation(QString::fromUtf8(text.data(), qsizetype(text.size())), &form);
         });
     } catch (const OperationCancelled &) {
+        progress.End();
         return false;
     }
+    progress.End();
     if (outcome != CutOutcome::Done)
         return false;
     form.deepenRun(*run);

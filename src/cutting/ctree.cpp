@@ -238,7 +238,7 @@ public:
     }
     bool keep(void *node)
     {
-        constexpr size_t MaxKept = size_t(1) << 20;
+        constexpr size_t MaxKept = size_t(1) << 16;
         if (m_count >= MaxKept)
             return false;
         m_top = new (node) Link{m_top};
