@@ -31,6 +31,22 @@ struct Figures
     int maps = 0;
     double fill = 0;
     std::uint64_t digest = 0;
+    // The longest time from a cancel to the end of the run, over cancels at
+    // a fifth, two fifths, ... of the run's time; 0 when not measured.
+    double cancelSeconds = 0;
+};
+
+// Cancels from a given moment on.
+class CancelAt final : public lamira::Progress
+{
+public:
+    explicit CancelAt(std::chrono::steady_clock::time_point when) : m_when(when) {}
+    void SetParts(int) override {}
+    void Refresh(int) override {}
+    bool Cancelled() const override { return std::chrono::steady_clock::now() >= m_when; }
+
+private:
+    std::chrono::steady_clock::time_point m_when;
 };
 
 // A digest of everything a result consists of: every map's size and count,
@@ -105,6 +121,20 @@ Figures cut(const Shape &shape, std::uint32_t seed, CutRun::StripSearch search)
     f.peakKb = usage.ru_maxrss;
     f.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                    double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    if (search == CutRun::StripSearch::Fast && f.seconds > 0.2) {
+        for (int fifth = 1; fifth <= 4; ++fifth) {
+            CutRun again;
+            const auto begin = std::chrono::steady_clock::now();
+            const auto when = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(f.seconds * fifth / 5));
+            CancelAt cancel(when);
+            again.Run(job, cancel);
+            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() -
+                                                              when)
+                                    .count();
+            f.cancelSeconds = std::max(f.cancelSeconds, late);
+        }
+    }
     return f;
 }
 
@@ -237,17 +267,17 @@ int main(int argc, char **argv)
     }
 
     std::printf("seed %u\n", seed);
-    std::printf("%-16s %7s %9s %8s %8s %7s %6s %7s %-16s %11s %7s %9s\n", "job", "details",
-                "time s", "cpu s", "peak MB", "sheets", "maps", "fill %", "digest", "ref cpu s",
-                "ratio", "identical");
+    std::printf("%-16s %7s %9s %8s %8s %7s %6s %7s %-16s %8s %11s %7s %9s\n", "job", "details",
+                "time s", "cpu s", "peak MB", "sheets", "maps", "fill %", "digest", "cancel s",
+                "ref cpu s", "ratio", "identical");
     for (const Shape &shape : shapes) {
         if (!only.empty() && only != shape.name)
             continue;
         const Figures fast = measure(shape, seed, CutRun::StripSearch::Fast);
-        std::printf("%-16s %7d %9.3f %8.3f %8.1f %7d %6d %7.2f %016llx", shape.name,
+        std::printf("%-16s %7d %9.3f %8.3f %8.1f %7d %6d %7.2f %016llx %8.3f", shape.name,
                     shape.copies, fast.seconds, fast.cpuSeconds, double(fast.peakKb) / 1024,
                     fast.sheets, fast.maps, fast.fill,
-                    static_cast<unsigned long long>(fast.digest));
+                    static_cast<unsigned long long>(fast.digest), fast.cancelSeconds);
         std::fflush(stdout);
         if (withReference && shape.reference) {
             const Figures ref = measure(shape, seed, CutRun::StripSearch::Reference);
