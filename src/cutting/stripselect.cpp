@@ -137,6 +137,47 @@ bool StripSelector::leaf(int s, int last, std::int64_t pre, int base)
     return false;
 }
 
+// Steps i..b of a loop (i < b <= last) that differ only in their own stored
+// total, which grows with i, settled at once: the best total among them by
+// binary search, the count as the difference of two loop counts (loopCount
+// of the steps left). True when the loop ends there (done: the capacity was
+// hit), else i moves to b; false without change where the bound may fall
+// inside the stretch, which is then walked step by step.
+template <class Count, class Stored>
+bool StripSelector::settle(int &i, int b, int last, const Count &loopCount, const Stored &stored,
+                           int fixedCount, int base, bool &done)
+{
+    const std::uint64_t fromI = loopCount(last - i + 1);
+    if (fromI >= Saturated)
+        return false;
+    const std::uint64_t inStretch = fromI - loopCount(last - b);
+    if (m_count + inStretch > m_bound)
+        return false;
+    const int over = firstAbove(i, b + 1, stored, m_cap);
+    if (over > i) {
+        const std::int64_t top = stored(over - 1);
+        if (top > m_best) {
+            const int f = firstAbove(i, over, stored, top - 1);
+            record(fixedCount, base + f);
+            if (top == m_cap) {
+                done = true;
+                return true;
+            }
+            m_best = top;
+        }
+    }
+    done = false;
+    if (over <= b) {
+        m_count = satAdd(m_count, fromI);
+        return true;
+    }
+    m_count += inStretch;
+    if (b == last)
+        return true;
+    i = b;
+    return false;
+}
+
 bool StripSelector::combine(int d, int s, std::int64_t pre)
 {
     const int e = m_e;
@@ -198,37 +239,8 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
         const int b = std::min(last, runEnd - 2 * d - (tailChild ? 2 : 1));
         if (b <= i)
             return false;
-        const std::uint64_t fromI = combineCount(r, last - i + 1);
-        if (fromI >= Saturated)
-            return false;
-        const std::uint64_t inStretch = fromI - combineCount(r, last - b);
-        if (m_count + inStretch > m_bound)
-            return false; // the bound falls inside: step by step
-        const int over = firstAbove(i, b + 1, stored, m_cap);
-        if (over > i) {
-            const std::int64_t top = stored(over - 1);
-            if (top > m_best) {
-                const int f = firstAbove(i, over, stored, top - 1);
-                record(d, 2 * d + f);
-                if (top == m_cap) {
-                    done = true;
-                    return true;
-                }
-                m_best = top;
-            }
-        }
-        if (over <= b) {
-            m_count = satAdd(m_count, fromI);
-            done = false;
-            return true;
-        }
-        m_count += inStretch;
-        if (b == last) {
-            done = false;
-            return true;
-        }
-        i = b;
-        return false;
+        return settle(i, b, last, [&](int m) { return combineCount(r, m); }, stored, d, 2 * d,
+                      done);
     };
 
     for (int i = s; i <= last; ++i) {
@@ -345,37 +357,8 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
         const int b = std::min(last, runEnd - 2 * d - 2);
         if (b <= i)
             return false;
-        const std::uint64_t fromI = tailCount(r, last - i + 1);
-        if (fromI >= Saturated)
-            return false;
-        const std::uint64_t inStretch = fromI - tailCount(r, last - b);
-        if (m_count + inStretch > m_bound)
-            return false;
-        const int over = firstAbove(i, b + 1, stored, m_cap);
-        if (over > i) {
-            const std::int64_t top = stored(over - 1);
-            if (top > m_best) {
-                const int f = firstAbove(i, over, stored, top - 1);
-                record(d + 1, 2 * d + 1 + f);
-                if (top == m_cap) {
-                    done = true;
-                    return true;
-                }
-                m_best = top;
-            }
-        }
-        if (over <= b) {
-            m_count = satAdd(m_count, fromI);
-            done = false;
-            return true;
-        }
-        m_count += inStretch;
-        if (b == last) {
-            done = false;
-            return true;
-        }
-        i = b;
-        return false;
+        return settle(i, b, last, [&](int m) { return tailCount(r, m); }, stored, d + 1,
+                      2 * d + 1, done);
     };
 
     for (int i = s; i <= last; ++i) {

@@ -54,6 +54,9 @@ private:
     bool tail(int d, int s, std::int64_t pre);
     bool leaf(int s, int last, std::int64_t pre, int base);
     void record(int fixedCount, int start);
+    template <class Count, class Stored>
+    bool settle(int &i, int b, int last, const Count &loopCount, const Stored &stored,
+                int fixedCount, int base, bool &done);
     std::uint64_t tailCount(int r, int m) const;
     std::uint64_t combineCount(int r, int m) const;
     void growCounts(int rows, int cols);
