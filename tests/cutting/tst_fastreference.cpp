@@ -61,6 +61,17 @@ CutJob randomJob(std::mt19937 &rng, int maxCopies)
             job.Rows.push_back(row);
             copies += row.Quantity * row.ProductQuantity;
         }
+        // The same length with another width or grain now and then: records
+        // of equal length that are not interchangeable.
+        if (uniform(0, 3) == 0) {
+            row.Name += "в";
+            if (uniform(0, 1))
+                row.Height = std::max(40, row.Height - uniform(1, 300));
+            else
+                row.Texture = !row.Texture;
+            job.Rows.push_back(row);
+            copies += row.Quantity * row.ProductQuantity;
+        }
     }
     return job;
 }
