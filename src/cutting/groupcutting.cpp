@@ -4,6 +4,7 @@
 #include "cutting/lengthsahead.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <thread>
 
@@ -284,8 +285,15 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
     // record for good. Not while groups are cut on that thread already.
     std::unique_ptr<LengthsAhead> ahead;
     if (measureOnly && Parallel && lengths >= 2 && !m_asideBusy &&
-        std::thread::hardware_concurrency() >= 2)
-        ahead = std::make_unique<LengthsAhead>(*this, GroupDetails, RunSheetHeight);
+        std::thread::hardware_concurrency() >= 2) {
+        try {
+            ahead = std::make_unique<LengthsAhead>(*this, GroupDetails, RunSheetHeight);
+        } catch (const std::exception &) {
+            // No second thread to be had (or no memory for the copies): one
+            // thread cuts every length.
+            ahead.reset();
+        }
+    }
     int aheadLength = -1;
     std::vector<Pose> aheadTurns;
     std::vector<Pose> afterPoses;

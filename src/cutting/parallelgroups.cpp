@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace lamira {
@@ -253,22 +254,27 @@ bool CutRun::CutGroups(OwnedMaps &maps, Progress &progress)
     if (Parallel && Search == StripSearch::Fast && groups.size() >= 2 &&
         std::thread::hardware_concurrency() >= 2) {
         m_asideBusy = true;
-        aside = std::thread([this, &groups, &share] {
-            struct Idle
-            {
-                std::atomic<bool> &busy;
-                ~Idle() { busy = false; }
-            } idle{m_asideBusy};
-            for (size_t g = groups.size(); g-- > 1;) {
+        try {
+            aside = std::thread([this, &groups, &share] {
+                struct Idle
                 {
-                    std::lock_guard lock(share.mutex);
-                    if (share.stop || share.slots[g].owner != Owner::Free)
-                        return;
-                    share.slots[g].owner = Owner::Aside;
+                    std::atomic<bool> &busy;
+                    ~Idle() { busy = false; }
+                } idle{m_asideBusy};
+                for (size_t g = groups.size(); g-- > 1;) {
+                    {
+                        std::lock_guard lock(share.mutex);
+                        if (share.stop || share.slots[g].owner != Owner::Free)
+                            return;
+                        share.slots[g].owner = Owner::Aside;
+                    }
+                    cutGroupAside(groups[g], share, g);
                 }
-                cutGroupAside(groups[g], share, g);
-            }
-        });
+            });
+        } catch (const std::system_error &) {
+            // No second thread to be had: this one cuts every group.
+            m_asideBusy = false;
+        }
     }
 
     for (size_t g = 0; g < groups.size(); ++g) {
