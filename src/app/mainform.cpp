@@ -53,6 +53,10 @@ const QString NewOrderQuestion =
     QStringLiteral("Если вы хотите сохранить изменения заказа нажмите кнопку \"Да\"\n"
                    "Если вы хотите начать новый заказ без сохранения нажмите кнопку \"Нет\"\n"
                    "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"");
+const QString OpenOrderQuestion =
+    QStringLiteral("Если вы хотите сохранить изменения заказа нажмите кнопку \"Да\"\n"
+                   "Если вы хотите открыть другой заказ без сохранения нажмите кнопку \"Нет\"\n"
+                   "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"");
 const QString HelpFileName = QStringLiteral("HELP Lamira 2.0 SE.chm");
 
 // The hourglass while the cut run works, whichever way it ends.
@@ -220,13 +224,14 @@ bool TMainForm::stored(std::optional<lamira::OpenOrder::Stored> outcome)
     return false;
 }
 
-bool TMainForm::mayLeaveOpenOrder()
+bool TMainForm::mayLeaveOpenOrder(bool forAnother)
 {
     if (!orderAsShown().isModified())
         return true;
+    QWidget *parent = forAnother && m_ordersForm ? static_cast<QWidget *>(m_ordersForm) : this;
     const lamira::MessageAnswer answer = lamira::askQuestion(
-        NewOrderQuestion, QStringLiteral("Предупреждение"), lamira::MessageButtons::YesNoCancel,
-        lamira::MessageIcon::Question, this);
+        forAnother ? OpenOrderQuestion : NewOrderQuestion, QStringLiteral("Предупреждение"),
+        lamira::MessageButtons::YesNoCancel, lamira::MessageIcon::Question, parent);
     if (answer == lamira::MessageAnswer::Cancel)
         return false;
     if (answer == lamira::MessageAnswer::No)
@@ -234,7 +239,7 @@ bool TMainForm::mayLeaveOpenOrder()
     // "Да": only an order that is stored may go; one that cannot be stays
     // on screen to be completed.
     if (!m_order->Header.isComplete()) {
-        lamira::showInformation(IncompleteOrder, this);
+        lamira::showInformation(IncompleteOrder, parent);
         return false;
     }
     return storeOpenOrder();
@@ -263,6 +268,9 @@ void TMainForm::OpenItemClick()
 
 void TMainForm::OKButtonClick(const lamira::OrderListEntry &order)
 {
+    // Loading replaces the sheet: unsaved changes are not dropped unasked.
+    if (!mayLeaveOpenOrder(true))
+        return;
     lamira::NullProgress noWindow;
     lamira::Progress &progress =
         m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;

@@ -272,10 +272,10 @@ private:
     // number yet (the sheet then shows the number it got); false when it
     // was not stored.
     bool storeOpenOrder();
-    // Before "Новый" replaces an order with unsaved changes: the user saves
-    // them ("Да"), drops them ("Нет") or stays ("Отмена"). True when the
-    // sheet may be emptied.
-    bool mayLeaveOpenOrder();
+    // Before "Новый" (or, forAnother, the order list's "OK") replaces an
+    // order with unsaved changes: the user saves them ("Да"), drops them
+    // ("Нет") or stays ("Отмена"). True when the sheet may be replaced.
+    bool mayLeaveOpenOrder(bool forAnother = false);
     void saveAsNewOrder(const QString &name);
     // Builds and previews one of the four reports (a lamira::ReportKind).
     void showReport(int kind);

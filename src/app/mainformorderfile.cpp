@@ -83,6 +83,9 @@ void TMainForm::N14Click()
     const QList<lamira::OrderProduct> products =
         lamira::sheetProductsFromOrderFile(order, orderSheet()->decimalPoint());
     const lamira::OrderHeader texts{{}, order.name, {}, order.delivery, order.customer, order.comment};
+    // The file starts a new order: unsaved changes are not dropped unasked.
+    if (!mayLeaveOpenOrder())
+        return;
     const QString today = TCalendarForm::dateText(QDate::currentDate());
     // The number and the creation date stay those of the new order.
     if (!lamira::guarded(this, [&] { m_order->startFromFile(today, texts, products); }))

@@ -75,6 +75,7 @@ private slots:
     void refusedFileLeavesTheSheet();
     void nonNumberStopsTheSave();
     void shortenedTextsAreTold();
+    void openingAFileAsksBeforeDroppingChanges();
 
 private:
     TMainForm *form() const { return m_windows->MainForm.get(); }
@@ -323,5 +324,32 @@ void OrderFileMenuTest::shortenedTextsAreTold()
     QCOMPARE(contentOf(path).size(), 1694);
 }
 
+// A file starts a new order: a typed order that was never stored is not
+// dropped unasked; "Отмена" keeps it, "Нет" drops it for the file's.
+void OrderFileMenuTest::openingAFileAsksBeforeDroppingChanges()
+{
+    typeKitchen();
+    form()->NumberEdit->setText("99");
+    m_dialogs->names << m_dir.filePath("кухня");
+    form()->N13->trigger();
+    const QString path = m_dir.filePath("кухня.dsc");
+    m_messages->clear();
+
+    m_messages->answer(MessageAnswer::Cancel);
+    m_dialogs->names << path;
+    form()->N14->trigger();
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY(m_messages->texts().at(0).contains("начать новый заказ без сохранения"));
+    QCOMPARE(form()->NumberEdit->text(), QString("99"));
+
+    m_messages->clear();
+    m_messages->answer(MessageAnswer::No);
+    m_dialogs->names << path;
+    form()->N14->trigger();
+    QCOMPARE(m_messages->texts().size(), 1);
+    QCOMPARE(form()->NumberEdit->text(), QString("1"));
+}
+
 QTEST_MAIN(OrderFileMenuTest)
 #include "tst_orderfilemenu.moc"
+

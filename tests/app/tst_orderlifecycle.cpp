@@ -41,6 +41,10 @@ const QString NewQuestion =
     "Если вы хотите сохранить изменения заказа нажмите кнопку \"Да\"\n"
     "Если вы хотите начать новый заказ без сохранения нажмите кнопку \"Нет\"\n"
     "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"";
+const QString OpenQuestion =
+    "Если вы хотите сохранить изменения заказа нажмите кнопку \"Да\"\n"
+    "Если вы хотите открыть другой заказ без сохранения нажмите кнопку \"Нет\"\n"
+    "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"";
 const QString ExitQuestion = "Если вы хотите выйти и сохранить данные нажмите кнопку \"Да\"\n"
                              "Если вы хотите выйти без сохранения нажмите кнопку \"Нет\"\n"
                              "Если вы хотите отменить выход нажмите кнопку \"Отмена\"";
@@ -124,6 +128,8 @@ private slots:
     void newOrderCancelsPendingDeletions();
     void newAsksBeforeDroppingChanges_data();
     void newAsksBeforeDroppingChanges();
+    void openAsksBeforeDroppingChanges_data();
+    void openAsksBeforeDroppingChanges();
     void exitPrompt_data();
     void exitPrompt();
     void exitSaveThatFailsKeepsTheWindow_data();
@@ -668,6 +674,44 @@ void OrderLifecycleTest::newAsksBeforeDroppingChanges()
     if (change == "row" && started)
         QCOMPARE(db().select("Select Width From Detail Where Name='Бок'").text("Width"),
                  QString("20001"));
+}
+
+// Loading another order from the list replaces the sheet: as with "Новый",
+// unsaved changes are saved, dropped or kept on the user's word.
+void OrderLifecycleTest::openAsksBeforeDroppingChanges_data()
+{
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("stored"); // the first order's name in the database afterwards
+    QTest::addColumn<QString>("shown");  // the order on the sheet afterwards
+
+    const QString first = "Кухня 'Модерн'";
+    const QString renamed = "Кухня 'Модерн' 2";
+    QTest::newRow("unchanged") << false << -1 << first << "Стол";
+    QTest::newRow("cancel") << true << int(MessageAnswer::Cancel) << first << renamed;
+    QTest::newRow("no") << true << int(MessageAnswer::No) << first << "Стол";
+    QTest::newRow("yes") << true << int(MessageAnswer::Yes) << renamed << "Стол";
+}
+
+void OrderLifecycleTest::openAsksBeforeDroppingChanges()
+{
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    lamira::OrderStore::insertCopy(db(), kitchen(), "Кухня 'Модерн'");
+    lamira::OrderStore::insertCopy(db(), kitchen(), "Стол");
+    showForm();
+    openOrder(0);
+    if (changed)
+        typeText(form()->NameEdit, " 2");
+    m_messages->clear();
+    if (answer >= 0)
+        m_messages->answer(MessageAnswer(answer));
+    openOrder(1);
+    QCOMPARE(m_messages->texts(), changed ? QStringList{OpenQuestion} : QStringList{});
+    QCOMPARE(db().select("Select Name From Orders Where [№]=1").text("Name"), stored);
+    QCOMPARE(form()->NameEdit->text(), shown);
 }
 
 void OrderLifecycleTest::exitPrompt_data()
