@@ -295,6 +295,7 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         }
     }
     int aheadLength = -1;
+    int aheadMisses = 0; // lengths cut ahead in a row that could not be taken
     std::vector<Pose> aheadTurns;
     std::vector<Pose> afterPoses;
     for (int k = 0; k < lengths; ++k) {
@@ -310,10 +311,16 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
             SavePoses(GroupDetails, startPoses);
         auto taken = LengthsAhead::Taken::Failed;
         if (aheadLength == k) {
-            if (SameTurns(startPoses, aheadTurns))
+            if (SameTurns(startPoses, aheadTurns)) {
                 taken = ahead->Take(afterMap, area, afterPoses);
-            else
+                aheadMisses = 0;
+            } else {
                 ahead->Drop();
+                // A group whose lengths keep turning records wastes the
+                // second core: it is cut here alone from then on.
+                if (++aheadMisses == 3)
+                    ahead.reset();
+            }
             aheadLength = -1;
         }
         if (taken == LengthsAhead::Taken::Stopped) {
