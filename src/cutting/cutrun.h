@@ -160,7 +160,6 @@ private:
     // their sheet area from the second map on.
     bool buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area, Resort resort,
                    const AfterMap &afterMap);
-    bool buildMapsExchange(std::vector<Detail *> &work, OwnedMaps &out, const AfterMap &afterMap);
     bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                         const AfterMap &afterMap);
     bool cutGroup(int number, OwnedMaps &maps, Progress &progress);
@@ -188,7 +187,6 @@ private:
     OwnedMaps m_materialMaps;     // the material being cut
     StripSelector m_selector;
     std::vector<char> m_flags;
-    std::vector<Detail *> m_scratch;
     std::vector<Detail *> m_merge;
     WorkList m_work;
     // Groups are being cut on a second thread (see CutGroups).

@@ -36,22 +36,6 @@ void sortLongerFirst(std::vector<Detail *> &list, std::vector<Detail *> &buffer)
     std::stable_sort(list.begin(), list.end(), longer);
 }
 
-// A stable sort by Width, longest first, of a block that is usually short.
-void sortBlock(std::vector<Detail *>::iterator first, std::vector<Detail *>::iterator last)
-{
-    if (last - first > 32) {
-        std::stable_sort(first, last, LongerFirst());
-        return;
-    }
-    for (auto i = first + (first != last ? 1 : 0); i < last; ++i) {
-        Detail *d = *i;
-        auto j = i;
-        for (; j != first && (*(j - 1))->Width < d->Width; --j)
-            *j = *(j - 1);
-        *j = d;
-    }
-}
-
 // The exchange sort of the sheet-group moves: every pair (i, j) is visited
 // and exchanged when the one at j is shorter. It sorts by Width, longest
 // first, but does not keep the order of equal Widths, and that order decides
@@ -143,10 +127,10 @@ bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort 
 bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area,
                        Resort resort, const AfterMap &afterMap)
 {
-    if (Search == StripSearch::Reference)
+    // The sheet-group moves re-cut a few sheets' details with the exchange
+    // sort, which keeps no order of equal lengths: the plain procedure.
+    if (Search == StripSearch::Reference || resort == Resort::Exchange)
         return buildMapsPlain(work, *out, resort, afterMap);
-    if (resort == Resort::Exchange)
-        return buildMapsExchange(work, *out, afterMap);
 
     // A list of one or two details is cut in the order handed in.
     if (work.size() >= 3)
@@ -174,55 +158,6 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area
             out->push_back(std::move(root));
         m_work.DropPlaced();
         if (afterMap && !afterMap(m_work.Size()))
-            return false;
-    }
-    return true;
-}
-
-bool CutRun::buildMapsExchange(std::vector<Detail *> &work, OwnedMaps &out,
-                               const AfterMap &afterMap)
-{
-    // The list is sorted after every map but the first list handed in.
-    bool sorted = false;
-    while (!work.empty()) {
-        // Length of the sorted block of selected details at the front; the
-        // details after it are sorted too.
-        size_t selected = 0;
-        if (work.size() >= 3) {
-            if (!sorted)
-                sortLongerFirst(work, m_merge);
-            selectStrip(work);
-            // Each selected detail in turn goes to the very front, so the
-            // selected block stands in reverse list order before it is sorted
-            // again; equal lengths therefore swap places. The rest keeps its
-            // sorted order and needs no sort.
-            m_scratch.clear();
-            for (size_t j = work.size(); j-- > 0;) {
-                if (m_flags[j])
-                    m_scratch.push_back(work[j]);
-            }
-            selected = m_scratch.size();
-            for (size_t j = 0; j < work.size(); ++j) {
-                if (!m_flags[j])
-                    m_scratch.push_back(work[j]);
-            }
-            work.swap(m_scratch);
-            sortBlock(work.begin(), work.begin() + std::ptrdiff_t(selected));
-        }
-
-        auto root =
-            CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material);
-        root->Fill(work);
-        if (root->IsLeaf())
-            return true;
-        out.push_back(std::move(root));
-
-        sorted = true;
-        work.erase(std::remove_if(work.begin(), work.end(),
-                                  [](const Detail *d) { return d->IsPlaced; }),
-                   work.end());
-        exchangeSort(work);
-        if (afterMap && !afterMap(work.size()))
             return false;
     }
     return true;
