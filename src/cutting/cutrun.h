@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,9 @@ private:
     bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                         const AfterMap &afterMap);
     bool cutGroup(int number, OwnedMaps &maps, Progress &progress);
+    // A run for the second thread that cuts the given records as a group of
+    // this run's material on sheets of the given height, on one thread.
+    std::unique_ptr<CutRun> helperFor(std::vector<Detail> &records, int sheetHeight) const;
     struct GroupRange;
     struct GroupShare;
     // Cuts one group on a second thread, on copies of its records.

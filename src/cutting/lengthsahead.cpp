@@ -34,15 +34,9 @@ bool SameTurns(const std::vector<Pose> &a, const std::vector<Pose> &b)
 }
 
 LengthsAhead::LengthsAhead(const CutRun &run, const std::vector<Detail *> &group, int sheetHeight)
-    : m_helper(std::make_unique<CutRun>())
 {
-    m_helper->SawWidth = run.SawWidth;
-    m_helper->Search = run.Search;
-    m_helper->StripBound = run.StripBound;
-    m_helper->Parallel = false;
-    m_helper->RunSheetHeight = sheetHeight;
-    // Only what the cut reads: sizes, texture and the material for the
-    // sheets (whose maps are dropped).
+    // Only what the cut reads: sizes and texture (the sheets' maps and
+    // their material are dropped).
     m_copies.resize(group.size());
     for (size_t i = 0; i < group.size(); ++i) {
         m_copies[i].Width = group[i]->Width;
@@ -50,8 +44,7 @@ LengthsAhead::LengthsAhead(const CutRun &run, const std::vector<Detail *> &group
         m_copies[i].Texture = group[i]->Texture;
         m_copies[i].SheetHeight = group[i]->SheetHeight;
     }
-    for (Detail &d : m_copies)
-        m_helper->GroupDetails.push_back(&d);
+    m_helper = run.helperFor(m_copies, sheetHeight);
     m_thread = std::thread([this] { work(); });
 }
 

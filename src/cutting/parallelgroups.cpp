@@ -140,6 +140,19 @@ void pointAtRecords(CTree &map, const std::vector<Detail> &copies, Detail *const
 
 } // namespace
 
+std::unique_ptr<CutRun> CutRun::helperFor(std::vector<Detail> &records, int sheetHeight) const
+{
+    auto helper = std::make_unique<CutRun>();
+    helper->SawWidth = SawWidth;
+    helper->Search = Search;
+    helper->StripBound = StripBound;
+    helper->Parallel = false; // it is the second thread itself
+    helper->RunSheetHeight = sheetHeight;
+    for (Detail &d : records)
+        helper->GroupDetails.push_back(&d);
+    return helper;
+}
+
 void CutRun::cutGroupAside(const GroupRange &group, GroupShare &share, size_t slotNo)
 {
     GroupSlot &slot = share.slots[slotNo];
@@ -148,17 +161,10 @@ void CutRun::cutGroupAside(const GroupRange &group, GroupShare &share, size_t sl
         slot.copies.reserve(group.end - group.begin);
         for (size_t i = group.begin; i < group.end; ++i)
             slot.copies.push_back(*RunDetails[i]);
-        CutRun helper;
-        helper.SawWidth = SawWidth;
-        helper.Search = Search;
-        helper.StripBound = StripBound;
-        helper.Parallel = false; // this is the second thread already
-        helper.RunSheetHeight = group.height;
-        for (Detail &d : slot.copies)
-            helper.GroupDetails.push_back(&d);
+        const auto helper = helperFor(slot.copies, group.height);
         ProgressRecord record(share.mutex, slot, share.stop);
-        cut = helper.cutGroup(group.number, slot.maps, record);
-        slot.sheetWidth = helper.RunSheetWidth;
+        cut = helper->cutGroup(group.number, slot.maps, record);
+        slot.sheetWidth = helper->RunSheetWidth;
     } catch (...) {
         // Out of memory, say: this thread cuts the group itself.
         cut = false;
