@@ -44,7 +44,8 @@ bool largerSize(const CTree &x, const CTree &y)
 struct Sheet
 {
     CTree *root = nullptr;
-    int tail = 0; // LastRightFree
+    size_t index = 0; // in the list handed in
+    int tail = 0;     // LastRightFree
     bool changed = false;
 };
 
@@ -55,8 +56,8 @@ template <class List> void shortenSheets(List &maps)
     sortMaps(maps);
     std::vector<Sheet> sheets;
     sheets.reserve(maps.size());
-    for (auto &map : maps)
-        sheets.push_back(Sheet{&rootOf(map), rootOf(map).LastRightFree(), false});
+    for (size_t i = 0; i < maps.size(); ++i)
+        sheets.push_back(Sheet{&rootOf(maps[i]), i, rootOf(maps[i]).LastRightFree(), false});
 
     // Each pass goes over the runs of one size in the order sorted by size;
     // a run is ordered by its tails on its own (stably), which leaves the
@@ -138,23 +139,9 @@ template <class List> void shortenSheets(List &maps)
     }
 
     // The maps in the order reached.
-    std::vector<size_t> position(maps.size());
-    {
-        std::vector<std::pair<const CTree *, size_t>> at;
-        at.reserve(sheets.size());
-        for (size_t i = 0; i < sheets.size(); ++i)
-            at.emplace_back(sheets[i].root, i);
-        std::sort(at.begin(), at.end());
-        for (size_t i = 0; i < maps.size(); ++i) {
-            const CTree *root = &rootOf(maps[i]);
-            const auto found = std::lower_bound(
-                at.begin(), at.end(), std::pair<const CTree *, size_t>{root, 0});
-            position[i] = found->second;
-        }
-    }
     List reordered(maps.size());
-    for (size_t i = 0; i < maps.size(); ++i)
-        reordered[position[i]] = std::move(maps[i]);
+    for (size_t i = 0; i < sheets.size(); ++i)
+        reordered[i] = std::move(maps[sheets[i].index]);
     maps = std::move(reordered);
 }
 
