@@ -229,35 +229,17 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
             ahead.reset();
         }
     }
-    int aheadLength = -1;
-    int aheadMisses = 0; // lengths cut ahead in a row that could not be taken
-    std::vector<Pose> aheadTurns;
     std::vector<Pose> afterPoses;
     for (int k = 0; k < lengths; ++k) {
         if (advance == Advance::BeforeEach)
             RunSheetWidth += step;
-        work = GroupDetails;
-        for (Detail *d : work)
-            d->IsPlaced = false;
-        progress.Max2 = int(work.size());
+        progress.Max2 = int(GroupDetails.size());
         series.clear();
         double area = 0;
         if (measureOnly)
             SavePoses(GroupDetails, startPoses);
-        auto taken = LengthsAhead::Taken::Failed;
-        if (aheadLength == k) {
-            if (SameTurns(startPoses, aheadTurns)) {
-                taken = ahead->Take(afterMap, area, afterPoses);
-                aheadMisses = 0;
-            } else {
-                ahead->Drop();
-                // A group whose lengths keep turning records wastes the
-                // second core: it is cut here alone from then on.
-                if (++aheadMisses == 3)
-                    ahead.reset();
-            }
-            aheadLength = -1;
-        }
+        const auto taken = ahead ? ahead->Take(k, startPoses, afterMap, area, afterPoses)
+                                 : LengthsAhead::Taken::No;
         if (taken == LengthsAhead::Taken::Stopped) {
             progress.Refresh(Progress::Finish);
             return false;
@@ -265,11 +247,11 @@ bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
         if (taken == LengthsAhead::Taken::Done) {
             RestorePoses(GroupDetails, afterPoses);
         } else {
-            if (ahead && k + 1 < lengths) {
-                ahead->Start(RunSheetWidth + step, startPoses);
-                aheadLength = k + 1;
-                aheadTurns = startPoses;
-            }
+            if (ahead && k + 1 < lengths)
+                ahead->Start(k + 1, RunSheetWidth + step, startPoses);
+            work = GroupDetails;
+            for (Detail *d : work)
+                d->IsPlaced = false;
             if (!buildMaps(work, measureOnly ? nullptr : &series, &area, Resort::Stable,
                            afterMap)) {
                 progress.Refresh(Progress::Finish);

@@ -22,7 +22,10 @@ void RestorePoses(const std::vector<Detail *> &details, const std::vector<Pose> 
     }
 }
 
-bool SameTurns(const std::vector<Pose> &a, const std::vector<Pose> &b)
+namespace {
+
+// The same orientations, record by record.
+bool sameTurns(const std::vector<Pose> &a, const std::vector<Pose> &b)
 {
     if (a.size() != b.size())
         return false;
@@ -32,6 +35,8 @@ bool SameTurns(const std::vector<Pose> &a, const std::vector<Pose> &b)
     }
     return true;
 }
+
+} // namespace
 
 LengthsAhead::LengthsAhead(const CutRun &run, const std::vector<Detail *> &group, int sheetHeight)
 {
@@ -59,7 +64,7 @@ LengthsAhead::~LengthsAhead()
     m_thread.join();
 }
 
-void LengthsAhead::Drop()
+void LengthsAhead::drop()
 {
     std::unique_lock lock(m_mutex);
     m_pending = false;
@@ -69,9 +74,12 @@ void LengthsAhead::Drop()
     m_done = false;
 }
 
-void LengthsAhead::Start(int sheetWidth, const std::vector<Pose> &turns)
+void LengthsAhead::Start(int length, int sheetWidth, const std::vector<Pose> &turns)
 {
-    Drop();
+    drop();
+    if (m_misses >= 3)
+        return;
+    m_length = length;
     std::lock_guard lock(m_mutex);
     m_sheetWidth = sheetWidth;
     m_turns = turns;
@@ -125,9 +133,19 @@ void LengthsAhead::work()
     }
 }
 
-LengthsAhead::Taken LengthsAhead::Take(const AfterMap &afterMap, double &area,
+LengthsAhead::Taken LengthsAhead::Take(int length, const std::vector<Pose> &turns,
+                                       const AfterMap &afterMap, double &area,
                                        std::vector<Pose> &after)
 {
+    if (length != m_length)
+        return Taken::No;
+    m_length = -1;
+    if (!sameTurns(turns, m_turns)) {
+        drop();
+        ++m_misses;
+        return Taken::No;
+    }
+    m_misses = 0;
     std::vector<size_t> batch;
     size_t next = 0;
     for (bool done = false; !done;) {
@@ -141,7 +159,7 @@ LengthsAhead::Taken LengthsAhead::Take(const AfterMap &afterMap, double &area,
         next += batch.size();
         for (size_t left : batch) {
             if (!afterMap(left)) {
-                Drop();
+                drop();
                 return Taken::Stopped;
             }
         }
@@ -149,7 +167,7 @@ LengthsAhead::Taken LengthsAhead::Take(const AfterMap &afterMap, double &area,
     std::lock_guard lock(m_mutex);
     m_done = false;
     if (!m_ok)
-        return Taken::Failed;
+        return Taken::No;
     area = m_area;
     after.resize(m_copies.size());
     for (size_t i = 0; i < m_copies.size(); ++i)

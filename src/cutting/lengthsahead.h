@@ -25,8 +25,6 @@ struct Pose
 
 void SavePoses(const std::vector<Detail *> &details, std::vector<Pose> &poses);
 void RestorePoses(const std::vector<Detail *> &details, const std::vector<Pose> &poses);
-// The same orientations, record by record.
-bool SameTurns(const std::vector<Pose> &a, const std::vector<Pose> &b);
 
 // Cuts the next sheet length of a group on a second thread while this one
 // cuts the current length, on copies of the group's records and from the
@@ -47,23 +45,27 @@ public:
     LengthsAhead(const LengthsAhead &) = delete;
     LengthsAhead &operator=(const LengthsAhead &) = delete;
 
-    // Starts cutting the group at the given sheet length from these turns;
-    // a length still being cut is dropped first.
-    void Start(int sheetWidth, const std::vector<Pose> &turns);
-    // Drops the length started (waits until the other thread lets go of it).
-    void Drop();
+    // Starts cutting length number `length` of the series, of the given
+    // sheet length, from these turns; a length still being cut is dropped
+    // first. Does nothing once three lengths in a row could not be taken:
+    // such a group keeps turning records and would only waste the core.
+    void Start(int length, int sheetWidth, const std::vector<Pose> &turns);
     enum class Taken
     {
         Done,    // the figures are given
         Stopped, // afterMap stopped it; the length is dropped
-        Failed,  // the cut failed there (out of memory, say)
+        No,      // not started from these turns, or the cut failed: cut it here
     };
-    // Waits for the length started and plays its maps to afterMap as they
-    // come; then gives its sheet area and the records' poses after it.
-    Taken Take(const AfterMap &afterMap, double &area, std::vector<Pose> &after);
+    // When length number `length` was started from these very turns, waits
+    // for it and plays its maps to afterMap as they come, then gives its
+    // sheet area and the records' poses after it. Else drops it.
+    Taken Take(int length, const std::vector<Pose> &turns, const AfterMap &afterMap, double &area,
+               std::vector<Pose> &after);
 
 private:
     void work();
+    // Drops the length started (waits until the other thread lets go of it).
+    void drop();
 
     std::unique_ptr<CutRun> m_helper;
     std::vector<Detail> m_copies;
@@ -78,6 +80,9 @@ private:
     bool m_quit = false;
     int m_sheetWidth = 0;
     std::vector<Pose> m_turns;
+    // Kept by this thread only: the length started and the misses in a row.
+    int m_length = -1;
+    int m_misses = 0;
     std::vector<size_t> m_left; // details left after each map
     double m_area = 0;
     std::thread m_thread;
