@@ -137,45 +137,53 @@ bool StripSelector::leaf(int s, int last, std::int64_t pre, int base)
     return false;
 }
 
-// Steps i..b of a loop (i < b <= last) that differ only in their own stored
-// total, which grows with i, settled at once: the best total among them by
-// binary search, the count as the difference of two loop counts (loopCount
-// of the steps left). True when the loop ends there (done: the capacity was
-// hit), else i moves to b; false without change where the bound may fall
-// inside the stretch, which is then walked step by step.
+// Steps of a loop whose children repeat the previous step's (their first
+// values equal the previous ones) differ only in their own stored total,
+// which grows with i: from step i (whose first child value is at t0, equal
+// to the `equal` values after it) to the end of that run of equal values,
+// they are settled at once: the best total among them by binary search, the
+// count as the difference of two loop counts (loopCount of the steps left).
+// Where the bound may fall inside, they are walked step by step instead.
 template <class Count, class Stored>
-bool StripSelector::settle(int &i, int b, int last, const Count &loopCount, const Stored &stored,
-                           int fixedCount, int base, bool &done)
+StripSelector::Stretch StripSelector::settle(int &i, int t0, int equal, int last,
+                                             const Count &loopCount, const Stored &stored,
+                                             int fixedCount, int base)
 {
+    const std::int64_t v = val(t0);
+    for (int k = 1; k <= equal; ++k) {
+        if (val(t0 + k) != v)
+            return Stretch::None;
+    }
+    const int runEnd = firstValue(t0, m_nv, v, true);
+    const int b = std::min(last, runEnd - (t0 - i) - equal - 1);
+    if (b <= i)
+        return Stretch::None;
     const std::uint64_t fromI = loopCount(last - i + 1);
     if (fromI >= Saturated)
-        return false;
+        return Stretch::None;
     const std::uint64_t inStretch = fromI - loopCount(last - b);
     if (m_count + inStretch > m_bound)
-        return false;
+        return Stretch::None;
     const int over = firstAbove(i, b + 1, stored, m_cap);
     if (over > i) {
         const std::int64_t top = stored(over - 1);
         if (top > m_best) {
             const int f = firstAbove(i, over, stored, top - 1);
             record(fixedCount, base + f);
-            if (top == m_cap) {
-                done = true;
-                return true;
-            }
+            if (top == m_cap)
+                return Stretch::Hit;
             m_best = top;
         }
     }
-    done = false;
     if (over <= b) {
         m_count = satAdd(m_count, fromI);
-        return true;
+        return Stretch::LoopOver;
     }
     m_count += inStretch;
     if (b == last)
-        return true;
+        return Stretch::LoopOver;
     i = b;
-    return false;
+    return Stretch::Moved;
 }
 
 bool StripSelector::combine(int d, int s, std::int64_t pre)
@@ -223,36 +231,19 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
         return i <= last;
     };
 
-    // Steps whose children both repeat the previous step's (their first
-    // values equal the previous ones) differ only in their own stored total,
-    // which grows with i: a stretch of them is settled by binary searches,
-    // and its count is the difference of two loop counts.
-    auto stretch = [&](int &i, bool &done) {
-        if (i <= s)
-            return false;
-        const int t0 = 2 * d + i - 1;
-        const std::int64_t v = B(t0);
-        const bool tailChild = d + 2 < e;
-        if (B(t0 + 1) != v || (tailChild && B(t0 + 2) != v))
-            return false;
-        const int runEnd = firstValue(t0, m_nv, v, true);
-        const int b = std::min(last, runEnd - 2 * d - (tailChild ? 2 : 1));
-        if (b <= i)
-            return false;
-        return settle(i, b, last, [&](int m) { return combineCount(r, m); }, stored, d, 2 * d,
-                      done);
-    };
-
+    // A stretch of steps whose children both repeat the previous step's is
+    // settled at once (see settle).
     for (int i = s; i <= last; ++i) {
         if (!skipHopeless(i))
             return false;
-        {
-            const int before = i;
-            bool done = false;
-            if (stretch(i, done))
-                return done;
-            if (i != before)
+        if (i > s) {
+            const Stretch stretch =
+                settle(i, 2 * d + i - 1, d + 2 < e ? 2 : 1, last,
+                       [&](int m) { return combineCount(r, m); }, stored, d, 2 * d);
+            if (stretch == Stretch::Moved)
                 continue;
+            if (stretch != Stretch::None)
+                return stretch == Stretch::Hit;
         }
         const std::int64_t total = stored(i);
         if (total > m_cap) {
@@ -346,31 +337,17 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
 
     // As in combine: a stretch of steps whose child repeats the previous
     // step's is settled at once.
-    auto stretch = [&](int &i, bool &done) {
-        if (i <= s)
-            return false;
-        const int t0 = 2 * d + i;
-        const std::int64_t v = B(t0);
-        if (B(t0 + 1) != v)
-            return false;
-        const int runEnd = firstValue(t0, m_nv, v, true);
-        const int b = std::min(last, runEnd - 2 * d - 2);
-        if (b <= i)
-            return false;
-        return settle(i, b, last, [&](int m) { return tailCount(r, m); }, stored, d + 1,
-                      2 * d + 1, done);
-    };
-
     for (int i = s; i <= last; ++i) {
         if (!skipHopeless(i))
             return false;
-        {
-            const int before = i;
-            bool done = false;
-            if (stretch(i, done))
-                return done;
-            if (i != before)
+        if (i > s) {
+            const Stretch stretch =
+                settle(i, 2 * d + i, 1, last, [&](int m) { return tailCount(r, m); }, stored,
+                       d + 1, 2 * d + 1);
+            if (stretch == Stretch::Moved)
                 continue;
+            if (stretch != Stretch::None)
+                return stretch == Stretch::Hit;
         }
         const std::int64_t total = stored(i);
         if (total > m_cap) {

@@ -54,9 +54,16 @@ private:
     bool tail(int d, int s, std::int64_t pre);
     bool leaf(int s, int last, std::int64_t pre, int base);
     void record(int fixedCount, int start);
+    enum class Stretch
+    {
+        None,     // no stretch here: take step i as usual
+        Moved,    // settled up to the new i, the loop goes on after it
+        LoopOver, // the loop is over
+        Hit,      // the capacity was hit: the search is over
+    };
     template <class Count, class Stored>
-    bool settle(int &i, int b, int last, const Count &loopCount, const Stored &stored,
-                int fixedCount, int base, bool &done);
+    Stretch settle(int &i, int t0, int equal, int last, const Count &loopCount,
+                   const Stored &stored, int fixedCount, int base);
     std::uint64_t tailCount(int r, int m) const;
     std::uint64_t combineCount(int r, int m) const;
     void growCounts(int rows, int cols);
