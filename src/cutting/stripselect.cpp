@@ -137,6 +137,36 @@ bool StripSelector::leaf(int s, int last, std::int64_t pre, int base)
     return false;
 }
 
+// Skips from step i of a loop to the first step whose subtree can beat the
+// best total (iterMax bounds a step's totals and grows with i); false when
+// the loop is over or the bound stopped it. loopCount gives what the steps
+// left store, children what one step's children store with m steps left.
+template <class Count, class Children, class Max>
+bool StripSelector::skipHopeless(int &i, int last, const Count &loopCount,
+                                 const Children &children, const Max &iterMax)
+{
+    if (m_count > m_bound || iterMax(i) > m_best)
+        return true;
+    const int i1 = firstAbove(i, last + 1, iterMax, m_best);
+    const std::uint64_t fromI = loopCount(last - i + 1);
+    if (fromI < Saturated) {
+        const std::uint64_t skipped = fromI - loopCount(last - i1 + 1);
+        if (m_count + skipped <= m_bound) {
+            m_count += skipped;
+            i = i1;
+        }
+    }
+    // The bound may fall inside these steps: walk them one by one so that
+    // the enumeration stops exactly where it would.
+    for (; i < i1; ++i) {
+        ++m_count;
+        if (m_count > m_bound || i == last)
+            return false;
+        m_count = satAdd(m_count, children(last - i));
+    }
+    return i <= last;
+}
+
 // Steps of a loop whose children repeat the previous step's (their first
 // values equal the previous ones) differ only in their own stored total,
 // which grows with i: from step i (whose first child value is at t0, equal
@@ -205,36 +235,13 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
     auto stored = [&](int i) { return pre + Q(e + i + d) - Q(2 * d + i); };
     auto iterMax = [&](int i) { return i < last ? pre + B(2 * d + i) + topRest : stored(i); };
 
-    // Skips from step i to the first step whose subtree can beat the best
-    // total; false when the loop is over (or the bound stopped it).
-    auto skipHopeless = [&](int &i) {
-        if (m_count > m_bound || iterMax(i) > m_best)
-            return true;
-        const int i1 = firstAbove(i, last + 1, iterMax, m_best);
-        const std::uint64_t fromI = combineCount(r, last - i + 1);
-        if (fromI < Saturated) {
-            const std::uint64_t skipped = fromI - combineCount(r, last - i1 + 1);
-            if (m_count + skipped <= m_bound) {
-                m_count += skipped;
-                i = i1;
-            }
-        }
-        // The bound may fall inside these steps: walk them one by one so
-        // that the enumeration stops exactly where it would.
-        for (; i < i1; ++i) {
-            ++m_count;
-            if (m_count > m_bound || i == last)
-                return false;
-            m_count = satAdd(m_count, tailCount(r - 2, last - i));
-            m_count = satAdd(m_count, combineCount(r - 1, last - i));
-        }
-        return i <= last;
-    };
 
     // A stretch of steps whose children both repeat the previous step's is
     // settled at once (see settle).
     for (int i = s; i <= last; ++i) {
-        if (!skipHopeless(i))
+        if (!skipHopeless(i, last, [&](int m) { return combineCount(r, m); },
+                          [&](int m) { return satAdd(tailCount(r - 2, m), combineCount(r - 1, m)); },
+                          iterMax))
             return false;
         if (i > s) {
             const Stretch stretch =
@@ -314,31 +321,12 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
     auto stored = [&](int i) { return pre + Q(e + i + d) - Q(2 * d + 1 + i); };
     auto iterMax = [&](int i) { return i < last ? pre + B(2 * d + 1 + i) + topRest : stored(i); };
 
-    auto skipHopeless = [&](int &i) {
-        if (m_count > m_bound || iterMax(i) > m_best)
-            return true;
-        const int i1 = firstAbove(i, last + 1, iterMax, m_best);
-        const std::uint64_t fromI = tailCount(r, last - i + 1);
-        if (fromI < Saturated) {
-            const std::uint64_t skipped = fromI - tailCount(r, last - i1 + 1);
-            if (m_count + skipped <= m_bound) {
-                m_count += skipped;
-                i = i1;
-            }
-        }
-        for (; i < i1; ++i) {
-            ++m_count;
-            if (m_count > m_bound)
-                return false;
-            m_count = satAdd(m_count, tailCount(r - 1, last - i));
-        }
-        return i <= last;
-    };
 
     // As in combine: a stretch of steps whose child repeats the previous
     // step's is settled at once.
     for (int i = s; i <= last; ++i) {
-        if (!skipHopeless(i))
+        if (!skipHopeless(i, last, [&](int m) { return tailCount(r, m); },
+                          [&](int m) { return tailCount(r - 1, m); }, iterMax))
             return false;
         if (i > s) {
             const Stretch stretch =

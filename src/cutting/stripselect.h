@@ -54,6 +54,9 @@ private:
     bool tail(int d, int s, std::int64_t pre);
     bool leaf(int s, int last, std::int64_t pre, int base);
     void record(int fixedCount, int start);
+    template <class Count, class Children, class Max>
+    bool skipHopeless(int &i, int last, const Count &loopCount, const Children &children,
+                      const Max &iterMax);
     enum class Stretch
     {
         None,     // no stretch here: take step i as usual
