@@ -56,17 +56,17 @@ size_t WorkList::firstRest()
     return m_firstRest;
 }
 
-Detail *WorkList::Front() const
+Detail *WorkList::Front()
 {
-    for (const std::vector<Run> *runs : {&m_selected, &m_rest}) {
-        for (const Run &run : *runs) {
-            if (run.Count > 0) {
-                const Kind &kind = m_kinds[size_t(run.KindNo)];
-                return kind.Order[kind.Head];
-            }
-        }
-    }
-    return nullptr;
+    while (m_firstSelected < m_selected.size() && m_selected[m_firstSelected].Count == 0)
+        ++m_firstSelected;
+    const Run *run = m_firstSelected < m_selected.size() ? &m_selected[m_firstSelected]
+                     : firstRest() < m_rest.size()      ? &m_rest[m_firstRest]
+                                                        : nullptr;
+    if (!run)
+        return nullptr;
+    const Kind &kind = m_kinds[size_t(run->KindNo)];
+    return kind.Order[kind.Head];
 }
 
 void WorkList::selectPrefix(size_t from, int take)

@@ -32,7 +32,7 @@ public:
     size_t Size() const { return m_size; }
     bool Empty() const { return m_size == 0; }
     // The record at the front of the list.
-    Detail *Front() const;
+    Detail *Front();
 
     // Runs the strip selection for a sheet of the given length and moves the
     // selected records to the front as described above.
