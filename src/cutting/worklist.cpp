@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 
 namespace lamira {
 
@@ -227,38 +228,16 @@ void WorkList::DropPlaced()
 {
     const bool leftovers = std::any_of(m_selected.begin(), m_selected.end(),
                                        [](const Run &run) { return run.Count > 0; });
-    if (leftovers) {
-        // The leftovers of the two sorted blocks merged stably: of equal
-        // Widths, the selected block's first.
+    if (leftovers || m_emptyRest * 2 > m_rest.size()) {
+        // The two sorted blocks merged stably (of equal Widths, the selected
+        // block's first), emptied runs dropped, neighbours of one kind joined.
         m_next.clear();
-        size_t a = 0;
-        size_t b = 0;
-        for (;;) {
-            while (a < m_selected.size() && m_selected[a].Count == 0)
-                ++a;
-            while (b < m_rest.size() && m_rest[b].Count == 0)
-                ++b;
-            if (a == m_selected.size() || b == m_rest.size())
-                break;
-            if (m_rest[b].Width > m_selected[a].Width)
-                append(m_next, m_rest[b++]);
-            else
-                append(m_next, m_selected[a++]);
-        }
-        for (; a < m_selected.size(); ++a)
-            append(m_next, m_selected[a]);
-        for (; b < m_rest.size(); ++b)
-            append(m_next, m_rest[b]);
-        m_rest.swap(m_next);
-        m_emptyRest = 0;
-        m_firstRest = 0;
-        m_restIndexed = false;
-    } else if (m_emptyRest * 2 > m_rest.size()) {
-        // Emptied runs dropped, neighbours of one kind joined.
-        m_next.clear();
-        for (const Run &run : m_rest)
-            append(m_next, run);
-        m_rest.swap(m_next);
+        std::merge(m_selected.begin(), m_selected.end(), m_rest.begin(), m_rest.end(),
+                   std::back_inserter(m_next),
+                   [](const Run &a, const Run &b) { return a.Width > b.Width; });
+        m_rest.clear();
+        for (const Run &run : m_next)
+            append(m_rest, run);
         m_emptyRest = 0;
         m_firstRest = 0;
         m_restIndexed = false;
