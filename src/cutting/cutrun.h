@@ -191,7 +191,6 @@ private:
     OwnedMaps m_materialMaps;     // the material being cut
     StripSelector m_selector;
     std::vector<char> m_flags;
-    std::vector<Detail *> m_merge;
     WorkList m_work;
     // Groups are being cut on a second thread (see CutGroups).
     std::atomic<bool> m_asideBusy{false};

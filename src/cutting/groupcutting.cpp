@@ -17,25 +17,6 @@ struct LongerFirst
     bool operator()(const Detail *a, const Detail *b) const { return a->Width > b->Width; }
 };
 
-// A stable sort by Width, longest first. The working lists are nearly always
-// sorted already or two sorted runs (selected block and rest), so those cases
-// are checked and merged before falling back to a full sort.
-void sortLongerFirst(std::vector<Detail *> &list, std::vector<Detail *> &buffer)
-{
-    const LongerFirst longer;
-    const auto mid = std::is_sorted_until(list.begin(), list.end(), longer);
-    if (mid == list.end())
-        return;
-    if (std::is_sorted(mid, list.end(), longer)) {
-        buffer.resize(list.size());
-        // Equal Widths of the first run stay before those of the second.
-        std::merge(list.begin(), mid, mid, list.end(), buffer.begin(), longer);
-        list.swap(buffer);
-        return;
-    }
-    std::stable_sort(list.begin(), list.end(), longer);
-}
-
 // The exchange sort of the sheet-group moves: every pair (i, j) is visited
 // and exchanged when the one at j is shorter. It sorts by Width, longest
 // first, but does not keep the order of equal Widths, and that order decides
@@ -133,8 +114,8 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area
         return buildMapsPlain(work, *out, resort, afterMap);
 
     // A list of one or two details is cut in the order handed in.
-    if (work.size() >= 3)
-        sortLongerFirst(work, m_merge);
+    if (work.size() >= 3 && !std::is_sorted(work.begin(), work.end(), LongerFirst()))
+        std::stable_sort(work.begin(), work.end(), LongerFirst());
     m_work.Assign(work);
     work.clear();
     m_selector.SetBound(StripBound);
