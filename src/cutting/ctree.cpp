@@ -467,8 +467,11 @@ std::unique_ptr<CTree> CTree::Clone(CTree *parent) const
         c->Saw = src.Saw;
         c->Material = src.Material;
         c->Edited = true;
-        if (!src.Parent)
+        if (!src.Parent) {
             c->Hint = src.Hint;
+            c->Trim = src.Trim;
+            c->Remnant = src.Remnant;
+        }
         return c;
     };
     std::unique_ptr<CTree> top = copyNode(*this, parent);

@@ -65,6 +65,13 @@ public:
     std::string Hint;      // root: hint of the map's panels in the editor
     std::string Material;  // root: material of the sheet
     int Saw = 0;           // saw width, the same on every node of a map
+    // Root: trim taken off each side of the sheet, mm. The root is the usable
+    // area inside the trim, so the sheet is (Width + 2 Trim) x (Height + 2 Trim)
+    // with its corner at Left - Trim, Top - Trim.
+    int Trim = 0;
+    // Root: code of the stock remnant the map is cut from ("О-17"); empty for
+    // a new sheet.
+    std::string Remnant;
 
     // A sheet root of the given size at Left = Top = 10.
     static std::unique_ptr<CTree> NewSheet(int width, int height, int saw,
