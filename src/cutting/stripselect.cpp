@@ -6,7 +6,7 @@ namespace lamira {
 
 namespace {
 
-constexpr std::uint64_t Saturated = std::uint64_t(1) << 62;
+constexpr std::uint64_t Saturated = StripSelector::CountSaturated;
 
 std::uint64_t satAdd(std::uint64_t a, std::uint64_t b)
 {
@@ -48,47 +48,38 @@ template <class F> int firstAbove(int lo, int hi, const F &f, std::int64_t best)
 // 2,000,000 bound can be reached; after the bound every procedure stores at
 // most one more combination, as the enumeration does.
 
-void StripSelector::growCounts(int rows, int cols)
+std::uint64_t StripSelector::count(std::vector<CountRow> &rows, bool tail, int r, int m)
 {
-    if (rows <= m_countRows && cols <= m_countCols)
-        return;
-    m_countRows = std::max(rows, m_countRows);
-    m_countCols = std::max(cols, m_countCols);
-    const int R = m_countRows;
-    const int M = m_countCols;
-    m_tailCounts.assign(size_t(R) * M, 0);
-    m_combineCounts.assign(size_t(R) * M, 0);
-    auto T = [&](int r, int m) -> std::uint64_t & { return m_tailCounts[size_t(r) * M + m]; };
-    auto C = [&](int r, int m) -> std::uint64_t & { return m_combineCounts[size_t(r) * M + m]; };
-    for (int r = 1; r < R; ++r) {
-        for (int m = 1; m < M; ++m) {
+    if (r <= 0 || m <= 0)
+        return 0;
+    // The rows a row is made from are shallower, so spelling them out never
+    // moves this row.
+    if (rows.size() <= size_t(r))
+        rows.resize(size_t(r) + 1);
+    CountRow &row = rows[size_t(r)];
+    std::vector<std::uint64_t> &steps = row.Steps;
+    if (steps.empty())
+        steps.push_back(0);
+    while (!row.Saturated && steps.size() <= size_t(m)) {
+        const int k = int(steps.size());
+        std::uint64_t n;
+        if (tail) {
             // CombineTail: each step stores one and recurses one level deeper
             // with one step less to go.
-            T(r, m) = satAdd(satAdd(T(r, m - 1), 1), T(r - 1, m - 1));
+            n = satAdd(satAdd(steps[size_t(k) - 1], 1), tailCount(r - 1, k - 1));
+        } else if (k == 1) {
+            n = 1;
+        } else {
             // Combine: the last step only stores; every other step also runs
             // a CombineTail two levels shorter and a Combine one level
             // shorter.
-            if (m == 1)
-                C(r, m) = 1;
-            else
-                C(r, m) = satAdd(satAdd(satAdd(C(r, m - 1), 1), r >= 2 ? T(r - 2, m - 1) : 0),
-                                 C(r - 1, m - 1));
+            n = satAdd(satAdd(satAdd(steps[size_t(k) - 1], 1), tailCount(r - 2, k - 1)),
+                       combineCount(r - 1, k - 1));
         }
+        steps.push_back(n);
+        row.Saturated = n >= Saturated;
     }
-}
-
-std::uint64_t StripSelector::tailCount(int r, int m) const
-{
-    if (r <= 0 || m <= 0)
-        return 0;
-    return m_tailCounts[size_t(r) * m_countCols + m];
-}
-
-std::uint64_t StripSelector::combineCount(int r, int m) const
-{
-    if (r <= 0 || m <= 0)
-        return 0;
-    return m_combineCounts[size_t(r) * m_countCols + m];
+    return size_t(m) < steps.size() ? steps[size_t(m)] : Saturated;
 }
 
 void StripSelector::record(int fixedCount, int start)
@@ -142,8 +133,8 @@ bool StripSelector::leaf(int s, int last, std::int64_t pre, int base)
 // the loop is over or the bound stopped it. loopCount gives what the steps
 // left store, children what one step's children store with m steps left.
 template <class Count, class Children, class Max>
-bool StripSelector::skipHopeless(int &i, int last, const Count &loopCount,
-                                 const Children &children, const Max &iterMax)
+bool StripSelector::skipHopeless(int &i, int last, const Count &loopCount, const Children &children,
+                                 const Max &iterMax)
 {
     if (m_count > m_bound || iterMax(i) > m_best)
         return true;
@@ -235,18 +226,18 @@ bool StripSelector::combine(int d, int s, std::int64_t pre)
     auto stored = [&](int i) { return pre + Q(e + i + d) - Q(2 * d + i); };
     auto iterMax = [&](int i) { return i < last ? pre + B(2 * d + i) + topRest : stored(i); };
 
-
     // A stretch of steps whose children both repeat the previous step's is
     // settled at once (see settle).
     for (int i = s; i <= last; ++i) {
-        if (!skipHopeless(i, last, [&](int m) { return combineCount(r, m); },
-                          [&](int m) { return satAdd(tailCount(r - 2, m), combineCount(r - 1, m)); },
-                          iterMax))
+        if (!skipHopeless(
+                i, last, [&](int m) { return combineCount(r, m); },
+                [&](int m) { return satAdd(tailCount(r - 2, m), combineCount(r - 1, m)); },
+                iterMax))
             return false;
         if (i > s) {
-            const Stretch stretch =
-                settle(i, 2 * d + i - 1, d + 2 < e ? 2 : 1, last,
-                       [&](int m) { return combineCount(r, m); }, stored, d, 2 * d);
+            const Stretch stretch = settle(
+                i, 2 * d + i - 1, d + 2 < e ? 2 : 1, last,
+                [&](int m) { return combineCount(r, m); }, stored, d, 2 * d);
             if (stretch == Stretch::Moved)
                 continue;
             if (stretch != Stretch::None)
@@ -321,17 +312,17 @@ bool StripSelector::tail(int d, int s, std::int64_t pre)
     auto stored = [&](int i) { return pre + Q(e + i + d) - Q(2 * d + 1 + i); };
     auto iterMax = [&](int i) { return i < last ? pre + B(2 * d + 1 + i) + topRest : stored(i); };
 
-
     // As in combine: a stretch of steps whose child repeats the previous
     // step's is settled at once.
     for (int i = s; i <= last; ++i) {
-        if (!skipHopeless(i, last, [&](int m) { return tailCount(r, m); },
-                          [&](int m) { return tailCount(r - 1, m); }, iterMax))
+        if (!skipHopeless(
+                i, last, [&](int m) { return tailCount(r, m); },
+                [&](int m) { return tailCount(r - 1, m); }, iterMax))
             return false;
         if (i > s) {
-            const Stretch stretch =
-                settle(i, 2 * d + i, 1, last, [&](int m) { return tailCount(r, m); }, stored,
-                       d + 1, 2 * d + 1);
+            const Stretch stretch = settle(
+                i, 2 * d + i, 1, last, [&](int m) { return tailCount(r, m); }, stored, d + 1,
+                2 * d + 1);
             if (stretch == Stretch::Moved)
                 continue;
             if (stretch != Stretch::None)
@@ -470,7 +461,6 @@ bool StripSelector::search(std::int64_t cap)
         m_p = p;
         m_count = 0;
         m_fixed.assign(e, 0);
-        growCounts(e + 1, p - e + 2);
         if (combine(0, 0, 0))
             break;
     }
@@ -521,8 +511,8 @@ void StripSelector::Select(const std::vector<Detail *> &list, int sheetLength, i
     }
 }
 
-bool StripSelector::SelectRuns(int firstWidth, const std::vector<ValueRun> &runs,
-                               int sheetLength, std::vector<std::int64_t> &chosen)
+bool StripSelector::SelectRuns(int firstWidth, const std::vector<ValueRun> &runs, int sheetLength,
+                               std::vector<std::int64_t> &chosen)
 {
     setRuns(runs);
     const bool all = search(std::int64_t(sheetLength) - firstWidth - 10);

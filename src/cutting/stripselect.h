@@ -30,6 +30,8 @@ class StripSelector
 public:
     // The bound is only ever lowered by tests, to reach it with short lists.
     explicit StripSelector(std::uint64_t bound = StripCombinationBound) : m_bound(bound) {}
+    // Where the counts of combinations stop growing: far above any bound.
+    static constexpr std::uint64_t CountSaturated = std::uint64_t(1) << 62;
     void SetBound(std::uint64_t bound) { m_bound = bound; }
 
     void Select(const std::vector<Detail *> &list, int sheetLength, int saw,
@@ -67,9 +69,28 @@ private:
     template <class Count, class Stored>
     Stretch settle(int &i, int t0, int equal, int last, const Count &loopCount,
                    const Stored &stored, int fixedCount, int base);
-    std::uint64_t tailCount(int r, int m) const;
-    std::uint64_t combineCount(int r, int m) const;
-    void growCounts(int rows, int cols);
+    // Combinations the enumeration's two procedures store with r levels
+    // left and m loop steps, saturated at a bound far above any store bound.
+    std::uint64_t tailCount(int r, int m) { return known(m_tailRows, true, r, m); }
+    std::uint64_t combineCount(int r, int m) { return known(m_combineRows, false, r, m); }
+    struct CountRow
+    {
+        std::vector<std::uint64_t> Steps; // by m, from 0
+        bool Saturated = false;           // every m past Steps is saturated too
+    };
+    // A count already spelt out, else count() spells it out.
+    std::uint64_t known(std::vector<CountRow> &rows, bool tail, int r, int m)
+    {
+        if (r > 0 && m > 0 && size_t(r) < rows.size()) {
+            const CountRow &row = rows[size_t(r)];
+            if (size_t(m) < row.Steps.size())
+                return row.Steps[size_t(m)];
+            if (row.Saturated)
+                return CountSaturated;
+        }
+        return count(rows, tail, r, m);
+    }
+    std::uint64_t count(std::vector<CountRow> &rows, bool tail, int r, int m);
     void setRuns(const std::vector<ValueRun> &runs);
     // The search over the runs set; true when everything fits.
     bool search(std::int64_t cap);
@@ -114,11 +135,12 @@ private:
     int m_blockShift = 0;
     std::vector<ValueRun> m_listRuns;
     // Combinations stored by the enumeration's two procedures, by remaining
-    // depth r and number of loop steps m: the same for every call.
-    std::vector<std::uint64_t> m_tailCounts;
-    std::vector<std::uint64_t> m_combineCounts;
-    int m_countRows = 0;
-    int m_countCols = 0;
+    // depth r (the row) and number of loop steps m: the same for every call.
+    // A row is spelt out only as far as it was asked for or until it
+    // saturates, which the deeper rows do after a few steps; a full table
+    // would need as many columns as there are copies in the list.
+    std::vector<CountRow> m_tailRows;
+    std::vector<CountRow> m_combineRows;
 
     std::vector<int> m_fixed;               // value indices fixed by the enclosing levels
     std::vector<std::int64_t> m_bestValues; // values of the best combination, in stored order
