@@ -27,17 +27,19 @@ void WorkList::Assign(const std::vector<Detail *> &sorted)
     m_firstSelected = 0;
     m_firstRest = 0;
     m_size = sorted.size();
-    // The kinds of the current Width; a list sorted by Width meets each
-    // kind within one stretch of its Width.
-    size_t widthKinds = 0;
+    // The kinds of the current Width by Height and texture flag; a list
+    // sorted by Width meets each kind within one stretch of its Width.
+    m_widthKinds.clear();
+    int width = 0;
     for (Detail *d : sorted) {
-        if (widthKinds < m_kinds.size() && m_kinds[widthKinds].Width != d->Width)
-            widthKinds = m_kinds.size();
-        size_t k = widthKinds;
-        while (k < m_kinds.size() &&
-               (m_kinds[k].Height != d->Height || m_kinds[k].Texture != d->Texture))
-            ++k;
-        if (k == m_kinds.size()) {
+        if (d->Width != width) {
+            m_widthKinds.clear();
+            width = d->Width;
+        }
+        const auto [at, added] = m_widthKinds.try_emplace(
+            std::int64_t(d->Height) * 2 + (d->Texture ? 1 : 0), m_kinds.size());
+        const size_t k = at->second;
+        if (added) {
             Kind &kind = m_kinds.emplace_back();
             kind.Width = d->Width;
             kind.Height = d->Height;
@@ -47,7 +49,7 @@ void WorkList::Assign(const std::vector<Detail *> &sorted)
         append(m_rest, Run{int(k), 1, d->Width});
     }
     m_restIndexed = false;
-    index(m_selected, m_shortestSelected);
+    index(m_selected, m_selectedIndex);
 }
 
 size_t WorkList::firstRest()
@@ -62,8 +64,8 @@ Detail *WorkList::Front()
     while (m_firstSelected < m_selected.size() && m_selected[m_firstSelected].Count == 0)
         ++m_firstSelected;
     const Run *run = m_firstSelected < m_selected.size() ? &m_selected[m_firstSelected]
-                     : firstRest() < m_rest.size()      ? &m_rest[m_firstRest]
-                                                        : nullptr;
+                     : firstRest() < m_rest.size()       ? &m_rest[m_firstRest]
+                                                         : nullptr;
     if (!run)
         return nullptr;
     const Kind &kind = m_kinds[size_t(run->KindNo)];
@@ -157,71 +159,128 @@ void WorkList::SelectStrip(StripSelector &selector, int sheetLength, int saw)
                 ++take;
                 ++c;
             }
-            const auto from = std::partition_point(
-                m_rest.begin() + std::ptrdiff_t(first), m_rest.end(),
-                [width](const Run &run) { return run.Width > width; });
+            const auto from =
+                std::partition_point(m_rest.begin() + std::ptrdiff_t(first), m_rest.end(),
+                                     [width](const Run &run) { return run.Width > width; });
             selectPrefix(size_t(from - m_rest.begin()), take);
         }
     }
-    index(m_selected, m_shortestSelected);
+    index(m_selected, m_selectedIndex);
 }
 
-void WorkList::index(const std::vector<Run> &runs, std::vector<int> &shortestFrom) const
+void WorkList::FirstFit::Build(const std::vector<int> &values)
 {
-    shortestFrom.resize(runs.size() + 1);
-    shortestFrom[runs.size()] = INT_MAX;
-    for (size_t i = runs.size(); i-- > 0;) {
-        const Kind &kind = m_kinds[size_t(runs[i].KindNo)];
-        shortestFrom[i] = std::min(shortestFrom[i + 1], std::min(kind.Width, kind.Height));
+    m_count = values.size();
+    m_leaves = 1;
+    while (m_leaves < m_count)
+        m_leaves *= 2;
+    m_min.assign(2 * m_leaves, None);
+    std::copy(values.begin(), values.end(), m_min.begin() + std::ptrdiff_t(m_leaves));
+    for (size_t i = m_leaves; i-- > 1;)
+        m_min[i] = std::min(m_min[2 * i], m_min[2 * i + 1]);
+}
+
+void WorkList::FirstFit::set(size_t i, int value)
+{
+    i += m_leaves;
+    m_min[i] = value;
+    for (i /= 2; i >= 1; i /= 2)
+        m_min[i] = std::min(m_min[2 * i], m_min[2 * i + 1]);
+}
+
+size_t WorkList::FirstFit::First(size_t from, int limit) const
+{
+    if (from >= m_count)
+        return m_count;
+    size_t i = from + m_leaves;
+    for (;;) {
+        if (m_min[i] <= limit) {
+            // The leftmost leaf below within the limit.
+            while (i < m_leaves)
+                i = m_min[2 * i] <= limit ? 2 * i : 2 * i + 1;
+            return std::min(i - m_leaves, m_count);
+        }
+        // On to the subtree just right of this one: up while this one is a
+        // right child, then across.
+        while (i % 2 == 1) {
+            i /= 2;
+            if (i == 0)
+                return m_count;
+        }
+        ++i;
     }
+}
+
+void WorkList::index(const std::vector<Run> &runs, BlockIndex &index)
+{
+    m_scratch.resize(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Kind &kind = m_kinds[size_t(runs[i].KindNo)];
+        m_scratch[i] = runs[i].Count > 0 ? kind.Height : FirstFit::None;
+    }
+    index.AsIs.Build(m_scratch);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (m_kinds[size_t(runs[i].KindNo)].Texture)
+            m_scratch[i] = FirstFit::None;
+    }
+    index.Turned.Build(m_scratch);
 }
 
 Detail *WorkList::Pick(const CTree &area)
 {
     if (!m_restIndexed) {
-        index(m_rest, m_shortestRest);
+        index(m_rest, m_restIndex);
         m_restIndexed = true;
     }
-    const int shortSide = std::min(area.Width, area.Height);
-    const int longSide = std::max(area.Width, area.Height);
-    auto pickFrom = [&](std::vector<Run> &runs, size_t &first,
-                        const std::vector<int> &shortestFrom, size_t *emptied) -> Detail * {
+    // The first record of the list that fits the area as it lies or, if it
+    // may be turned, turned. Each block is sorted by Width, longest first,
+    // so the runs no longer than the area's Width (its Height, turned) are
+    // a tail of the block; the first of those whose Height fits is found in
+    // the index.
+    auto pickFrom = [&](std::vector<Run> &runs, size_t &first, BlockIndex &index,
+                        size_t *emptied) -> Detail * {
         while (first < runs.size() && runs[first].Count == 0)
             ++first;
-        // Each block is sorted by Width: runs longer than the area's longer
-        // side fit neither way.
-        auto from =
-            std::partition_point(runs.begin() + std::ptrdiff_t(first), runs.end(),
-                                 [&](const Run &run) { return run.Width > longSide; });
-        for (size_t i = size_t(from - runs.begin()); i < runs.size(); ++i) {
-            // No kind from here on has a side short enough (emptied runs
-            // only make this err on the safe side).
-            if (shortestFrom[i] > shortSide)
-                break;
+        const auto tail = [&](int width) {
+            return size_t(
+                std::partition_point(runs.begin() + std::ptrdiff_t(first), runs.end(),
+                                     [width](const Run &run) { return run.Width > width; }) -
+                runs.begin());
+        };
+        const size_t asIsFrom = tail(area.Width);
+        const size_t turnedFrom = tail(area.Height);
+        for (;;) {
+            const size_t i = std::min(index.AsIs.First(asIsFrom, area.Height),
+                                      index.Turned.First(turnedFrom, area.Width));
+            if (i >= runs.size())
+                return nullptr;
             Run &run = runs[i];
-            if (run.Count == 0)
+            if (run.Count == 0) {
+                // Emptied since the index was made.
+                index.AsIs.Strike(i);
+                index.Turned.Strike(i);
                 continue;
+            }
             Kind &kind = m_kinds[size_t(run.KindNo)];
             const bool fits = kind.Width <= area.Width && kind.Height <= area.Height;
-            const bool turned =
-                !fits && !kind.Texture && kind.Width <= area.Height && kind.Height <= area.Width;
-            if (!fits && !turned)
-                continue;
             Detail *d = kind.Order[kind.Head++];
             --m_size;
-            if (--run.Count == 0 && emptied)
-                ++*emptied;
-            if (turned) {
+            if (--run.Count == 0) {
+                index.AsIs.Strike(i);
+                index.Turned.Strike(i);
+                if (emptied)
+                    ++*emptied;
+            }
+            if (!fits) {
                 // The turn is permanent: the record keeps it for every later use.
                 std::swap(d->Width, d->Height);
             }
             return d;
         }
-        return nullptr;
     };
-    if (Detail *d = pickFrom(m_selected, m_firstSelected, m_shortestSelected, nullptr))
+    if (Detail *d = pickFrom(m_selected, m_firstSelected, m_selectedIndex, nullptr))
         return d;
-    return pickFrom(m_rest, m_firstRest, m_shortestRest, &m_emptyRest);
+    return pickFrom(m_rest, m_firstRest, m_restIndex, &m_emptyRest);
 }
 
 void WorkList::DropPlaced()
@@ -244,7 +303,7 @@ void WorkList::DropPlaced()
     }
     m_selected.clear();
     m_firstSelected = 0;
-    index(m_selected, m_shortestSelected);
+    index(m_selected, m_selectedIndex);
 }
 
 } // namespace lamira

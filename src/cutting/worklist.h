@@ -5,6 +5,7 @@
 #include "cutting/stripselect.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace lamira {
@@ -59,9 +60,35 @@ private:
         int Count = 0;
         int Width = 0; // the kind's
     };
+    // The first run of a block that can still take an area: by run, the
+    // Height of its kind (for the area's Height when it lies as it is) or,
+    // for the kinds that may be turned, again the Height (for the area's
+    // Width when turned), and no value once the run is empty. Between two
+    // indexings counts only fall, so a run emptied since is found and
+    // struck out when it is met.
+    class FirstFit
+    {
+    public:
+        static constexpr int None = 2147483647;
+        void Build(const std::vector<int> &values);
+        void Strike(size_t i) { set(i, None); }
+        // The first run from `from` on whose value is at most `limit`, or
+        // the number of runs.
+        size_t First(size_t from, int limit) const;
+
+    private:
+        void set(size_t i, int value);
+        size_t m_count = 0;
+        size_t m_leaves = 1;
+        std::vector<int> m_min; // a tournament tree, leaves from m_leaves on
+    };
+    struct BlockIndex
+    {
+        FirstFit AsIs;
+        FirstFit Turned;
+    };
     static void append(std::vector<Run> &runs, Run run);
-    // The shortest side of any kind from each run of the block on.
-    void index(const std::vector<Run> &runs, std::vector<int> &shortestFrom) const;
+    void index(const std::vector<Run> &runs, BlockIndex &index);
     // The first run of the rest with a record left, from m_firstRest on.
     size_t firstRest();
     // Moves the `take` earliest records of the rest's runs of one Width,
@@ -84,11 +111,14 @@ private:
     // have no record left.
     size_t m_firstSelected = 0;
     size_t m_firstRest = 0;
-    // The shortest sides of the runs as they were when the fill began; a run
-    // emptied since only makes them err on the short side.
-    std::vector<int> m_shortestSelected;
-    std::vector<int> m_shortestRest;
+    // The runs as they were when last indexed (the rest's at the first pick
+    // after it changed); the fill takes the first record that fits by them
+    // in logarithmic time, however many kinds the list holds.
+    BlockIndex m_selectedIndex;
+    BlockIndex m_restIndex;
     bool m_restIndexed = false;
+    std::vector<int> m_scratch;
+    std::unordered_map<std::int64_t, size_t> m_widthKinds; // of Assign
 };
 
 } // namespace lamira
