@@ -109,4 +109,28 @@ CutJob GenerateOneDetailJob(int copies)
     return job;
 }
 
+CutJob GenerateSmallPartsJob(int copies, int length, int width, int saw)
+{
+    CutJob job = oneMaterialJob();
+    job.Materials.front().Saw = saw;
+    job.Rows.push_back(row(job, 0, length, width, copies, false));
+    return job;
+}
+
+CutJob GenerateMixedSmallJob(int copies, int sizes, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    auto uniform = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    CutJob job = oneMaterialJob();
+    for (int i = 0; i < sizes; ++i) {
+        const int quantity = copies / sizes + (i < copies % sizes ? 1 : 0);
+        if (quantity > 0)
+            job.Rows.push_back(
+                row(job, i, uniform(10, 200), uniform(10, 100), quantity, uniform(0, 3) == 0));
+    }
+    return job;
+}
+
 } // namespace lamira

@@ -5,13 +5,19 @@
 #include "jobgenerator.h"
 
 #include "cutting/cutrun.h"
+#include "jobfile/jobjson.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +37,7 @@ struct Figures
     int maps = 0;
     double fill = 0;
     std::uint64_t digest = 0;
+    int depth = 0; // levels of the deepest cutting tree
     // The longest time from a cancel to the end of the run, over cancels at
     // a fifth, two fifths, ... of the run's time; 0 when not measured.
     double cancelSeconds = 0;
@@ -84,6 +91,28 @@ std::uint64_t digestOf(const CutRun &run)
     return h;
 }
 
+// Levels of the deepest tree of the result (a root alone is 1): what a
+// reader of the result JSON has to nest.
+int deepestTree(const CutRun &run)
+{
+    int deepest = 0;
+    for (const auto &slot : run.MapStore.Slots()) {
+        for (const auto &map : slot.Maps) {
+            std::vector<std::pair<const CTree *, int>> stack{{map.get(), 1}};
+            while (!stack.empty()) {
+                const auto [n, level] = stack.back();
+                stack.pop_back();
+                deepest = std::max(deepest, level);
+                for (const CTree *c : {n->Below.get(), n->Right.get(), n->Piece.get()}) {
+                    if (c)
+                        stack.emplace_back(c, level + 1);
+                }
+            }
+        }
+    }
+    return deepest;
+}
+
 struct Shape
 {
     const char *name;
@@ -116,6 +145,7 @@ Figures cut(const Shape &shape, std::uint32_t seed, CutRun::StripSearch search)
     }
     f.fill = leafArea > 0 ? detailArea / leafArea * 100 : 0;
     f.digest = digestOf(run);
+    f.depth = deepestTree(run);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     f.peakKb = usage.ru_maxrss;
@@ -125,13 +155,13 @@ Figures cut(const Shape &shape, std::uint32_t seed, CutRun::StripSearch search)
         for (int fifth = 1; fifth <= 4; ++fifth) {
             CutRun again;
             const auto begin = std::chrono::steady_clock::now();
-            const auto when = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                          std::chrono::duration<double>(f.seconds * fifth / 5));
+            const auto when =
+                begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(f.seconds * fifth / 5));
             CancelAt cancel(when);
             again.Run(job, cancel);
-            const double late = std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                              when)
-                                    .count();
+            const double late =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - when).count();
             f.cancelSeconds = std::max(f.cancelSeconds, late);
         }
     }
@@ -183,8 +213,10 @@ bool writeJob(const CutJob &job, const std::string &path)
         json += (m ? ", " : "") + std::string("{\"name\": ") + text(bank.Name) +
                 ", \"saw\": " + std::to_string(bank.Saw) + ", \"sizes\": [";
         std::string sizes;
-        for (auto [allowed, size] : {std::pair{bank.Allow1000, 1000}, {bank.Allow1250, 1250},
-                                     {bank.Allow1500, 1500}, {bank.Allow2000, 2000}}) {
+        for (auto [allowed, size] : {std::pair{bank.Allow1000, 1000},
+                                     {bank.Allow1250, 1250},
+                                     {bank.Allow1500, 1500},
+                                     {bank.Allow2000, 2000}}) {
             if (allowed)
                 sizes += (sizes.empty() ? "" : ", ") + std::to_string(size);
         }
@@ -210,6 +242,25 @@ bool writeJob(const CutJob &job, const std::string &path)
     return std::fclose(f) == 0 && ok;
 }
 
+// The job of a job file in the format of lamira-cut; nothing on failure.
+std::optional<CutJob> readJobFile(const std::string &path, std::string &error)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        error = path + ": cannot read";
+        return std::nullopt;
+    }
+    try {
+        return lamira::ReadCutJob(QByteArray::fromStdString(text));
+    } catch (const lamira::JobFormatError &e) {
+        error = path + ": " + e.what();
+        return std::nullopt;
+    }
+}
+
+std::deque<std::string> jobNames; // names of the job files given, for their shapes
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -218,6 +269,7 @@ int main(int argc, char **argv)
     bool withReference = true;
     std::string only;
     std::string jobDir;
+    std::vector<std::string> jobFiles;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
             seed = std::uint32_t(std::stoul(argv[++i]));
@@ -227,16 +279,21 @@ int main(int argc, char **argv)
             only = argv[++i];
         else if (!std::strcmp(argv[i], "--write-jobs") && i + 1 < argc)
             jobDir = argv[++i];
+        else if (!std::strcmp(argv[i], "--job") && i + 1 < argc)
+            jobFiles.emplace_back(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: lamira-bench [--seed N] [--no-reference] [--only NAME] [--write-jobs DIR]\n");
+            std::fprintf(stderr, "usage: lamira-bench [--seed N] [--no-reference] [--only PREFIX] "
+                                 "[--write-jobs DIR] [--job JOB.json]...\n");
             return 2;
         }
     }
 
     using lamira::GenerateFurnitureJob;
+    using lamira::GenerateMixedSmallJob;
     using lamira::GenerateOneDetailJob;
     using lamira::GenerateSizesJob;
-    const Shape shapes[] = {
+    using lamira::GenerateSmallPartsJob;
+    std::vector<Shape> shapes = {
         {"furniture", 100, [](auto s) { return GenerateFurnitureJob(100, s); }, true},
         {"furniture", 1000, [](auto s) { return GenerateFurnitureJob(1000, s); }, false},
         {"furniture", 5000, [](auto s) { return GenerateFurnitureJob(5000, s); }, false},
@@ -248,12 +305,43 @@ int main(int argc, char **argv)
         {"one-detail", 5000, [](auto) { return GenerateOneDetailJob(5000); }, false},
         {"one-detail", 20000, [](auto) { return GenerateOneDetailJob(20000); }, false},
         {"one-detail", 100000, [](auto) { return GenerateOneDetailJob(100000); }, false},
+        // The smallest parts a job may hold (sides from 10 mm, saw from 1 mm):
+        // thousands of them on a sheet.
+        {"small-10x10-saw1", 100000, [](auto) { return GenerateSmallPartsJob(100000, 10, 10, 1); },
+         false},
+        {"small-100x10-saw4", 100000,
+         [](auto) { return GenerateSmallPartsJob(100000, 100, 10, 4); }, false},
+        {"small-10x10-saw20", 100000,
+         [](auto) { return GenerateSmallPartsJob(100000, 10, 10, 20); }, false},
+        {"small-mixed", 100000, [](auto s) { return GenerateMixedSmallJob(100000, 50, s); }, false},
     };
+    if (!jobFiles.empty()) {
+        // Job files given instead: each is one job, named by its file.
+        shapes.clear();
+        for (const std::string &path : jobFiles) {
+            std::string error;
+            const auto job = readJobFile(path, error);
+            if (!job) {
+                std::fprintf(stderr, "lamira-bench: %s\n", error.c_str());
+                return 2;
+            }
+            long long copies = 0;
+            for (const CutJob::Row &row : job->Rows)
+                copies += row.Quantity > 0 && row.ProductQuantity > 0
+                              ? (long long)row.Quantity * row.ProductQuantity
+                              : 0;
+            const char *name = std::strrchr(path.c_str(), '/');
+            jobNames.push_back(name ? name + 1 : path);
+            shapes.push_back({nullptr, int(copies), [job](auto) { return *job; }, false});
+        }
+        for (size_t i = 0; i < shapes.size(); ++i)
+            shapes[i].name = jobNames[i].c_str();
+    }
 
     if (!jobDir.empty()) {
         // Only the job files, named after the shape and its copies.
         for (const Shape &shape : shapes) {
-            if (!only.empty() && only != shape.name)
+            if (!std::string_view(shape.name).starts_with(only))
                 continue;
             const std::string path =
                 jobDir + "/" + shape.name + "-" + std::to_string(shape.copies) + ".json";
@@ -267,17 +355,17 @@ int main(int argc, char **argv)
     }
 
     std::printf("seed %u\n", seed);
-    std::printf("%-16s %7s %9s %8s %8s %7s %6s %7s %-16s %8s %11s %7s %9s\n", "job", "details",
-                "time s", "cpu s", "peak MB", "sheets", "maps", "fill %", "digest", "cancel s",
-                "ref cpu s", "ratio", "identical");
+    std::printf("%-18s %7s %9s %8s %8s %7s %6s %7s %-16s %6s %8s %11s %7s %9s\n", "job", "details",
+                "time s", "cpu s", "peak MB", "sheets", "maps", "fill %", "digest", "depth",
+                "cancel s", "ref cpu s", "ratio", "identical");
     for (const Shape &shape : shapes) {
-        if (!only.empty() && only != shape.name)
+        if (!std::string_view(shape.name).starts_with(only))
             continue;
         const Figures fast = measure(shape, seed, CutRun::StripSearch::Fast);
-        std::printf("%-16s %7d %9.3f %8.3f %8.1f %7d %6d %7.2f %016llx %8.3f", shape.name,
+        std::printf("%-18s %7d %9.3f %8.3f %8.1f %7d %6d %7.2f %016llx %6d %8.3f", shape.name,
                     shape.copies, fast.seconds, fast.cpuSeconds, double(fast.peakKb) / 1024,
-                    fast.sheets, fast.maps, fast.fill,
-                    static_cast<unsigned long long>(fast.digest), fast.cancelSeconds);
+                    fast.sheets, fast.maps, fast.fill, static_cast<unsigned long long>(fast.digest),
+                    fast.depth, fast.cancelSeconds);
         std::fflush(stdout);
         if (withReference && shape.reference) {
             const Figures ref = measure(shape, seed, CutRun::StripSearch::Reference);
