@@ -34,8 +34,16 @@ public:
     void set(int row, int column, const QString &text);
     qsizetype size() const { return m_cells.size(); }
 
+    // The sheet's name as the workbook gives it ("Лист1"); empty when it has
+    // none.
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    // "Лист1!C7": a cell as a message names it.
+    QString reference(int row, int column) const;
+
 private:
     QHash<qint64, QString> m_cells;
+    QString m_name;
 };
 
 // The active sheet of an .xlsx workbook (Excel 2007 and later, LibreOffice).
@@ -43,8 +51,9 @@ SheetCells readXlsx(const QByteArray &bytes);
 // The active table of an .ods spreadsheet; the first one when the file does
 // not say which was active.
 SheetCells readOds(const QByteArray &bytes);
-// The first sheet of an .xls workbook (Excel 97–2003).
-SheetCells readXls(const QString &path);
+// The active sheet of an .xls workbook (Excel 97–2003 and 95); a formula
+// cell gives the result stored with it.
+SheetCells readXls(const QByteArray &bytes);
 // A .csv file: UTF-8 (with or without its mark) or else Windows-1251;
 // fields separated by ';' or ',' (whichever the first line uses), quoted
 // with '"'.
