@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace lamira {
 
 namespace {
@@ -70,7 +72,7 @@ QString richText(QXmlStreamReader &xml)
             if (xml.name() == QLatin1String("rPh"))
                 ++phonetic;
             else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += elementText(xml);
         } else if (xml.isEndElement()) {
             if (xml.name() == QLatin1String("rPh"))
                 --phonetic;
@@ -99,6 +101,16 @@ QStringList sharedStrings(const PackageParts &zip, const QString &path)
     return strings;
 }
 
+// A row number of the file (from 1); Excel's sheets end at MaxRows.
+int rowIndex(QStringView number)
+{
+    bool ok = false;
+    const qint64 r = number.toLongLong(&ok);
+    if (!ok || r < 1 || r > SheetCells::MaxRows)
+        throw SpreadsheetError("номер строки вне листа");
+    return int(r - 1);
+}
+
 // "BC12" -> column 54, row 11; false when it is no cell reference.
 bool parseReference(QStringView ref, int &row, int &column)
 {
@@ -112,11 +124,7 @@ bool parseReference(QStringView ref, int &row, int &column)
     }
     if (i == 0 || i == ref.size())
         return false;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1)
-        return false;
-    row = r - 1;
+    row = rowIndex(ref.mid(i));
     column = int(c - 1);
     return true;
 }
@@ -160,16 +168,19 @@ void readWorksheet(const PackageParts &zip, const QString &path, const QStringLi
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("row")) {
-            bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            row = ok && r >= 1 ? r - 1 : row + 1;
+            // A row without its number follows the one before it.
+            const auto a = xml.attributes();
+            if (a.hasAttribute(QLatin1String("r")))
+                row = rowIndex(a.value(QLatin1String("r")));
+            else if (++row >= SheetCells::MaxRows)
+                throw SpreadsheetError("номер строки вне листа");
             column = -1;
         } else if (xml.name() == QLatin1String("c")) {
             const auto a = xml.attributes();
             int r = row < 0 ? 0 : row;
-            int c = column + 1;
-            if (a.hasAttribute(QLatin1String("r"))
-                && !parseReference(a.value(QLatin1String("r")), r, c))
+            int c = std::min(column + 1, 16384);
+            if (a.hasAttribute(QLatin1String("r")) &&
+                !parseReference(a.value(QLatin1String("r")), r, c))
                 throw SpreadsheetError("неверная ссылка на ячейку");
             column = c;
             const QString type = a.value(QLatin1String("t")).toString();
@@ -215,6 +226,7 @@ SheetCells readXlsx(const PackageParts &zip)
 
     int activeTab = 0;
     QStringList sheetIds;
+    QStringList sheetNames;
     QXmlStreamReader xml(zip.entry(workbook));
     while (!xml.atEnd()) {
         xml.readNext();
@@ -233,6 +245,7 @@ SheetCells readXlsx(const PackageParts &zip)
                     id = a.value().toString();
             }
             sheetIds.append(id);
+            sheetNames.append(xml.attributes().value(QLatin1String("name")).toString());
         }
     }
     throwOnXmlError(xml, workbook);
@@ -246,6 +259,7 @@ SheetCells readXlsx(const PackageParts &zip)
 
     const QStringList strings = sharedStrings(zip, sharedPath);
     SheetCells cells;
+    cells.setName(sheetNames.at(activeTab));
     readWorksheet(zip, sheetPath, strings, cells);
     return cells;
 }
