@@ -51,8 +51,8 @@ QString activeTableName(const PackageParts &zip)
     QXmlStreamReader xml(zip.entry(path));
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && is(xml, ConfigNs, "config-item")
-            && xml.attributes().value(ConfigNs, QLatin1String("name")) == QLatin1String("ActiveTable"))
+        if (xml.isStartElement() && is(xml, ConfigNs, "config-item") &&
+            xml.attributes().value(ConfigNs, QLatin1String("name")) == QLatin1String("ActiveTable"))
             return xml.readElementText();
     }
     // A damaged settings part only loses the choice of table.
@@ -82,8 +82,8 @@ void appendText(QXmlStreamReader &xml, QString &text)
                 xml.skipCurrentElement();
             } else if (is(xml, OfficeNs, "annotation") || is(xml, TextNs, "note")) {
                 xml.skipCurrentElement();
-            } else {
-                ++depth;
+            } else if (++depth > MaxTextDepth) {
+                throw SpreadsheetError("текст ячейки вложен слишком глубоко");
             }
         } else if (xml.isEndElement()) {
             --depth;
@@ -98,8 +98,8 @@ QString cellText(QXmlStreamReader &xml)
     const auto a = xml.attributes();
     const QStringView type = a.value(OfficeNs, QLatin1String("value-type"));
     QString value;
-    if (type == QLatin1String("float") || type == QLatin1String("percentage")
-        || type == QLatin1String("currency")) {
+    if (type == QLatin1String("float") || type == QLatin1String("percentage") ||
+        type == QLatin1String("currency")) {
         bool ok = false;
         const double number = a.value(OfficeNs, QLatin1String("value")).toDouble(&ok);
         if (ok)
@@ -131,21 +131,24 @@ QString cellText(QXmlStreamReader &xml)
     return haveValue ? value : text;
 }
 
-// One table:table-row; the reader ends on its end element.
+// One table:table-row; the reader ends on its end element. A repeated row
+// costs the cells it keeps (A … Z with text), nothing per repeat beyond
+// them: cells right of Z are skipped unread.
 void readRow(QXmlStreamReader &xml, int row, int rows, SheetCells &cells)
 {
     int column = 0;
     while (nextChild(xml)) {
-        if (is(xml, TableNs, "table-cell") || is(xml, TableNs, "covered-table-cell")) {
+        if ((is(xml, TableNs, "table-cell") || is(xml, TableNs, "covered-table-cell")) &&
+            column < SheetCells::MaxColumns) {
             const int columns = repeat(xml, "number-columns-repeated");
             const QString text = cellText(xml);
+            const int last = std::min(column + columns, SheetCells::MaxColumns);
             if (!text.isEmpty()) {
-                const int last = std::min(column + columns, SheetCells::MaxColumns);
                 for (int r = row; r < row + rows && r < SheetCells::MaxRows; ++r)
                     for (int c = column; c < last; ++c)
                         cells.set(r, c, text);
             }
-            column += std::min(columns, SheetCells::MaxColumns);
+            column = last;
         } else {
             xml.skipCurrentElement();
         }
@@ -170,8 +173,8 @@ void readTable(QXmlStreamReader &xml, SheetCells &cells)
                 else
                     xml.skipCurrentElement();
                 row += rows;
-            } else if (is(xml, TableNs, "table-header-rows") || is(xml, TableNs, "table-row-group")
-                       || is(xml, TableNs, "table-rows")) {
+            } else if (is(xml, TableNs, "table-header-rows") ||
+                       is(xml, TableNs, "table-row-group") || is(xml, TableNs, "table-rows")) {
                 ++depth;
             } else {
                 xml.skipCurrentElement();
@@ -201,6 +204,7 @@ SheetCells readOds(const PackageParts &zip)
                 continue;
             }
             SheetCells cells;
+            cells.setName(xml.attributes().value(TableNs, QLatin1String("name")).toString());
             readTable(xml, cells);
             throwOnXmlError(xml, path);
             return cells;
