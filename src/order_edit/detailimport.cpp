@@ -10,10 +10,17 @@ namespace lamira {
 QList<ImportedDetail> importedDetails(const SheetCells &cells)
 {
     const QString point = QLocale().decimalPoint();
+    const auto refuse = [&](int row, int column, const QString &problem) {
+        throw SpreadsheetError(
+            (cells.reference(row, column) + QStringLiteral(": ") + problem).toStdString());
+    };
     const auto number = [&](int row, int column) {
-        const auto value = SheetNumbers::realNumber(cells.text(row, column), point);
+        const QString text = cells.text(row, column);
+        const auto value = SheetNumbers::realNumber(text, point);
         if (!value)
-            throw SpreadsheetError("в строке " + std::to_string(row + 1) + " не число");
+            refuse(row, column,
+                   text.isEmpty() ? QStringLiteral("ячейка пуста, нужно число")
+                                  : QStringLiteral("«%1» — не число").arg(text));
         return *value;
     };
     QList<ImportedDetail> details;
@@ -26,16 +33,19 @@ QList<ImportedDetail> importedDetails(const SheetCells &cells)
             SheetNumbers::areaOfReals(d.length, d.width, d.quantity, QStringLiteral(".")),
             QStringLiteral("."));
         if (!area)
-            throw SpreadsheetError("в строке " + std::to_string(row + 1) + " площадь не число");
+            refuse(row, 0, QStringLiteral("площадь строки не число"));
         d.area = *area;
         details.append(d);
     }
     return details;
 }
 
-QString importErrorText(const QString &fileName)
+QString importErrorText(const QString &fileName, const QString &reason)
 {
-    return QStringLiteral("Ошибка в структуре файла '") + fileName + QLatin1Char('\'');
+    QString text = QStringLiteral("Ошибка в структуре файла '") + fileName + QLatin1Char('\'');
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    return text;
 }
 
 } // namespace lamira

@@ -20,11 +20,13 @@ struct ImportedDetail
 // The detail rows of a worksheet: row 1 is a heading, the rows from row 2
 // until the first whose cell A is empty are details. Columns B, C and D
 // must hold numbers, with the locale's decimal separator or a point
-// ("600,0" and "600.0" are 600). Throws SpreadsheetError otherwise; the
+// ("600,0" and "600.0" are 600). Throws SpreadsheetError otherwise, naming
+// the sheet, the cell and its text ("Лист1!C7: «abc» — не число"); the
 // caller then shows importErrorText and keeps nothing.
 QList<ImportedDetail> importedDetails(const SheetCells &cells);
 
-// The one message of a failed import.
-QString importErrorText(const QString &fileName);
+// The message of a failed import: "Ошибка в структуре файла '<file>'",
+// followed by the reason when there is one.
+QString importErrorText(const QString &fileName, const QString &reason = QString());
 
 } // namespace lamira

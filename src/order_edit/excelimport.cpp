@@ -13,6 +13,9 @@ void ImportDetailsFromExcel(const QString &fileName, TEditInfoMake *panel)
     QList<lamira::ImportedDetail> details;
     try {
         details = lamira::importedDetails(lamira::readActiveSheet(fileName));
+    } catch (const lamira::SpreadsheetError &e) {
+        lamira::showError(lamira::importErrorText(fileName, QString::fromUtf8(e.what())), panel);
+        return;
     } catch (const std::exception &) {
         lamira::showError(lamira::importErrorText(fileName), panel);
         return;
@@ -24,8 +27,8 @@ void ImportDetailsFromExcel(const QString &fileName, TEditInfoMake *panel)
     };
     // The rows go into the empty input row and the ones its name appends;
     // a panel whose input row was removed gets one first.
-    if (panel->RowCount == 0
-        || !panel->cell(panel->RowCount - 1, TEditInfoMake::NameColumn)->text().isEmpty())
+    if (panel->RowCount == 0 ||
+        !panel->cell(panel->RowCount - 1, TEditInfoMake::NameColumn)->text().isEmpty())
         panel->AddDetailRow();
     int row = panel->RowCount - 1;
     for (const lamira::ImportedDetail &d : std::as_const(details)) {

@@ -118,8 +118,10 @@ void ExcelImportTest::appendsAfterTheRowsThere()
     QCOMPARE(panel->RowCount, 4);
     QCOMPARE(rowTexts(panel, 0),
              (QStringList{"1", "Полка", "800", "400", "1", "", "нет", "0.32", "да"}));
-    QCOMPARE(rowTexts(panel, 1), (QStringList{"2", "Бок", "600", "400", "2", "", "нет", "0.48", "да"}));
-    QCOMPARE(rowTexts(panel, 2), (QStringList{"3", "Дно", "1200", "600", "1", "", "нет", "0.72", "да"}));
+    QCOMPARE(rowTexts(panel, 1),
+             (QStringList{"2", "Бок", "600", "400", "2", "", "нет", "0.48", "да"}));
+    QCOMPARE(rowTexts(panel, 2),
+             (QStringList{"3", "Дно", "1200", "600", "1", "", "нет", "0.72", "да"}));
     QCOMPARE(rowTexts(panel, 3), (QStringList{"4", "", "", "", "", "", "нет", "", "да"}));
     QCOMPARE(panel->Edit1->text(), QString("4"));
     QCOMPARE(panel->Edit2->text(), QString("1.52"));
@@ -139,18 +141,24 @@ void ExcelImportTest::failedImportLeavesThePanel_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
 
+    // A text file's sheet is named after the file, as spreadsheet programs
+    // name it.
     QTest::newRow("abc in B of the third row")
         << QByteArray("Имя;Длина;Ширина;Кол-во\nБок;600;400;2\nДно;1200;600;1\nЦоколь;abc;100;1\n")
-        << "list.csv";
-    QTest::newRow("not a workbook") << QByteArray("\x01\x02\x03") << "list.xlsx";
-    QTest::newRow("missing file") << QByteArray() << "";
+        << "list.csv"
+        << "list!B4: «abc» — не число";
+    QTest::newRow("not a workbook") << QByteArray("\x01\x02\x03") << "list.xlsx"
+                                    << "неизвестный вид файла";
+    QTest::newRow("missing file") << QByteArray() << "" << QString();
 }
 
 void ExcelImportTest::failedImportLeavesThePanel()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, name);
+    QFETCH(QString, reason);
     TEditInfoMake *panel = panelWithARow();
     // The input row has started to be filled; it is kept as it was.
     panel->cell(1, TEditInfoMake::LengthColumn)->setText("5");
@@ -162,7 +170,12 @@ void ExcelImportTest::failedImportLeavesThePanel()
         file.write(content);
     }
     ImportDetailsFromExcel(path, panel);
-    QCOMPARE(m_messages->texts(), QStringList{"Ошибка в структуре файла '" + path + "'"});
+    QCOMPARE(m_messages->texts().size(), 1);
+    const QString message = m_messages->texts().constFirst();
+    // The reason a file cannot be opened is the system's own text.
+    QVERIFY2(message.startsWith("Ошибка в структуре файла '" + path + "': "), qPrintable(message));
+    if (!reason.isEmpty())
+        QCOMPARE(message, "Ошибка в структуре файла '" + path + "': " + reason);
     QVERIFY(stateOf(panel) == before);
     QCOMPARE(panel->RowEdits.size(), 2 * TEditInfoMake::ColumnCount);
 }

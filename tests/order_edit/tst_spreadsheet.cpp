@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -87,6 +88,11 @@ private slots:
     void odsActiveTableAndRepeats();
     void committedWorkbooks_data();
     void committedWorkbooks();
+    void xlsFormulaResultsAndActiveSheet();
+    void xlsxTextNestedTooDeep();
+    void xlsxRowNumbersPastTheSheet_data();
+    void xlsxRowNumbersPastTheSheet();
+    void odsRepeatsCostOnlyTheCellsKept();
     void csvEncodingsAndSeparators_data();
     void csvEncodingsAndSeparators();
     void damagedWorkbooks_data();
@@ -130,6 +136,7 @@ void SpreadsheetTest::xlsxFromLibxlsxwriter()
     QCOMPARE(workbook_close(book), LXW_NO_ERROR);
 
     const SheetCells cells = readActiveSheet(path);
+    QCOMPARE(cells.name(), QString("Детали"));
     QCOMPARE(firstRows(cells, 4), Details);
     QCOMPARE(cells.text(5, 0), QString("TRUE"));
     QCOMPARE(cells.size(), 17);
@@ -138,20 +145,21 @@ void SpreadsheetTest::xlsxFromLibxlsxwriter()
 void SpreadsheetTest::xlsxReferencesDecideTheColumn()
 {
     const QString path = m_dir.filePath("hand.xlsx");
-    writeZip(path,
-             {{"_rels/.rels",
-               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/book/main.xml"/></Relationships>)"},
-              {"book/main.xml",
-               R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" sheetId="1" rel:id="s1"/></sheets></workbook>)"},
-              {"book/_rels/main.xml.rels",
-               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/one.xml"/><Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/></Relationships>)"},
-              {"book/strings.xml",
-               R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><r><t>Бок </t></r><r><t xml:space="preserve">левый</t></r><rPh><t>ボク</t></rPh></si><si><t>x</t></si></sst>)"},
-              {"book/sheets/one.xml",
-               R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-               R"(<row r="3"><c r="D3"><v>2</v></c><c r="A3" t="s"><v>0</v></c><c><v>7</v></c></row>)"
-               R"(<row><c r="B4" t="str"><f>1+1</f><v>2</v></c><c r="C4" t="e"><v>#DIV/0!</v></c><c r="AA4"><v>1</v></c></row>)"
-               R"(</sheetData></worksheet>)"}});
+    writeZip(
+        path,
+        {{"_rels/.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/book/main.xml"/></Relationships>)"},
+         {"book/main.xml",
+          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="A" sheetId="1" rel:id="s1"/></sheets></workbook>)"},
+         {"book/_rels/main.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheets/one.xml"/><Relationship Id="ss" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/></Relationships>)"},
+         {"book/strings.xml",
+          R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><r><t>Бок </t></r><r><t xml:space="preserve">левый</t></r><rPh><t>ボク</t></rPh></si><si><t>x</t></si></sst>)"},
+         {"book/sheets/one.xml",
+          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+          R"(<row r="3"><c r="D3"><v>2</v></c><c r="A3" t="s"><v>0</v></c><c><v>7</v></c></row>)"
+          R"(<row><c r="B4" t="str"><f>1+1</f><v>2</v></c><c r="C4" t="e"><v>#DIV/0!</v></c><c r="AA4"><v>1</v></c></row>)"
+          R"(</sheetData></worksheet>)"}});
     const SheetCells cells = readActiveSheet(path);
     QCOMPARE(cells.text(2, 0), QString("Бок левый"));
     QCOMPARE(cells.text(2, 3), QString("2"));
@@ -167,23 +175,25 @@ void SpreadsheetTest::odsActiveTableAndRepeats()
     const QString path = m_dir.filePath("hand.ods");
     const QByteArray ns =
         R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
-    writeZip(path,
-             {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-              {"content.xml",
-               "<office:document-content " + ns + R"(><office:body><office:spreadsheet>)"
-               R"(<table:table table:name="Лист1"><table:table-row><table:table-cell office:value-type="string"><text:p>не отсюда</text:p></table:table-cell></table:table-row></table:table>)"
-               R"(<table:table table:name="Детали"><table:table-header-rows><table:table-row><table:table-cell><text:p>Имя</text:p></table:table-cell></table:table-row></table:table-header-rows>)"
-               R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="string"><text:p>Полка<text:s text:c="2"/>"А"</text:p><office:annotation><text:p>примечание</text:p></office:annotation></table:table-cell><table:table-cell table:number-columns-repeated="2" office:value-type="float" office:value="600"><text:p>600,00</text:p></table:table-cell><table:covered-table-cell office:value-type="percentage" office:value="0.5"/></table:table-row>)"
-               R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)"
-               R"(<table:table-row><table:table-cell><text:p>после</text:p><text:p>двух строк</text:p></table:table-cell></table:table-row>)"
-               R"(</table:table></office:spreadsheet></office:body></office:document-content>)"},
-              {"settings.xml",
-               R"(<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0"><office:settings><config:config-item-set config:name="ooo:view-settings"><config:config-item config:name="ActiveTable" config:type="string">Детали</config:config-item></config:config-item-set></office:settings></office:document-settings>)"}});
+    writeZip(
+        path,
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          "<office:document-content " + ns +
+              R"(><office:body><office:spreadsheet>)"
+              R"(<table:table table:name="Лист1"><table:table-row><table:table-cell office:value-type="string"><text:p>не отсюда</text:p></table:table-cell></table:table-row></table:table>)"
+              R"(<table:table table:name="Детали"><table:table-header-rows><table:table-row><table:table-cell><text:p>Имя</text:p></table:table-cell></table:table-row></table:table-header-rows>)"
+              R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="string"><text:p>Полка<text:s text:c="2"/>"А"</text:p><office:annotation><text:p>примечание</text:p></office:annotation></table:table-cell><table:table-cell table:number-columns-repeated="2" office:value-type="float" office:value="600"><text:p>600,00</text:p></table:table-cell><table:covered-table-cell office:value-type="percentage" office:value="0.5"/></table:table-row>)"
+              R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)"
+              R"(<table:table-row><table:table-cell><text:p>после</text:p><text:p>двух строк</text:p></table:table-cell></table:table-row>)"
+              R"(</table:table></office:spreadsheet></office:body></office:document-content>)"},
+         {"settings.xml",
+          R"(<office:document-settings xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:config="urn:oasis:names:tc:opendocument:xmlns:config:1.0"><office:settings><config:config-item-set config:name="ooo:view-settings"><config:config-item config:name="ActiveTable" config:type="string">Детали</config:config-item></config:config-item-set></office:settings></office:document-settings>)"}});
     const SheetCells cells = readActiveSheet(path);
-    QCOMPARE(firstRows(cells, 3),
-             (QList<Row>{{"Имя", "", "", ""},
-                         {"Полка  \"А\"", "600", "600", "0.5"},
-                         {"Полка  \"А\"", "600", "600", "0.5"}}));
+    QCOMPARE(cells.name(), QString("Детали"));
+    QCOMPARE(firstRows(cells, 3), (QList<Row>{{"Имя", "", "", ""},
+                                              {"Полка  \"А\"", "600", "600", "0.5"},
+                                              {"Полка  \"А\"", "600", "600", "0.5"}}));
     QCOMPARE(cells.text(1048003, 0), QString("после\nдвух строк"));
     QCOMPARE(cells.size(), 10);
 }
@@ -203,6 +213,97 @@ void SpreadsheetTest::committedWorkbooks()
              (QList<Row>{{"Бок", "600", "400", "2", "0.48"},
                          {"Полка, верхняя", "564.5", "380", "3", "0.644"},
                          {"Дно", "1200", "600", "1", "0.72"}}));
+}
+
+void SpreadsheetTest::xlsFormulaResultsAndActiveSheet()
+{
+    // Made by make-formulas-xls.py: the second of two sheets active, formulas
+    // with number, text, boolean and error results, a shared string split
+    // over two records.
+    const SheetCells cells = readActiveSheet(fixture("formulas.xls"));
+    QCOMPARE(cells.name(), QString("Детали"));
+    QCOMPARE(detailTexts(importedDetails(cells)),
+             (QList<Row>{{"Бок", "600", "400", "2", "0.48"},
+                         {"Полка", "800", "300", "4", "0.96"},
+                         {"Fasad-Фасад, левый", "700", "396", "1", "0.277"}}));
+    QCOMPARE(firstRows(cells, 5, 8).last(),
+             (Row{"", "", "", "", "TRUE", "#DIV/0!", "FALSE", "строкой"}));
+}
+
+void SpreadsheetTest::xlsxTextNestedTooDeep()
+{
+    // Formatting elements nested 60,000 deep in a shared string: a reader
+    // that recurses per level runs out of stack.
+    QByteArray strings =
+        R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><si><t>)";
+    strings += QByteArray("<b>").repeated(60000) + "Бок" + QByteArray("</b>").repeated(60000);
+    strings += "</t></si></sst>";
+    const QString path = m_dir.filePath("deep.xlsx");
+    writeZip(
+        path,
+        {{"xl/workbook.xml",
+          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Лист1" sheetId="1" r:id="s1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheet.xml"/></Relationships>)"},
+         {"xl/sharedStrings.xml", strings},
+         {"xl/sheet.xml",
+          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="2"><c r="A2" t="s"><v>0</v></c></row></sheetData></worksheet>)"}});
+    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, readActiveSheet(path));
+}
+
+void SpreadsheetTest::xlsxRowNumbersPastTheSheet_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::newRow("rows after the largest int") << QByteArray(
+        R"(<row r="2147483647"><c><v>1</v></c></row><row><c><v>1</v></c></row><row/>)");
+    QTest::newRow("row past the sheet") << QByteArray(R"(<row r="1048577"/>)");
+    QTest::newRow("cell past the sheet")
+        << QByteArray(R"(<row><c r="A4294967297"><v>1</v></c></row>)");
+    QTest::newRow("rows counted past the sheet")
+        << QByteArray(R"(<row r="1048576"/><row><c t="inlineStr"><is><t>x</t></is></c></row>)");
+}
+
+void SpreadsheetTest::xlsxRowNumbersPastTheSheet()
+{
+    QFETCH(QByteArray, rows);
+    const QString path = m_dir.filePath("rows.xlsx");
+    writeZip(
+        path,
+        {{"xl/workbook.xml",
+          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Лист1" sheetId="1" r:id="s1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheet.xml"/></Relationships>)"},
+         {"xl/sheet.xml",
+          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+              rows + "</sheetData></worksheet>"}});
+    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, readActiveSheet(path));
+}
+
+void SpreadsheetTest::odsRepeatsCostOnlyTheCellsKept()
+{
+    // One row stands for almost the whole sheet's height and carries 200,000
+    // cells right of Z. A reader that walks the repeats of every such cell
+    // takes minutes (this test's time limit catches it); nothing is kept of
+    // them.
+    const QByteArray ns =
+        R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")";
+    const QByteArray past =
+        R"(<table:table-cell office:value-type="string" office:string-value="x"/>)";
+    const QString path = m_dir.filePath("repeats.ods");
+    writeZip(
+        path,
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+         {"content.xml",
+          "<office:document-content " + ns +
+              R"(><office:body><office:spreadsheet><table:table table:name="Лист1">)"
+              R"(<table:table-row><table:table-cell office:value-type="string" office:string-value="Имя"/></table:table-row>)"
+              R"(<table:table-row table:number-rows-repeated="1048574"><table:table-cell table:number-columns-repeated="26"/>)" +
+              past.repeated(200000) +
+              R"(</table:table-row><table:table-row><table:table-cell office:value-type="string" office:string-value="после"/></table:table-row>)"
+              R"(</table:table></office:spreadsheet></office:body></office:document-content>)"}});
+    const SheetCells cells = readActiveSheet(path);
+    QCOMPARE(cells.size(), 2);
+    QCOMPARE(cells.text(SheetCells::MaxRows - 1, 0), QString("после"));
 }
 
 void SpreadsheetTest::csvEncodingsAndSeparators_data()
@@ -246,9 +347,19 @@ void SpreadsheetTest::damagedWorkbooks_data()
     QTest::newRow("damaged ods") << "damaged.ods" << flipped;
     QTest::newRow("random as xlsx") << "random.xlsx" << QByteArray(3000, '\x5A');
     QTest::newRow("empty xls") << "empty.xls" << QByteArray();
-    QTest::newRow("OLE2 header only") << "head.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    QTest::newRow("OLE2 header only")
+        << "head.xls" << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     QTest::newRow("picture") << "photo.jpg" << QByteArray("\xFF\xD8\xFF\xE0 JFIF");
     QTest::newRow("unclosed quote") << "open.csv" << QByteArray("a;\"b\n600;1");
+
+    QFile formulas(fixture("formulas.xls"));
+    QVERIFY(formulas.open(QIODevice::ReadOnly));
+    const QByteArray xls = formulas.readAll();
+    QTest::newRow("xls cut") << "cut.xls" << xls.left(3000);
+    // The workbook's first sector chained to itself.
+    QByteArray looping = xls;
+    qToLittleEndian<quint32>(2, looping.data() + 512 + 4 * 2);
+    QTest::newRow("xls chain looping") << "loop.xls" << looping;
 }
 
 void SpreadsheetTest::damagedWorkbooks()
@@ -269,16 +380,21 @@ void SpreadsheetTest::detailRows_data()
     QTest::addColumn<QList<Row>>("details");
 
     const Row heading{"Деталь", "L", "W", "N"};
-    QTest::newRow("A2 empty") << QList<Row>{heading, {"", "600", "400", "2"}, {"Бок", "1", "1", "1"}}
+    QTest::newRow("A2 empty") << QList<Row>{heading,
+                                            {"", "600", "400", "2"},
+                                            {"Бок", "1", "1", "1"}}
                               << QList<Row>{};
-    QTest::newRow("A2…A5, data below an empty A6")
-        << QList<Row>{heading,           {"a", "1", "1", "1"}, {"b", "2", "2", "2"},
-                      {"c", "3", "3", "3"}, {"d", "4", "4", "4"}, {"", "5", "5", "5"},
-                      {"e", "x", "", ""}}
-        << QList<Row>{{"a", "1", "1", "1", "0"},
-                      {"b", "2", "2", "2", "0"},
-                      {"c", "3", "3", "3", "0"},
-                      {"d", "4", "4", "4", "0"}};
+    QTest::newRow("A2…A5, data below an empty A6") << QList<Row>{heading,
+                                                                 {"a", "1", "1", "1"},
+                                                                 {"b", "2", "2", "2"},
+                                                                 {"c", "3", "3", "3"},
+                                                                 {"d", "4", "4", "4"},
+                                                                 {"", "5", "5", "5"},
+                                                                 {"e", "x", "", ""}}
+                                                   << QList<Row>{{"a", "1", "1", "1", "0"},
+                                                                 {"b", "2", "2", "2", "0"},
+                                                                 {"c", "3", "3", "3", "0"},
+                                                                 {"d", "4", "4", "4", "0"}};
     QTest::newRow("comma and point") << QList<Row>{heading, {"Бок", "600,0", " 400.0 ", "2"}}
                                      << QList<Row>{{"Бок", "600", "400", "2", "0.48"}};
     QTest::newRow("ties to even")
@@ -297,20 +413,32 @@ void SpreadsheetTest::detailRows()
 
 void SpreadsheetTest::wrongNumbersRefuseTheSheet_data()
 {
-    QTest::addColumn<Row>("second");
-    QTest::newRow("abc in B") << Row{"Дно", "abc", "600", "1"};
-    QTest::newRow("empty C") << Row{"Дно", "1200", "", "1"};
-    QTest::newRow("thousands") << Row{"Дно", "1 200", "600", "1"};
-    QTest::newRow("not finite") << Row{"Дно", "1e400", "600", "1"};
+    QTest::addColumn<Row>("third");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("abc in B") << Row{"Дно", "abc", "600", "1"} << "Лист1!B3: «abc» — не число";
+    QTest::newRow("empty C") << Row{"Дно", "1200", "", "1"}
+                             << "Лист1!C3: ячейка пуста, нужно число";
+    QTest::newRow("thousands") << Row{"Дно", "1 200", "600", "1"} << "Лист1!B3: «1 200» — не число";
+    QTest::newRow("not finite") << Row{"Дно", "1e400", "600", "1"}
+                                << "Лист1!B3: «1e400» — не число";
+    QTest::newRow("quantity") << Row{"Дно", "1200", "600", "две"} << "Лист1!D3: «две» — не число";
 }
 
 void SpreadsheetTest::wrongNumbersRefuseTheSheet()
 {
-    QFETCH(Row, second);
-    const SheetCells cells = cellsOf({{"Деталь"}, {"Бок", "600", "400", "2"}, second});
-    QVERIFY_THROWS_EXCEPTION(SpreadsheetError, importedDetails(cells));
-    QCOMPARE(importErrorText("/home/shop/list.xlsx"),
-             QString("Ошибка в структуре файла '/home/shop/list.xlsx'"));
+    QFETCH(Row, third);
+    QFETCH(QString, reason);
+    SheetCells cells = cellsOf({{"Деталь"}, {"Бок", "600", "400", "2"}, third});
+    cells.setName("Лист1");
+    QString caught;
+    try {
+        importedDetails(cells);
+    } catch (const SpreadsheetError &e) {
+        caught = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(caught, reason);
+    QCOMPARE(importErrorText("/home/shop/list.xlsx", caught),
+             "Ошибка в структуре файла '/home/shop/list.xlsx': " + reason);
 }
 
 QTEST_APPLESS_MAIN(SpreadsheetTest)
