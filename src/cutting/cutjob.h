@@ -13,6 +13,15 @@ inline constexpr int MaxJobSaw = 1000;
 inline constexpr int MaxJobQuantity = 100000;
 inline constexpr long long MaxJobCopies = 100000;
 
+// What the run cuts: a material's saw width from 1 to 20 mm, a detail's
+// sides from 10 mm. A material with another saw width and a smaller detail
+// are named in a message and listed as uncut; thinner cuts and smaller
+// pieces are no work for a panel saw, and they would fill a sheet with tens
+// of thousands of pieces.
+inline constexpr int MinSawWidth = 1;
+inline constexpr int MaxSawWidth = 20;
+inline constexpr int MinDetailSide = 10;
+
 // Everything a cut run reads: the settings that matter to it, the materials
 // bank and the marked detail rows. The GUI fills it from the database, the
 // headless cutter from a job file.

@@ -80,7 +80,7 @@ Detail &CutRun::newRecord(const CutJob::Row &row, const CutJob::Material *bank, 
 }
 
 void CutRun::collectRows(const CutJob &job, const std::string &material,
-                         const CutJob::Material *bank)
+                         const CutJob::Material *bank, bool cut)
 {
     // Order rows first, then bank rows, each in job order; RowNo counts every
     // row of the material, also a row that gives no copies. Details of a
@@ -99,13 +99,17 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
             // A detail without a length or a width is no piece to cut: it is
             // named in a message and listed as uncut, never laid on a sheet.
             const bool sized = row.Width > 0 && row.Height > 0;
-            if (!sized && copies > 0 && bank)
+            const bool large = row.Width >= MinDetailSide && row.Height >= MinDetailSide;
+            if (!large && copies > 0 && bank && cut)
                 message("Деталь «" + row.Name + "» (материал «" + row.Material + "»): длина " +
                         std::to_string(row.Width) + " мм, ширина " + std::to_string(row.Height) +
-                        " мм. Размеры должны быть больше нуля, деталь не раскроена");
+                        (sized ? " мм. Стороны детали должны быть не меньше " +
+                                     std::to_string(MinDetailSide) + " мм"
+                               : " мм. Размеры должны быть больше нуля") +
+                        ", деталь не раскроена");
             for (std::int64_t c = 0; c < copies; ++c) {
                 Detail &d = newRecord(row, bank, bank ? rowNo : 0, total);
-                if (bank && sized && fitsSomeSheet(d))
+                if (bank && cut && large && fitsSomeSheet(d))
                     RunDetails.push_back(&d);
                 else
                     UncutDetails.push_back(&d);
@@ -215,6 +219,13 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
             message("Материала '" + material +
                     "' нет в банке материалов,детали с данным материалом будут нераскроены");
             collectRows(job, material, nullptr);
+            continue;
+        }
+        if (bank->Saw < MinSawWidth || bank->Saw > MaxSawWidth) {
+            message("Материал «" + material + "»: ширина пилы " + std::to_string(bank->Saw) +
+                    " мм вне пределов от " + std::to_string(MinSawWidth) + " до " +
+                    std::to_string(MaxSawWidth) + " мм, детали с этим материалом не раскроены");
+            collectRows(job, material, bank, false);
             continue;
         }
         SawWidth = bank->Saw;

@@ -184,7 +184,10 @@ private:
     void selectStrip(const std::vector<Detail *> &work);
     void message(const std::string &text);
     Detail &newRecord(const CutJob::Row &row, const CutJob::Material *bank, int rowNo, int copies);
-    void collectRows(const CutJob &job, const std::string &material, const CutJob::Material *bank);
+    // The copies of the material's rows; with `cut` false (a material the
+    // saw cannot cut) every copy is listed as uncut.
+    void collectRows(const CutJob &job, const std::string &material, const CutJob::Material *bank,
+                     bool cut = true);
 
     MessageSink m_onMessage;
     std::deque<Detail> m_records; // every Detail of the run, at stable addresses

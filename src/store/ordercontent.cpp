@@ -25,7 +25,7 @@ QString rangeProblem(const QString &text, int low, int high)
 
 QString sizeCellProblem(const QString &text)
 {
-    return rangeProblem(text, 1, MaxJobLength);
+    return rangeProblem(text, MinDetailSide, MaxJobLength);
 }
 
 QString quantityCellProblem(const QString &text)
@@ -67,7 +67,8 @@ QStringList OrderContent::problems() const
     QStringList lines;
     for (int i = 0; i < products.size(); ++i) {
         const OrderProduct &product = products.at(i);
-        const QString title = QStringLiteral("Изделие %1 «%2»").arg(QString::number(i + 1), product.name);
+        const QString title =
+            QStringLiteral("Изделие %1 «%2»").arg(QString::number(i + 1), product.name);
         if (const QString problem = quantityCellProblem(product.quantity); !problem.isEmpty())
             lines << title + QStringLiteral(": количество ") + problem;
         for (int r = 0; r < product.lines.size(); ++r) {

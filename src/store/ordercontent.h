@@ -35,7 +35,7 @@ struct OrderLine
 };
 
 // What is wrong with the text of a length or width cell (a whole number from
-// 1 to 100000) or of a quantity cell (0 to 100000), as a cell's tooltip
+// 10 to 100000) or of a quantity cell (0 to 100000), as a cell's tooltip
 // says it ("«abc» — не целое число"); empty when the text is right, and for
 // an empty cell, which only a row that is being saved must not have.
 QString sizeCellProblem(const QString &text);

@@ -1,8 +1,8 @@
 #include "store/runinput.h"
 
 #include "store/database.h"
-#include "store/settingsstore.h"
 #include "store/materialbank.h"
+#include "store/settingsstore.h"
 #include "store/storeerror.h"
 
 #include <algorithm>
@@ -40,9 +40,9 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
         row.Height = c.integer(QStringLiteral("Height"), 0, MaxJobLength, details);
         row.Quantity = c.integer(QStringLiteral("Quantity"), 0, MaxJobQuantity, details);
         // A row whose product is gone reads 0 here and gives no copies.
-        row.ProductQuantity = c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity,
-                                        products, QStringLiteral("ProductID"),
-                                        QStringLiteral("Quantity"));
+        row.ProductQuantity =
+            c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity, products,
+                      QStringLiteral("ProductID"), QStringLiteral("Quantity"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
         job.Rows.push_back(std::move(row));
@@ -103,14 +103,10 @@ CutJob readCutJob(Database &db)
     }
     for (const std::string &name : names) {
         const auto material = MaterialBank::material(db, QString::fromStdString(name));
+        // A material missing from the bank, or one whose saw width the run
+        // does not cut with, is named by the run and its rows listed uncut.
         if (!material)
-            continue; // the run reports it missing and leaves its rows uncut
-        if (material->sawHeight < 0 || material->sawHeight > MaxJobSaw)
-            throw StoreError(QStringLiteral("Материал «%1»: ширина пилы %2 мм вне пределов от 0 "
-                                            "до %3 мм.")
-                                 .arg(material->name, QString::number(material->sawHeight),
-                                      QString::number(MaxJobSaw)) +
-                             NotCut);
+            continue;
         job.Materials.push_back({name, material->sawHeight, material->allow1000,
                                  material->allow1250, material->allow1500, material->allow2000});
     }

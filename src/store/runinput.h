@@ -30,10 +30,11 @@ void readRunSettings(Database &db, CutJob &job);
 //
 // Throws StoreError when the database fails, and when the job is beyond
 // what the cutter handles (a length that is not a whole number from 0 to
-// MaxJobLength, a quantity not from 0 to MaxJobQuantity, a saw width above
-// MaxJobSaw or negative, more than MaxJobCopies copies): such a job is not
-// cut at all. A detail with a length or width of 0 is left to the run, which
-// lists it as uncut.
+// MaxJobLength, a quantity not from 0 to MaxJobQuantity, more than
+// MaxJobCopies copies): such a job is not cut at all. A detail with a side
+// under MinDetailSide, and the details of a material whose saw width is not
+// from MinSawWidth to MaxSawWidth, are left to the run, which names them and
+// lists them as uncut.
 CutJob readCutJob(Database &db);
 
 // How "В раскрой" optimises: the Settings columns Optimization ("Обычная"

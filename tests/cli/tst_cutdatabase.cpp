@@ -233,9 +233,8 @@ qint64 writeMarkedJob(Database &db, int lines)
     MaterialBank::setSawWidth(db, "ЛДСП", "4");
     MaterialBank::toggleSize(db, "ЛДСП", 1000);
     const qint64 order = db.insert("Insert Into Orders (№, Name) Values (1, 'Заказ')");
-    const qint64 product =
-        db.insert("Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)",
-                  {order});
+    const qint64 product = db.insert(
+        "Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)", {order});
     for (int i = 0; i < lines; ++i)
         db.execute("Insert Into Detail (№, IDName, Name, Width, Height, Quantity, Material, "
                    "Texture, Area, Cut, Del, V) Values (?, ?, ?, 500, 300, 1, 'ЛДСП', 'нет', "
@@ -277,11 +276,16 @@ void CutDatabaseTest::outOfRangeValues_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("length that wraps to 600") << "Detail" << "Width" << QVariant(Q_INT64_C(4294967896));
-    QTest::newRow("negative width") << "Detail" << "Height" << QVariant(-300);
-    QTest::newRow("1e20") << "Detail" << "Width" << QVariant(1e20);
-    QTest::newRow("huge quantity") << "Detail" << "Quantity" << QVariant(Q_INT64_C(3000000000));
-    QTest::newRow("product quantity") << "Make" << "Quantity" << QVariant(100001);
+    QTest::newRow("length that wraps to 600") << "Detail"
+                                              << "Width" << QVariant(Q_INT64_C(4294967896));
+    QTest::newRow("negative width") << "Detail"
+                                    << "Height" << QVariant(-300);
+    QTest::newRow("1e20") << "Detail"
+                          << "Width" << QVariant(1e20);
+    QTest::newRow("huge quantity") << "Detail"
+                                   << "Quantity" << QVariant(Q_INT64_C(3000000000));
+    QTest::newRow("product quantity") << "Make"
+                                      << "Quantity" << QVariant(100001);
 }
 
 void CutDatabaseTest::outOfRangeValues()
@@ -321,12 +325,17 @@ void CutDatabaseTest::percentSignsInNames()
     const int number = lamira::OrderStore::insertCopy(db(), order, order.header.name);
     QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
 
+    // A saw width the run does not cut with: the material is named and its
+    // details listed uncut.
     const Outcome outcome = runCutter({"--database", m_fixture->location()});
-    QCOMPARE(outcome.status, 2);
-    QVERIFY2(outcome.err.contains(
-                 QString("Материал «Дуб %1 %2»: ширина пилы 5000 мм вне пределов от 0 до 1000 мм.")
-                     .toUtf8()),
-             outcome.err.constData());
+    QCOMPARE(outcome.status, 0);
+    const QJsonObject refused = QJsonDocument::fromJson(outcome.out).object();
+    QVERIFY(refused.value("messages")
+                .toArray()
+                .contains("Материал «Дуб %1 %2»: ширина пилы 5000 мм вне пределов от 1 до 20 мм, "
+                          "детали с этим "
+                          "материалом не раскроены"));
+    QCOMPARE(refused.value("uncut").toArray().size(), 1);
 
     // A detail of length 0 is named and left uncut.
     db().execute("Update Tree Set SawHeight=4");
@@ -335,9 +344,11 @@ void CutDatabaseTest::percentSignsInNames()
     const Outcome cut = runCutter({"--database", m_fixture->location()});
     QCOMPARE(cut.status, 0);
     const QJsonObject parsed = QJsonDocument::fromJson(cut.out).object();
-    QVERIFY(parsed.value("messages").toArray().contains(
-        "Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. Размеры должны "
-        "быть больше нуля, деталь не раскроена"));
+    QVERIFY(parsed.value("messages")
+                .toArray()
+                .contains("Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. "
+                          "Размеры должны "
+                          "быть больше нуля, деталь не раскроена"));
     QCOMPARE(parsed.value("uncut").toArray().size(), 1);
 }
 
@@ -383,8 +394,8 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
     // Root may write anywhere: the cutter then runs as nobody.
     QStringList command{QStringLiteral(LAMIRA_CUT), "--database", path};
     if (geteuid() == 0)
-        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
-                  command;
+        command =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
     const Outcome outcome = runCutter(command.mid(1), command.first());
     QVERIFY2(outcome.status == 0, outcome.err.constData());
     const QJsonObject parsed = QJsonDocument::fromJson(outcome.out).object();

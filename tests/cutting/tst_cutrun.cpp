@@ -45,6 +45,8 @@ private slots:
     void nothingToCut();
     void unsizedDetailsAreListedUncut_data();
     void unsizedDetailsAreListedUncut();
+    void sawWidthsOutsideTheRange_data();
+    void sawWidthsOutsideTheRange();
     void threeDetailGroupOnOneSheet();
     void lengthsTried_data();
     void lengthsTried();
@@ -250,11 +252,17 @@ void TestCutRun::unsizedDetailsAreListedUncut_data()
 {
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("rule");
 
-    QTest::newRow("zero length") << 0 << 300;
-    QTest::newRow("zero width") << 500 << 0;
-    QTest::newRow("negative length") << -500 << 300;
-    QTest::newRow("negative width") << 500 << -1;
+    const QString positive = "Размеры должны быть больше нуля";
+    const QString small = "Стороны детали должны быть не меньше 10 мм";
+    QTest::newRow("zero length") << 0 << 300 << positive;
+    QTest::newRow("zero width") << 500 << 0 << positive;
+    QTest::newRow("negative length") << -500 << 300 << positive;
+    QTest::newRow("negative width") << 500 << -1 << positive;
+    QTest::newRow("length 9") << 9 << 300 << small;
+    QTest::newRow("1 x 1") << 1 << 1 << small;
+    QTest::newRow("width 9, turnable") << 2000 << 9 << small;
 }
 
 // A detail without a length or a width is named in a message and listed as
@@ -263,6 +271,7 @@ void TestCutRun::unsizedDetailsAreListedUncut()
 {
     QFETCH(int, length);
     QFETCH(int, width);
+    QFETCH(QString, rule);
     CutJob job;
     job.Materials = {bank("M", 4, {1000})};
     job.Rows = {row("M", 600, 400, 2, false, "Полка"),
@@ -272,8 +281,8 @@ void TestCutRun::unsizedDetailsAreListedUncut()
     QCOMPARE(cut(run, job, &shown), CutOutcome::Done);
 
     const std::string named = "Деталь «100%1 %2» (материал «M»): длина " + std::to_string(length) +
-                              " мм, ширина " + std::to_string(width) +
-                              " мм. Размеры должны быть больше нуля, деталь не раскроена";
+                              " мм, ширина " + std::to_string(width) + " мм. " +
+                              rule.toStdString() + ", деталь не раскроена";
     QCOMPARE(std::count(shown.begin(), shown.end(), named), 1);
     QCOMPARE(int(run.UncutDetails.size()), 3);
     for (const Detail *d : run.UncutDetails) {
@@ -301,6 +310,41 @@ void TestCutRun::unsizedDetailsAreListedUncut()
         }
     }
     QCOMPARE(placed, 3);
+}
+
+void TestCutRun::sawWidthsOutsideTheRange_data()
+{
+    QTest::addColumn<int>("saw");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("1") << 1 << true;
+    QTest::newRow("20") << 20 << true;
+    QTest::newRow("21") << 21 << false;
+    QTest::newRow("negative") << -3 << false;
+}
+
+// A material whose saw width is not from 1 to 20 mm is named and its
+// details listed uncut, with their row numbers; the other materials are cut.
+void TestCutRun::sawWidthsOutsideTheRange()
+{
+    QFETCH(int, saw);
+    QFETCH(bool, cut);
+    CutJob job;
+    job.Materials = {bank("Тонкий", saw, {1000}), bank("ЛДСП", 4, {1000})};
+    job.Rows = {row("Тонкий", 600, 400, 2, false, "Полка"), row("ЛДСП", 500, 300, 1)};
+    CutRun run;
+    std::vector<std::string> shown;
+    QCOMPARE(::cut(run, job, &shown), CutOutcome::Done);
+    const std::string named = "Материал «Тонкий»: ширина пилы " + std::to_string(saw) +
+                              " мм вне пределов от 1 до 20 мм, детали с этим материалом не "
+                              "раскроены";
+    QCOMPARE(std::count(shown.begin(), shown.end(), named), cut ? 0 : 1);
+    QCOMPARE(run.MaterialCount(), cut ? 2 : 1);
+    QCOMPARE(int(run.UncutDetails.size()), cut ? 0 : 2);
+    for (const Detail *d : run.UncutDetails) {
+        QCOMPARE(d->RowNo, 1);
+        QVERIFY(d->Allow1000);
+    }
 }
 
 void TestCutRun::threeDetailGroupOnOneSheet()

@@ -41,7 +41,7 @@ CutJob randomJob(std::mt19937 &rng)
         }
         if (sizes.empty())
             sizes.push_back(2000);
-        job.Materials.push_back(bank("М" + std::to_string(m), uniform(0, 6), sizes));
+        job.Materials.push_back(bank("М" + std::to_string(m), uniform(1, 6), sizes));
     }
     const int rows = uniform(1, 25);
     for (int r = 0; r < rows; ++r) {

@@ -27,7 +27,7 @@ CutJob randomJob(std::mt19937 &rng, int maxCopies)
     for (int m = 0; m < materials; ++m) {
         CutJob::Material bank;
         bank.Name = "М" + std::to_string(m);
-        bank.Saw = uniform(0, 6);
+        bank.Saw = uniform(1, 6);
         do {
             bank.Allow1000 = uniform(0, 1);
             bank.Allow1250 = uniform(0, 1);

@@ -419,6 +419,13 @@ void EditInfoMakeTest::wrongNumberTurnsRed_data()
     QTest::newRow("negative length") << int(TEditInfoMake::LengthColumn) << "-500"
                                      << "500"
                                      << "0.4";
+    // Sides under 10 mm are no work for a panel saw.
+    QTest::newRow("length 9") << int(TEditInfoMake::LengthColumn) << "9"
+                              << "10"
+                              << "0.008";
+    QTest::newRow("width 1") << int(TEditInfoMake::WidthColumn) << "1"
+                             << "10"
+                             << "0.012";
     QTest::newRow("length above 100000") << int(TEditInfoMake::LengthColumn) << "100001"
                                          << "100000"
                                          << "80";
@@ -453,8 +460,8 @@ void EditInfoMakeTest::wrongNumberTurnsRed()
     wrong.toInt(&whole);
     QCOMPARE(cell->toolTip(), "«" + wrong + "» — " +
                                   (!whole ? QString("не целое число")
-                                          : size ? QString("должно быть от 1 до 100000")
-                                                 : QString("должно быть от 0 до 100000")));
+                                   : size ? QString("должно быть от 10 до 100000")
+                                          : QString("должно быть от 0 до 100000")));
     // The area shows the last value it could compute, never one of a size
     // out of range; nothing else broke.
     QVERIFY(!areaCell->text().isEmpty());
@@ -522,9 +529,9 @@ void EditInfoMakeTest::popupMenus()
 {
     TEditInfoMake *panel = m_sheet->AddProductPanel();
     QCOMPARE(actionTexts(panel->PopupMenu1), (QStringList{"Поменять местами", "Удалить"}));
-    QCOMPARE(actionTexts(panel->PopupMenu2),
-             (QStringList{"Экспортировать изделие в банк", "Удалить",
-                          "Импорт деталей из файла Excel"}));
+    QCOMPARE(
+        actionTexts(panel->PopupMenu2),
+        (QStringList{"Экспортировать изделие в банк", "Удалить", "Импорт деталей из файла Excel"}));
     QTest::mousePress(panel->CommentEdit, Qt::RightButton);
     QCOMPARE(panel->CurrentHeaderEdit.data(), panel->CommentEdit);
     QTest::mouseRelease(panel->CommentEdit, Qt::RightButton);

@@ -152,6 +152,8 @@ private slots:
     void materialsDifferingInCaseStayApart();
     void jobsBeyondTheLimitsAreNotCut_data();
     void jobsBeyondTheLimitsAreNotCut();
+    void sawWidthsTheRunDoesNotCutWith_data();
+    void sawWidthsTheRunDoesNotCutWith();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -471,9 +473,6 @@ void CuttingJobTest::jobsBeyondTheLimitsAreNotCut_data()
     QTest::newRow("more than 100000 copies") << "600"
                                              << "100001"
                                              << "4";
-    QTest::newRow("saw above 1000") << "600"
-                                    << "1"
-                                    << "1001";
 }
 
 void CuttingJobTest::jobsBeyondTheLimitsAreNotCut()
@@ -494,6 +493,37 @@ void CuttingJobTest::jobsBeyondTheLimitsAreNotCut()
     lamira::NullProgress quiet;
     QVERIFY_THROWS_EXCEPTION(StoreError, RunInput::cutMarkedJob(db(), run, quiet));
     QVERIFY(run.RunMaterials.empty());
+}
+
+void CuttingJobTest::sawWidthsTheRunDoesNotCutWith_data()
+{
+    QTest::addColumn<int>("saw");
+    QTest::newRow("no saw") << 0;
+    QTest::newRow("negative") << -4;
+    QTest::newRow("21 mm") << 21;
+    QTest::newRow("5000 mm") << 5000;
+}
+
+// Read as stored, whatever the bank form allowed when it was written; the
+// run names the material and lists its details uncut.
+void CuttingJobTest::sawWidthsTheRunDoesNotCutWith()
+{
+    QFETCH(int, saw);
+    bankMaterial(db(), Material, 4, {1000});
+    db().execute("Update Tree Set SawHeight=?", {saw});
+    const QString number = storeOrder(db(), "Кухня", {{"Шкаф", {line("Бок", "2")}}});
+    QVERIFY(CuttingJob::startFromOrder(db(), number, "Кухня"));
+
+    QCOMPARE(RunInput::readCutJob(db()).Materials.at(0).Saw, saw);
+    CutRun run;
+    lamira::NullProgress quiet;
+    QCOMPARE(RunInput::cutMarkedJob(db(), run, quiet), lamira::CutOutcome::NothingToCut);
+    QCOMPARE(run.Messages.front(), "Материал «" + Material.toStdString() + "»: ширина пилы " +
+                                       std::to_string(saw) +
+                                       " мм вне пределов от 1 до 20 мм, детали с этим материалом "
+                                       "не раскроены");
+    QCOMPARE(int(run.UncutDetails.size()), 2);
+    QCOMPARE(run.UncutDetails.front()->RowNo, 1);
 }
 
 QTEST_GUILESS_MAIN(CuttingJobTest)
