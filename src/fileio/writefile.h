@@ -1,9 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace lamira {
+
+// Writes into the device given the bytes of a file, piece by piece; false,
+// with the reason in `error`, when a write into the device failed (see
+// writeAll).
+using FileProducer = std::function<bool(QIODevice &device, QString *error)>;
 
 // Writes `data` to the file at `path`, whole or not at all.
 //
@@ -13,7 +23,20 @@ namespace lamira {
 // file as it was. Anything else already there (a device such as /dev/null,
 // a named pipe, a terminal) is opened and written into, never replaced.
 //
-// Returns false and sets `error` (the system's reason) when it fails.
+// Returns false and sets `error` (the system's reason; "Нет места на диске"
+// when the disk is full) when it fails.
 bool writeFileSafely(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// The same with the bytes `produce` writes, for a file too large to be held
+// in memory before it is written.
+bool writeFileSafely(const QString &path, const FileProducer &produce, QString *error = nullptr);
+
+// What `produce` writes goes to the process's standard output.
+bool writeStandardOutput(const FileProducer &produce, QString *error = nullptr);
+
+// Writes all of `data` into the device, again after a short write, which a
+// disk filling up gives before its error. False, with the system's reason in
+// `error`, when a write fails.
+bool writeAll(QIODevice &device, QByteArrayView data, QString *error);
 
 } // namespace lamira

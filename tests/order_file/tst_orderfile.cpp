@@ -1,10 +1,13 @@
+#include "fileio/writefile.h"
 #include "order_edit/orderfiletexts.h"
 #include "order_file/cp1251.h"
 #include "order_file/orderfile.h"
-#include "fileio/writefile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -47,8 +50,8 @@ LayoutBuilder header(qint32 products)
         .text("\xCA\xF3\xF5\xED\xFF \xC8\xE2\xE0\xED\xEE\xE2\xE0", 100) // Кухня Иванова
         .text("12.12.2026", 12)
         .text("20.12.2026", 12)
-        .text("\xC8\xE2\xE0\xED\xEE\xE2 \xC8. \xC8.", 50) // Иванов И. И.
-        .text("\xC2 \xF0\xE0\xE7\xF0\xE0\xE1\xEE\xF2\xEA\xE5", 15) // В разработке
+        .text("\xC8\xE2\xE0\xED\xEE\xE2 \xC8. \xC8.", 50)                // Иванов И. И.
+        .text("\xC2 \xF0\xE0\xE7\xF0\xE0\xE1\xEE\xF2\xEA\xE5", 15)       // В разработке
         .text("\xA8\xEB\xEA\xE0, \xAB\xF1\xF0\xEE\xF7\xED\xEE\xBB", 100) // Ёлка, «срочно»
         .integer(products);
     return b;
@@ -96,7 +99,7 @@ QByteArray kitchenLayout()
 OrderContent sheetOf(const OrderFile &order)
 {
     OrderContent sheet;
-    sheet.header = {order.number, order.name,     order.created,
+    sheet.header = {order.number,   order.name,     order.created,
                     order.delivery, order.customer, order.comment};
     sheet.products = sheetProductsFromOrderFile(order, ".");
     return sheet;
@@ -127,6 +130,8 @@ private slots:
     void safeWriteReplacesWhole();
     void safeWriteIntoADevice();
     void safeWriteFailureLeavesNothing();
+    void safeWriteOnAFullDisk();
+    void orderFilesLargerThanAnyOrder();
 };
 
 void OrderFileTest::layoutOfAnOrder()
@@ -279,8 +284,7 @@ void OrderFileTest::textsLongerThanTheirField_data()
     QTest::newRow("emoji") << QString::fromUtf8("Шкаф \xF0\x9F\x98\x80!")
                            << QByteArray("\xD8\xEA\xE0\xF4 ?!") + QByteArray(93, '\0')
                            << QStringList{replaced};
-    QTest::newRow("Chinese and long") << QString(120, QChar(0x6728))
-                                      << QByteArray(99, '?') + '\0'
+    QTest::newRow("Chinese and long") << QString(120, QChar(0x6728)) << QByteArray(99, '?') + '\0'
                                       << QStringList{shortened, replaced};
 }
 
@@ -361,6 +365,61 @@ void OrderFileTest::safeWriteFailureLeavesNothing()
     QVERIFY(!writeFileSafely(dir.filePath("missing/order.dsc"), kitchenLayout()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{"orders"});
+}
+
+// A disk that fills up is named as such, and the file already there stays
+// as it was. /dev/full stands for a full disk anywhere; a tiny file system
+// of its own is mounted where the test may (as root).
+void OrderFileTest::safeWriteOnAFullDisk()
+{
+    QString error;
+    QVERIFY(!writeFileSafely("/dev/full", kitchenLayout(), &error));
+    QCOMPARE(error, QString("Нет места на диске"));
+
+    QTemporaryDir dir;
+    const QString disk = dir.filePath("disk");
+    QVERIFY(QDir().mkdir(disk));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0)
+        QSKIP("no small file system could be mounted here (not root)");
+    const auto unmount = qScopeGuard([&] { QProcess::execute("umount", {disk}); });
+    const QString path = disk + "/order.dsc";
+    QVERIFY(writeFileSafely(path, kitchenLayout()));
+    // Larger than the whole disk: the first write is cut short, the next
+    // one fails.
+    error.clear();
+    QVERIFY(!writeFileSafely(path, QByteArray(100000, 'x'), &error));
+    QCOMPARE(error, QString("Нет места на диске"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), kitchenLayout());
+    QCOMPARE(QDir(disk).entryList(QDir::Files | QDir::Hidden), QStringList{"order.dsc"});
+}
+
+// The size of a file is looked at before its bytes: one beyond 64 MB is
+// refused at once, whatever it holds, and so is one that does not begin as
+// an order file.
+void OrderFileTest::orderFilesLargerThanAnyOrder()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.dsc");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(kitchenLayout());
+    QVERIFY(file.resize(MaxOrderFileSize + 1)); // sparse: no disk used
+    file.close();
+    QString reason;
+    try {
+        readOrderFileAt(path);
+    } catch (const OrderFileError &e) {
+        reason = QString::fromUtf8(e.what());
+    }
+    QCOMPARE(reason, QString("файл больше 64 МБ, это не файл заказа"));
+
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(kitchenLayout());
+    file.close();
+    QCOMPARE(readOrderFileAt(path), readOrderFile(kitchenLayout()));
+    QVERIFY_THROWS_EXCEPTION(OrderFileError, readOrderFileAt(dir.filePath("absent.dsc")));
 }
 
 QTEST_APPLESS_MAIN(OrderFileTest)
