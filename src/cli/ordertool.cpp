@@ -6,10 +6,11 @@
 //   lamira-order rows WORKBOOK            the detail rows the import adds
 //
 // Bad input: one line on stderr, exit status 2, nothing written.
+#include "fileio/readfile.h"
+#include "fileio/writefile.h"
 #include "order_edit/detailimport.h"
 #include "order_edit/spreadsheet/sheetcells.h"
 #include "order_file/orderfile.h"
-#include "fileio/writefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,12 +38,31 @@ void printLine(FILE *stream, const QString &text)
     std::fputc('\n', stream);
 }
 
+// An order as JSON is far smaller than the order files it stands for.
+constexpr qint64 MaxJsonBytes = MaxOrderFileSize;
+
 QByteArray readWhole(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Refusal{QStringLiteral("Файл '%1' не открыт: %2").arg(path, file.errorString())};
-    return file.readAll();
+    QByteArray bytes;
+    if ((!file.isSequential() && file.size() > MaxJsonBytes) ||
+        !readAtMost(file, MaxJsonBytes, bytes))
+        throw Refusal{QStringLiteral("Файл '%1' больше 64 МБ, это не заказ").arg(path)};
+    if (file.error() != QFileDevice::NoError)
+        throw Refusal{QStringLiteral("Файл '%1' не прочитан: %2").arg(path, file.errorString())};
+    return bytes;
+}
+
+// The text goes to standard output; a failed write (a full disk) is bad
+// output as much as bad input: one line and status 2.
+void printResult(const QByteArray &text)
+{
+    QString error;
+    if (!writeStandardOutput(
+            [&text](QIODevice &out, QString *why) { return writeAll(out, text, why); }, &error))
+        throw Refusal{QStringLiteral("стандартный вывод не записан: %1").arg(error)};
 }
 
 QJsonObject orderJson(const OrderFile &order)
@@ -76,7 +96,10 @@ QJsonObject orderJson(const OrderFile &order)
 class JsonFields
 {
 public:
-    JsonFields(const QJsonObject &object, QString where) : m_object(object), m_where(std::move(where)) {}
+    JsonFields(const QJsonObject &object, QString where)
+        : m_object(object), m_where(std::move(where))
+    {
+    }
 
     QString text(const char *key) const
     {
@@ -92,8 +115,8 @@ public:
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
         const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || d != std::floor(d) || d < std::numeric_limits<qint32>::min()
-            || d > std::numeric_limits<qint32>::max())
+        if (!v.isDouble() || d != std::floor(d) || d < std::numeric_limits<qint32>::min() ||
+            d > std::numeric_limits<qint32>::max())
             throw Refusal{QStringLiteral("%1: \"%2\" должно быть целым числом").arg(m_where, key)};
         return qint32(d);
     }
@@ -102,7 +125,8 @@ public:
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (!v.isBool())
-            throw Refusal{QStringLiteral("%1: \"%2\" должно быть true или false").arg(m_where, key)};
+            throw Refusal{
+                QStringLiteral("%1: \"%2\" должно быть true или false").arg(m_where, key)};
         return v.toBool();
     }
 
@@ -133,8 +157,7 @@ OrderFile orderFromJson(const QByteArray &bytes, const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw Refusal{QStringLiteral("%1: не JSON (%2, позиция %3)")
-                          .arg(path, error.errorString())
-                          .arg(error.offset)};
+                          .arg(path, error.errorString(), QString::number(error.offset))};
     if (!doc.isObject())
         throw Refusal{QStringLiteral("%1: заказ должен быть объектом JSON").arg(path)};
     const JsonFields h(doc.object(), path);
@@ -147,12 +170,15 @@ OrderFile orderFromJson(const QByteArray &bytes, const QString &path)
     order.comment = h.text("comment");
     const QList<QJsonObject> products = h.objects("products");
     for (int p = 0; p < products.size(); ++p) {
-        const JsonFields f(products.at(p), QStringLiteral("изделие %1").arg(p + 1));
-        OrderFileProduct product{f.integer("number"), f.text("name"), f.integer("quantity"),
-                                 f.text("comment"), {}};
+        const JsonFields f(products.at(p),
+                           QStringLiteral("изделие %1").arg(QString::number(p + 1)));
+        OrderFileProduct product{
+            f.integer("number"), f.text("name"), f.integer("quantity"), f.text("comment"), {}};
         const QList<QJsonObject> rows = f.objects("rows");
         for (int r = 0; r < rows.size(); ++r) {
-            const JsonFields g(rows.at(r), QStringLiteral("изделие %1, строка %2").arg(p + 1).arg(r + 1));
+            const JsonFields g(rows.at(r),
+                               QStringLiteral("изделие %1, строка %2")
+                                   .arg(QString::number(p + 1), QString::number(r + 1)));
             product.rows.append({g.integer("number"), g.text("name"), g.integer("length"),
                                  g.integer("width"), g.integer("quantity"), g.text("material"),
                                  g.flag("texture")});
@@ -164,14 +190,13 @@ OrderFile orderFromJson(const QByteArray &bytes, const QString &path)
 
 int readCommand(const QString &path)
 {
-    const QByteArray bytes = readWhole(path);
+    OrderFile order;
     try {
-        const OrderFile order = readOrderFile(bytes);
-        std::fputs(QJsonDocument(orderJson(order)).toJson(QJsonDocument::Indented).constData(),
-                   stdout);
+        order = readOrderFileAt(path);
     } catch (const OrderFileError &e) {
         throw Refusal{orderFileErrorText(path, QString::fromUtf8(e.what()))};
     }
+    printResult(QJsonDocument(orderJson(order)).toJson(QJsonDocument::Indented));
     return 0;
 }
 
@@ -193,8 +218,8 @@ int rowsCommand(const QString &path)
     QList<ImportedDetail> details;
     try {
         details = importedDetails(readActiveSheet(path));
-    } catch (const SpreadsheetError &) {
-        throw Refusal{importErrorText(path)};
+    } catch (const SpreadsheetError &e) {
+        throw Refusal{importErrorText(path, QString::fromUtf8(e.what()))};
     }
     QJsonArray rows;
     for (const ImportedDetail &d : std::as_const(details)) {
@@ -204,7 +229,7 @@ int rowsCommand(const QString &path)
                                 {"quantity", d.quantity},
                                 {"area", d.area}});
     }
-    std::fputs(QJsonDocument(rows).toJson(QJsonDocument::Indented).constData(), stdout);
+    printResult(QJsonDocument(rows).toJson(QJsonDocument::Indented));
     return 0;
 }
 

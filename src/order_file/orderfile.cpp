@@ -1,7 +1,10 @@
 #include "order_file/orderfile.h"
 
+#include "fileio/readfile.h"
+
 #include "order_file/cp1251.h"
 
+#include <QFile>
 #include <QtEndian>
 
 namespace lamira {
@@ -35,7 +38,8 @@ public:
         if (shortened)
             bytes.truncate(width - 1);
         if (m_changes && shortened)
-            m_changes->append(QStringLiteral("%1: текст сокращён до %2 знаков").arg(field).arg(width - 1));
+            m_changes->append(QStringLiteral("%1: текст сокращён до %2 знаков")
+                                  .arg(field, QString::number(width - 1)));
         if (m_changes && replaced)
             m_changes->append(
                 QStringLiteral("%1: знаки, которых нет в кодировке Windows-1251, заменены на «?»")
@@ -78,12 +82,13 @@ private:
 
 QString productField(int p, const char *what)
 {
-    return QStringLiteral("изделие %1: %2").arg(p + 1).arg(QString::fromUtf8(what));
+    return QStringLiteral("изделие %1: %2").arg(QString::number(p + 1), QString::fromUtf8(what));
 }
 
 QString rowField(int p, int r, const char *what)
 {
-    return QStringLiteral("изделие %1, строка %2: %3").arg(p + 1).arg(r + 1).arg(QString::fromUtf8(what));
+    return QStringLiteral("изделие %1, строка %2: %3")
+        .arg(QString::number(p + 1), QString::number(r + 1), QString::fromUtf8(what));
 }
 
 } // namespace
@@ -131,20 +136,56 @@ QByteArray writeOrderFile(const OrderFile &order, QStringList *changes)
     return out;
 }
 
-OrderFile readOrderFile(const QByteArray &bytes)
-{
-    const qsizetype size = bytes.size();
-    if (size == 0)
-        throw OrderFileError("файл пуст");
-    if (size < HeaderSize)
-        throw OrderFileError("файл короче заголовка заказа");
+namespace {
 
+// The start of a file: long enough for a header and opening with its three
+// constants.
+void checkStart(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        throw OrderFileError("файл пуст");
+    if (bytes.size() < HeaderSize)
+        throw OrderFileError("файл короче заголовка заказа");
     RecordReader header(bytes, 0);
     const qint32 a = header.integer();
     const qint32 b = header.integer();
     const qint32 c = header.integer();
     if (a != 1 || b != 1 || c != 0)
         throw OrderFileError("это не файл заказа");
+}
+
+const char TooLarge[] = "файл больше 64 МБ, это не файл заказа";
+
+} // namespace
+
+OrderFile readOrderFileAt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw OrderFileError(file.errorString().toStdString());
+    if (!file.isSequential() && file.size() > MaxOrderFileSize)
+        throw OrderFileError(TooLarge);
+    QByteArray bytes;
+    while (bytes.size() < HeaderSize) {
+        const QByteArray piece = file.read(HeaderSize - bytes.size());
+        if (piece.isEmpty())
+            break;
+        bytes += piece;
+    }
+    if (file.error() == QFileDevice::NoError)
+        checkStart(bytes);
+    if (file.error() == QFileDevice::NoError && !readAtMost(file, MaxOrderFileSize, bytes))
+        throw OrderFileError(TooLarge);
+    if (file.error() != QFileDevice::NoError)
+        throw OrderFileError(file.errorString().toStdString());
+    return readOrderFile(bytes);
+}
+
+OrderFile readOrderFile(const QByteArray &bytes)
+{
+    const qsizetype size = bytes.size();
+    checkStart(bytes);
+    RecordReader header(bytes, 12);
     OrderFile order;
     order.number = header.text(5);
     order.name = header.text(100);
