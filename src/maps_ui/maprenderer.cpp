@@ -58,7 +58,7 @@ QString nodeCaption(const CTree &node, bool oddVisible)
     case NodeKind::Detail:
         break;
     }
-    return QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+    return QStringLiteral("%1 x %2").arg(QString::number(node.Width), QString::number(node.Height));
 }
 
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,

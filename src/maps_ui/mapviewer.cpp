@@ -342,7 +342,8 @@ void MapViewer::LayoutPanels(CTree &map, int dx, int dy, int band)
 
 QString MapViewer::mapCaption(int number, int maps, int count)
 {
-    return QStringLiteral("%1 / %2 · %3 шт.").arg(number).arg(maps).arg(count);
+    return QStringLiteral("%1 / %2 · %3 шт.")
+        .arg(QString::number(number), QString::number(maps), QString::number(count));
 }
 
 QLabel *MapViewer::captionOf(const CTree &map) const
@@ -636,7 +637,8 @@ void MapViewer::showFirstMap()
 
 QString MapViewer::noteText(const CTree &node)
 {
-    const QString size = QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+    const QString size =
+        QStringLiteral("%1 x %2").arg(QString::number(node.Width), QString::number(node.Height));
     switch (lamira::nodeKind(node)) {
     case lamira::NodeKind::Sheet:
         return {};

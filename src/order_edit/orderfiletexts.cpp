@@ -33,7 +33,8 @@ OrderFile orderFileFromSheet(const OrderContent &sheet)
     order.comment = h.comment;
     for (int p = 0; p < sheet.products.size(); ++p) {
         const OrderProduct &product = sheet.products.at(p);
-        const QString where = QStringLiteral("изделие %1 «%2»").arg(p + 1).arg(product.name);
+        const QString where =
+            QStringLiteral("изделие %1 «%2»").arg(QString::number(p + 1), product.name);
         OrderFileProduct out;
         out.number = whole(product.number, where, "№");
         out.name = product.name;
@@ -41,7 +42,7 @@ OrderFile orderFileFromSheet(const OrderContent &sheet)
         out.comment = product.comment;
         for (int r = 0; r < product.lines.size(); ++r) {
             const OrderLine &line = product.lines.at(r);
-            const QString row = QStringLiteral("%1, строка %2").arg(where).arg(r + 1);
+            const QString row = QStringLiteral("%1, строка %2").arg(where, QString::number(r + 1));
             OrderFileRow o;
             o.number = whole(line.number, row, "№");
             o.name = line.name;
@@ -61,15 +62,14 @@ QList<OrderProduct> sheetProductsFromOrderFile(const OrderFile &order, const QSt
 {
     QList<OrderProduct> products;
     for (const OrderFileProduct &p : order.products) {
-        OrderProduct product{QString::number(p.number), p.name, QString::number(p.quantity),
-                             p.comment, {}};
+        OrderProduct product{
+            QString::number(p.number), p.name, QString::number(p.quantity), p.comment, {}};
         for (const OrderFileRow &r : p.rows) {
-            product.lines.append({QString::number(r.number), r.name, QString::number(r.length),
-                                  QString::number(r.width), QString::number(r.quantity),
-                                  r.material, r.texture ? Yes : No,
-                                  SheetNumbers::areaOfReals(r.length, r.width, r.quantity,
-                                                            decimalPoint),
-                                  Yes});
+            product.lines.append(
+                {QString::number(r.number), r.name, QString::number(r.length),
+                 QString::number(r.width), QString::number(r.quantity), r.material,
+                 r.texture ? Yes : No,
+                 SheetNumbers::areaOfReals(r.length, r.width, r.quantity, decimalPoint), Yes});
         }
         products.append(product);
     }
