@@ -5,6 +5,7 @@
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
 #include "cutting/deepoptimizer.h"
+#include "fileio/readfile.h"
 #include "fileio/writefile.h"
 #include "jobfile/jobjson.h"
 #include "store/database.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonDocument>
 #include <QLocale>
 
 #include <memory>
@@ -105,8 +105,7 @@ bool readJobFile(const char *path, QByteArray &data, std::string &error)
         error = tooLarge;
         return false;
     }
-    data = file.read(MaxJobFileBytes + 1);
-    if (data.size() > MaxJobFileBytes) {
+    if (!lamira::readAtMost(file, MaxJobFileBytes, data)) {
         error = tooLarge;
         return false;
     }
@@ -121,12 +120,19 @@ int cut(int argc, char **argv);
 
 // Writes one output file (the result, a report): a device or a pipe is
 // written into, a regular file replaced as a whole or left as it was.
-int writeOutput(const char *path, const QByteArray &bytes)
+int writeOutput(const char *path, const lamira::FileProducer &produce)
 {
     QString error;
-    if (!lamira::writeFileSafely(QString::fromLocal8Bit(path), bytes, &error))
+    if (!lamira::writeFileSafely(QString::fromLocal8Bit(path), produce, &error))
         return fail(ExitFailure, std::string(path) + ": cannot write: " + error.toStdString());
     return 0;
+}
+
+int writeOutput(const char *path, const QByteArray &bytes)
+{
+    return writeOutput(path, [&bytes](QIODevice &device, QString *error) {
+        return lamira::writeAll(device, bytes, error);
+    });
 }
 
 } // namespace
@@ -136,8 +142,8 @@ int main(int argc, char **argv)
     try {
         return cut(argc, argv);
     } catch (const std::bad_alloc &) {
-        // Nothing has been written yet when memory runs out: the result is
-        // written last, in one piece.
+        // The result is written last: a file being replaced is left as it
+        // was (the temporary one beside it is dropped on the way out).
         std::fputs("lamira-cut: out of memory\n", stderr);
         return ExitBadInput;
     }
@@ -284,16 +290,19 @@ int cut(int argc, char **argv)
         }
     }
 
-    const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();
+    // Written as it is made: the result of many small parts is far larger
+    // than the run that made it.
+    const lamira::FileProducer result = [&run](QIODevice &device, QString *error) {
+        return lamira::WriteCutResultJson(run, device, error);
+    };
     if (outPath) {
         if (const int status = writeOutput(outPath, result))
             return status;
     } else if (report.wanted()) {
         // The report's files are the output asked for.
-    } else if (std::fwrite(result.constData(), 1, size_t(result.size()), stdout) !=
-                   size_t(result.size()) ||
-               std::fflush(stdout) != 0) {
-        return fail(ExitFailure, "cannot write the result to standard output");
+    } else if (QString error; !lamira::writeStandardOutput(result, &error)) {
+        return fail(ExitFailure,
+                    "cannot write the result to standard output: " + error.toStdString());
     }
     for (const lamira::ReportOutput &output : outputs) {
         if (const int status = writeOutput(output.path, output.bytes))

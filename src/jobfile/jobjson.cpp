@@ -2,6 +2,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/rounding.h"
+#include "jobfile/treechunks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,7 +137,7 @@ CutJob::Row readRow(const QJsonObject &object, const std::string &path)
     return r;
 }
 
-QJsonObject nodeJson(const CTree &node)
+QJsonObject nodeJson(const CTree &node, int level, const TreeChunks &chunks)
 {
     QJsonObject o;
     o.insert(QStringLiteral("left"), node.Left);
@@ -153,12 +154,17 @@ QJsonObject nodeJson(const CTree &node)
         d.insert(QStringLiteral("row_no"), node.Item->RowNo);
         o.insert(QStringLiteral("detail"), d);
     }
+    const auto child = [&](const CTree &c) {
+        if (level + 1 > chunks.Levels)
+            return QJsonObject{{QStringLiteral("subtree"), chunks.Number.at(&c)}};
+        return nodeJson(c, level + 1, chunks);
+    };
     if (node.Piece)
-        o.insert(QStringLiteral("piece"), nodeJson(*node.Piece));
+        o.insert(QStringLiteral("piece"), child(*node.Piece));
     if (node.Right)
-        o.insert(QStringLiteral("right"), nodeJson(*node.Right));
+        o.insert(QStringLiteral("right"), child(*node.Right));
     if (node.Below)
-        o.insert(QStringLiteral("below"), nodeJson(*node.Below));
+        o.insert(QStringLiteral("below"), child(*node.Below));
     return o;
 }
 
@@ -172,7 +178,14 @@ QJsonObject mapJson(const CTree &map)
     o.insert(QStringLiteral("use_percent"), map.UsePercent());
     o.insert(QStringLiteral("cut_length"), map.CutLength());
     o.insert(QStringLiteral("cut_count"), map.CutCount());
-    o.insert(QStringLiteral("tree"), nodeJson(map));
+    const TreeChunks chunks = ChunksOf(map);
+    if (chunks.Roots.size() > 1) {
+        QJsonArray subtrees;
+        for (size_t i = 1; i < chunks.Roots.size(); ++i)
+            subtrees.append(nodeJson(*chunks.Roots[i], 1, chunks));
+        o.insert(QStringLiteral("subtrees"), subtrees);
+    }
+    o.insert(QStringLiteral("tree"), nodeJson(map, 1, chunks));
     return o;
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QJsonObject>
 
+class QIODevice;
+
 namespace lamira {
 
 class CutRun;
@@ -20,7 +22,14 @@ class CutRun;
 CutJob ReadCutJob(const QByteArray &json);
 
 // The result of a finished run: messages, one entry per filed material with
-// its maps and trees, and the uncut details.
+// its maps and trees, and the uncut details. A tree deeper than
+// MaxTreeLevels is given in pieces (treechunks.h).
 QJsonObject CutResultJson(const CutRun &run);
+
+// Writes the document of CutResultJson(run) into the device exactly as
+// QJsonDocument::toJson writes it (indented), piece by piece: the result of
+// 100,000 small parts runs to hundreds of megabytes of text, which is never
+// held whole. False, with the reason in `error`, when a write fails.
+bool WriteCutResultJson(const CutRun &run, QIODevice &out, QString *error);
 
 } // namespace lamira

@@ -60,6 +60,7 @@ private slots:
     void oversizedJobFile_data();
     void oversizedJobFile();
     void outOfMemory();
+    void fullDisk();
 };
 
 // A regular file is replaced as a whole: no temporary file stays behind and
@@ -165,6 +166,24 @@ void CutFilesTest::outOfMemory()
     QCOMPARE(outcome.status, 2);
     QCOMPARE(outcome.err, QByteArray("lamira-cut: out of memory\n"));
     QCOMPARE(outcome.out, QByteArray());
+}
+
+// A result that cannot be written, to a file or to standard output, names
+// the full disk and fails (/dev/full stands for a full disk).
+void CutFilesTest::fullDisk()
+{
+    const Outcome toFile = runCutter({Job, "-o", "/dev/full"});
+    QCOMPARE(toFile.status, 1);
+    QCOMPARE(toFile.err, QByteArray("lamira-cut: /dev/full: cannot write: Нет места на диске\n"));
+
+    QProcess process;
+    process.setStandardOutputFile("/dev/full");
+    process.start(QStringLiteral(LAMIRA_CUT), {Job});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(),
+             QByteArray("lamira-cut: cannot write the result to standard output: Нет места на "
+                        "диске\n"));
 }
 
 QTEST_GUILESS_MAIN(CutFilesTest)

@@ -1,6 +1,7 @@
 #include "cutting/cutrun.h"
 #include "jobfile/jobjson.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -99,6 +100,9 @@ class TestJobJson : public QObject
 private slots:
     void golden_data();
     void golden();
+    void writtenAsTheDocument_data();
+    void writtenAsTheDocument();
+    void deepTreesComeInPieces();
     void readsEveryField();
     void cutterWritesTheResult();
     void cutterRejectsBadJobs_data();
@@ -133,6 +137,117 @@ void TestJobJson::golden()
     QVERIFY(expected.isObject());
     const QString d = difference(result, expected.object());
     QVERIFY2(d.isEmpty(), qPrintable(d));
+}
+
+void TestJobJson::writtenAsTheDocument_data()
+{
+    QTest::addColumn<QByteArray>("jobText");
+    const QDir dir(QStringLiteral(LAMIRA_GOLDEN_DIR));
+    for (const QString &name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        QFile file(dir.filePath(name + "/job.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << file.readAll();
+    }
+    // Names Qt escapes, a message, uncut details and a fraction.
+    QTest::newRow("texts") << job(
+        R"({"name": "ЛДСП \"Дуб\"\\ 16\t", "saw": 3, "sizes": [1000]})",
+        R"({"source": "order", "name": "Бок\n\u0001 «левый» 😀", "width": 333, "height": 217,
+            "quantity": 3, "product_quantity": 1, "material": "ЛДСП \"Дуб\"\\ 16\t", "texture": true},
+           {"source": "bank", "name": "/Полка/", "width": 3000, "height": 2100, "quantity": 1,
+            "product_quantity": 1, "material": "ЛДСП \"Дуб\"\\ 16\t", "texture": true},
+           {"source": "bank", "name": "нет", "width": 1, "height": 5, "quantity": 1,
+            "product_quantity": 1, "material": "Нет такого", "texture": false})");
+    QTest::newRow("deep tree") << job(R"({"name": "М", "saw": 1, "sizes": [1000]})",
+                                      R"({"source": "order", "name": "Столешница", "width": 12000,
+            "height": 100, "quantity": 1, "product_quantity": 1, "material": "М", "texture": false},
+           {"source": "order", "name": "Шкант", "width": 10, "height": 10, "quantity": 1500,
+            "product_quantity": 1, "material": "М", "texture": false})");
+}
+
+// The result written piece by piece is, byte for byte, the document Qt
+// writes of CutResultJson.
+void TestJobJson::writtenAsTheDocument()
+{
+    QFETCH(QByteArray, jobText);
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    run.Run(lamira::ReadCutJob(jobText), progress);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY(lamira::WriteCutResultJson(run, buffer, &error));
+    QCOMPARE(buffer.data(), QJsonDocument(lamira::CutResultJson(run)).toJson());
+}
+
+// A tree as deep as a sheet 12 m long filled with 10 mm parts (1,100
+// levels) is given in pieces a reader can nest; trees of sheets up to 6 m
+// stay whole (the golden results).
+void TestJobJson::deepTreesComeInPieces()
+{
+    const lamira::CutJob cutJob = lamira::ReadCutJob(
+        job(R"({"name": "М", "saw": 1, "sizes": [1000]})",
+            R"({"source": "order", "name": "Столешница", "width": 12000, "height": 100,
+                "quantity": 1, "product_quantity": 1, "material": "М", "texture": false},
+               {"source": "order", "name": "Шкант", "width": 10, "height": 10, "quantity": 1500,
+                "product_quantity": 1, "material": "М", "texture": false})"));
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    run.Run(cutJob, progress);
+    QCOMPARE(run.Maps.size(), size_t(1));
+    const lamira::CTree &map = *run.Maps.front();
+
+    const QByteArray text = QJsonDocument(lamira::CutResultJson(run)).toJson();
+    int depth = 0;
+    int deepest = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == '{' || c == '[') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    QVERIFY2(deepest < 100, qPrintable(QString::number(deepest)));
+
+    // Every node is found again, following the pieces.
+    const QJsonDocument parsed = QJsonDocument::fromJson(text);
+    QVERIFY(parsed.isObject());
+    const QJsonObject written = parsed["materials"][0]["maps"][0].toObject();
+    const QJsonArray subtrees = written["subtrees"].toArray();
+    QVERIFY(!subtrees.isEmpty());
+    int nodes = 0;
+    std::vector<QJsonObject> open{written["tree"].toObject()};
+    while (!open.empty()) {
+        QJsonObject node = open.back();
+        open.pop_back();
+        if (node.contains("subtree"))
+            node = subtrees.at(node["subtree"].toInt()).toObject();
+        ++nodes;
+        for (const char *child : {"piece", "right", "below"}) {
+            if (node.contains(child))
+                open.push_back(node[child].toObject());
+        }
+    }
+    int treeNodes = 0;
+    std::vector<const lamira::CTree *> walk{&map};
+    while (!walk.empty()) {
+        const lamira::CTree *n = walk.back();
+        walk.pop_back();
+        ++treeNodes;
+        for (const lamira::CTree *c : {n->Piece.get(), n->Right.get(), n->Below.get()})
+            if (c)
+                walk.push_back(c);
+    }
+    QCOMPARE(nodes, treeNodes);
+    QVERIFY(treeNodes > 3000);
 }
 
 void TestJobJson::readsEveryField()
@@ -338,7 +453,8 @@ void TestJobJson::cutterDeepSavesSheetArea()
         }
         return sum;
     };
-    QCOMPARE(deep.value("materials").toArray().size(), standard.value("materials").toArray().size());
+    QCOMPARE(deep.value("materials").toArray().size(),
+             standard.value("materials").toArray().size());
     QVERIFY2(area(deep) < area(standard),
              qPrintable(QStringLiteral("%1 against %2").arg(area(deep)).arg(area(standard))));
 }
