@@ -50,6 +50,32 @@ QString nextConnectionName()
     return QStringLiteral("lamira-%1").arg(++counter);
 }
 
+// A read-only connection cannot take away the WAL files it made the file
+// get; the last connection that may write does so when it closes. So one
+// is opened, reads (which opens the WAL) and closes; while any other
+// program has the file open the files stay, as they must. It never waits
+// for a lock; all it may write into the file is what other programs
+// committed to the WAL meanwhile, as their own last close would have.
+void dropWalFiles(const QString &path)
+{
+    if (!QFileInfo::exists(path + QLatin1String("-wal")) &&
+        !QFileInfo::exists(path + QLatin1String("-shm")))
+        return;
+    const QString name = nextConnectionName();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("Select Count(*) From sqlite_master"));
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 QString serverDisplayName(const QUrl &url)
 {
     QUrl shown = url;
@@ -76,6 +102,12 @@ Database::Database(const QString &location, Access access)
 {
     try {
         openConnection(location);
+        // A lock another connection holds for long (a table locked, a row
+        // being saved) ends the statement with lock_not_available after the
+        // same time SQLite is given, and so in the same message; without it
+        // the server waits for as long as the lock is held.
+        if (m_engine == Engine::PostgreSQL)
+            runPlain(QStringLiteral("Set lock_timeout = %1").arg(BusyGiveUpMs));
         // Nothing is written before the database is known to be ours: a
         // mistaken path must not leave another program's file changed.
         Schema::check(*this, access == Access::ReadWrite);
@@ -96,6 +128,8 @@ Database::Database(const QString &location, Access access)
             db.close();
         }
         QSqlDatabase::removeDatabase(m_connectionName);
+        if (!m_walOwner.isEmpty())
+            dropWalFiles(m_walOwner);
         const QString what = m_engine == Engine::SQLite
                                  ? QStringLiteral("Не удалось открыть базу данных %1")
                                  : QStringLiteral("Не удалось подключиться к базе данных %1");
@@ -149,6 +183,9 @@ void Database::openConnection(const QString &location)
                 QUrl uri = QUrl::fromLocalFile(file.absoluteFilePath());
                 uri.setQuery(QStringLiteral("immutable=1"));
                 db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+            } else if (!QFileInfo::exists(location + QLatin1String("-wal")) &&
+                       !QFileInfo::exists(location + QLatin1String("-shm"))) {
+                m_walOwner = file.absoluteFilePath();
             }
         }
         if (db.databaseName().isEmpty())
@@ -172,6 +209,8 @@ Database::~Database()
         db.close();
     }
     QSqlDatabase::removeDatabase(m_connectionName);
+    if (!m_walOwner.isEmpty())
+        dropWalFiles(m_walOwner);
 }
 
 int Database::schemaVersion()

@@ -88,6 +88,9 @@ private:
     Access m_access = Access::ReadWrite;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    // SQLite read-only: the file the WAL files belong to, when it had none
+    // before it was opened; they are taken away again on closing.
+    QString m_walOwner;
 };
 
 } // namespace lamira

@@ -117,8 +117,9 @@ int inspect(Database &db)
             missing << name;
     }
     if (missing.size() == tableNames().size()) {
-        // A file full of someone else's tables is not a new database.
-        return db.engine() == Database::Engine::SQLite && !present.isEmpty() ? -1 : 0;
+        // A file or a server database full of someone else's tables is not
+        // a new database: nothing of ours is added to it.
+        return present.isEmpty() ? 0 : -1;
     }
     if (!missing.isEmpty())
         throw StoreError(QStringLiteral("В базе данных нет таблиц %1").arg(missing.join(", ")));

@@ -6,6 +6,7 @@
 #include "testdatabase.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -110,7 +112,8 @@ private slots:
 
     void unopenableDatabaseThrows_data();
     void unopenableDatabaseThrows();
-    void foreignSqliteFileIsRefused();
+    void foreignDatabaseIsRefused();
+    void lockHeldElsewhereEndsInBusy();
     void foreignFileIsLeftUnchanged();
     void readOnlyOpeningWritesNothing();
     void damagedPageIsAnError();
@@ -153,11 +156,12 @@ void StoreTest::newDatabaseHasTheTables_data()
                                          "1500mm",    "2000mm",       "SawHeight", "MinQuantity"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
     QTest::newRow("Settings") << "Settings"
-                              << QStringList{"Indent",      "ListColor", "DetailColor", "RestColor",
-                                             "EditorColor", "FonColor",  "OddVisible",  "MinList",
-                                             "OddSize",     "Texture",   "Logo",        "City",
-                                             "Address",     "SalonName", "Telephone",
-                                             "Optimization", "OptimizationTime"};
+                              << QStringList{
+                                     "Indent",          "ListColor", "DetailColor", "RestColor",
+                                     "EditorColor",     "FonColor",  "OddVisible",  "MinList",
+                                     "OddSize",         "Texture",   "Logo",        "City",
+                                     "Address",         "SalonName", "Telephone",   "Optimization",
+                                     "OptimizationTime"};
 }
 
 void StoreTest::newDatabaseHasTheTables()
@@ -656,37 +660,100 @@ void StoreTest::unopenableDatabaseThrows()
     }
 }
 
-void StoreTest::foreignSqliteFileIsRefused()
+void StoreTest::foreignDatabaseIsRefused()
 {
-    if (m_fixture->engine() != Database::Engine::SQLite)
-        QSKIP("a file question");
-    const QString garbage = QFileInfo(m_fixture->location()).dir().filePath("garbage.mdb");
-    {
-        QFile f(garbage);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
+    const bool sqlite = m_fixture->engine() == Database::Engine::SQLite;
+    if (sqlite) {
+        const QString garbage = QFileInfo(m_fixture->location()).dir().filePath("garbage.mdb");
+        {
+            QFile f(garbage);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        }
+        QVERIFY_THROWS_EXCEPTION(StoreError, Database{garbage});
+        // The file is in WAL mode, which lets other processes read while one
+        // writes.
+        QCOMPARE(m_fixture->db().select("PRAGMA journal_mode").text("journal_mode"),
+                 QString("wal"));
     }
-    QVERIFY_THROWS_EXCEPTION(StoreError, Database{garbage});
 
-    // Someone else's SQLite file is not taken for a new database.
-    const QString foreign = QFileInfo(m_fixture->location()).dir().filePath("foreign.db");
+    // Someone else's database, a file or on a server, is not taken for a
+    // new one: it is refused and nothing of ours is added to it.
+    const QString foreign = sqlite ? QFileInfo(m_fixture->location()).dir().filePath("foreign.db")
+                                   : m_fixture->location();
     {
         Database scratch(foreign);
         scratch.execute("Create Table Stuff (x Integer)");
         for (const char *t :
              {"Orders", "Make", "Detail", "MakeBank", "DetailBank", "Tree", "Temp", "Settings"})
             scratch.execute(QStringLiteral("Drop Table %1").arg(t));
-        scratch.execute("PRAGMA user_version = 0");
+        if (sqlite)
+            scratch.execute("PRAGMA user_version = 0");
     }
-    try {
-        Database db(foreign);
-        QFAIL("opened");
-    } catch (const StoreError &e) {
-        QVERIFY(QString::fromUtf8(e.what()).contains("foreign.db"));
+    for (const Database::Access access :
+         {Database::Access::ReadWrite, Database::Access::ReadOnly}) {
+        try {
+            Database db(foreign, access);
+            QFAIL("opened");
+        } catch (const StoreError &e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.contains("Это не база данных Lamira"), qPrintable(text));
+            QVERIFY2(text.contains(sqlite ? "foreign.db" : "lamira_test_"), qPrintable(text));
+        }
     }
+    QSqlDatabase raw = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", "foreign-check");
+    if (sqlite) {
+        raw.setDatabaseName(foreign);
+    } else {
+        const QUrl url(foreign);
+        raw.setHostName(url.host());
+        raw.setPort(url.port(5432));
+        raw.setUserName(url.userName());
+        raw.setPassword(url.password());
+        raw.setDatabaseName(url.path().mid(1));
+    }
+    QVERIFY(raw.open());
+    QStringList tables;
+    for (const QString &t : raw.tables()) {
+        if (!t.startsWith("sqlite_"))
+            tables << t.toLower();
+    }
+    QCOMPARE(tables, QStringList{"stuff"});
+    raw.close();
+    raw = QSqlDatabase();
+    QSqlDatabase::removeDatabase("foreign-check");
+}
 
-    // The file is in WAL mode, which lets other processes read while one writes.
-    QCOMPARE(m_fixture->db().select("PRAGMA journal_mode").text("journal_mode"), QString("wal"));
+// A lock another connection holds for long: after about 12 s the statement
+// gives up with "База данных занята …", on both engines, for a reader such
+// as the cutter too (a table locked whole while another program changes it).
+void StoreTest::lockHeldElsewhereEndsInBusy()
+{
+    const bool sqlite = m_fixture->engine() == Database::Engine::SQLite;
+    Database &db = m_fixture->db();
+    const std::unique_ptr<Database> reader =
+        std::make_unique<Database>(m_fixture->location(), Database::Access::ReadOnly);
+    const std::unique_ptr<Database> other = m_fixture->open();
+    Transaction holding(*other);
+    if (sqlite)
+        other->execute("Update Settings Set Indent=?", {1});
+    else
+        other->execute("Lock Table Detail In Access Exclusive Mode");
+
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        if (sqlite)
+            db.execute("Update Settings Set Indent=?", {2});
+        else
+            reader->select("Select * From Detail");
+        QFAIL("not refused");
+    } catch (const StoreError &e) {
+        QVERIFY(e.isBusy());
+        QCOMPARE(e.message(), lamira::busyDatabaseText());
+    }
+    QVERIFY2(waited.elapsed() >= 11000 && waited.elapsed() < 40000,
+             qPrintable(QString::number(waited.elapsed())));
 }
 
 void StoreTest::checkedIntegers_data()
