@@ -102,6 +102,7 @@ private slots:
     void percentSignsInNames();
     void emptyFileIsLeftEmpty();
     void readOnlyDatabaseInReadOnlyFolder();
+    void noWalFilesLeftBehind();
     void reportFromTheDatabase();
 
 private:
@@ -402,6 +403,39 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
     QCOMPARE(parsed.value("materials").toArray().size(), 1);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"Orders.mdb"});
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// In a folder it may write, the cutter leaves the database as it found it:
+// no WAL files beside it once it is done, none taken from another program
+// that has the file open.
+void CutDatabaseTest::noWalFilesLeftBehind()
+{
+    if (m_fixture->engine() != Database::Engine::SQLite)
+        QSKIP("a file question");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Orders.mdb");
+    {
+        Database db(path);
+        writeMarkedJob(db, 5);
+    }
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const Outcome alone = runCutter({"--database", path});
+    QVERIFY2(alone.status == 0, alone.err.constData());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"Orders.mdb"});
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+
+    // The program has the database open: its WAL files stay.
+    Database program(path);
+    QCOMPARE(program.select("Select Count(*) As n From Detail").integer("n"), 5);
+    const Outcome beside = runCutter({"--database", path});
+    QCOMPARE(beside.status, 0);
+    QVERIFY(QFile::exists(path + "-wal"));
+    QVERIFY(QFile::exists(path + "-shm"));
 }
 
 // --report with --database: the header, the company line, the colours and
