@@ -4,9 +4,27 @@
 #include "shell/operationcancelled.h"
 #include "shell/silentabort.h"
 
+#include <algorithm>
+
+#include <sys/resource.h>
+
 namespace lamira {
 
-Application::Application(int &argc, char **argv) : QApplication(argc, argv) {}
+void allowDeepPainting()
+{
+    constexpr rlim_t Wanted = rlim_t(256) * 1024 * 1024;
+    rlimit stack{};
+    if (getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY ||
+        stack.rlim_cur >= Wanted)
+        return;
+    stack.rlim_cur = stack.rlim_max == RLIM_INFINITY ? Wanted : std::min(Wanted, stack.rlim_max);
+    setrlimit(RLIMIT_STACK, &stack);
+}
+
+Application::Application(int &argc, char **argv) : QApplication(argc, argv)
+{
+    allowDeepPainting();
+}
 
 Application *Application::instance()
 {

@@ -7,6 +7,14 @@
 
 namespace lamira {
 
+// Qt paints the children of a widget by recursing once per child that needs
+// painting, and a map of tens of thousands of small parts has as many
+// panels: more than the 8 MB stack a Linux main thread gets by default. This
+// raises the soft limit of the stack, into which the main thread grows, to
+// 256 MB where the hard limit allows; the Application does it when it is
+// made, other QApplication programs call it first.
+void allowDeepPainting();
+
 // The program's QApplication. An exception that escapes an event handler
 // ends that handler and arrives here: the hook (the progress window's, which
 // finishes a running operation and enables the other windows again) runs

@@ -16,6 +16,7 @@
 #include "maps_ui/mappanel.h"
 #include "maps_ui/mapviewer.h"
 #include "maps_ui/treewalk.h"
+#include "shell/application.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,6 +50,7 @@ lamira::MapPanel *panel(const lamira::CTree *node)
 
 int main(int argc, char *argv[])
 {
+    lamira::allowDeepPainting();
     QApplication app(argc, argv);
     const bool deep = argc == 5 && !std::strcmp(argv[3], "--deep");
     if (argc != 3 && !deep) {
