@@ -21,29 +21,24 @@ struct Outcome
     QByteArray err;
 };
 
-struct Run
-{
-    QStringList arguments;
-    QString directory;
-    QString standardOutput;   // a file instead of the pipe
-    qint64 addressSpace = -1; // bytes the process may map, when limited
-};
-
-Outcome runTool(const Run &run)
+// Runs lamira-order in `directory`, its standard output into a file when
+// one is named, its address space limited to `addressSpace` bytes when given.
+Outcome runTool(const QStringList &arguments, const QString &directory = {},
+                const QString &standardOutput = {}, qint64 addressSpace = -1)
 {
     QProcess process;
-    if (!run.directory.isEmpty())
-        process.setWorkingDirectory(run.directory);
-    if (!run.standardOutput.isEmpty())
-        process.setStandardOutputFile(run.standardOutput);
-    if (run.addressSpace > 0) {
-        const rlim_t limit = rlim_t(run.addressSpace);
+    if (!directory.isEmpty())
+        process.setWorkingDirectory(directory);
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput);
+    if (addressSpace > 0) {
+        const rlim_t limit = rlim_t(addressSpace);
         process.setChildProcessModifier([limit] {
             const rlimit l{limit, limit};
             setrlimit(RLIMIT_AS, &l);
         });
     }
-    process.start(QStringLiteral(LAMIRA_ORDER), run.arguments);
+    process.start(QStringLiteral(LAMIRA_ORDER), arguments);
     process.waitForFinished(60000);
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
@@ -101,11 +96,11 @@ void OrderToolTest::fullStandardOutput()
     const QString input = m_dir.filePath(command == "read" ? "order.dsc" : "list.csv");
     writeFile(input, command == "read" ? writeOrderFile(smallOrder())
                                        : QByteArray("Имя;Длина;Ширина;Кол-во\nБок;600;400;2\n"));
-    const Outcome ok = runTool({{command, input}});
+    const Outcome ok = runTool({command, input});
     QCOMPARE(ok.status, 0);
     QVERIFY(!ok.out.isEmpty());
 
-    const Outcome full = runTool({{command, input}, {}, "/dev/full"});
+    const Outcome full = runTool({command, input}, {}, "/dev/full");
     QCOMPARE(full.status, 2);
     QCOMPARE(full.err, QByteArray("стандартный вывод не записан: Нет места на диске\n"));
 }
@@ -118,7 +113,7 @@ void OrderToolTest::smallFilesInLittleMemory()
     const qint64 limit = 500ll * 1024 * 1024;
     const QString list = m_dir.filePath("list.csv");
     writeFile(list, "Имя;Длина;Ширина;Кол-во\nБок;600;400;2\nПолка;564;380;3\n");
-    const Outcome rows = runTool({{"rows", list}, {}, {}, limit});
+    const Outcome rows = runTool({"rows", list}, {}, {}, limit);
     QCOMPARE(rows.status, 0);
     QVERIFY2(rows.out.contains("\"Полка\""), rows.err.constData());
 
@@ -129,7 +124,7 @@ void OrderToolTest::smallFilesInLittleMemory()
         file.write(writeOrderFile(smallOrder()));
         QVERIFY(file.resize(3ll * 1024 * 1024 * 1024)); // sparse
     }
-    const Outcome read = runTool({{"read", huge}, {}, {}, limit});
+    const Outcome read = runTool({"read", huge}, {}, {}, limit);
     QCOMPARE(read.status, 2);
     QCOMPARE(QString::fromUtf8(read.err),
              "Файл заказа '" + huge + "' не прочитан: файл больше 64 МБ, это не файл заказа\n");
@@ -139,19 +134,19 @@ void OrderToolTest::smallFilesInLittleMemory()
 void OrderToolTest::percentSignsInFileNames()
 {
     writeFile(m_dir.filePath("x%1y.json"), "{\"name\": 1");
-    const Outcome write = runTool({{"write", "x%1y.json", "out.dsc"}, m_dir.path()});
+    const Outcome write = runTool({"write", "x%1y.json", "out.dsc"}, m_dir.path());
     QCOMPARE(write.status, 2);
     QVERIFY2(write.err.startsWith("x%1y.json: не JSON ("), write.err.constData());
     QVERIFY2(write.err.endsWith(", позиция 10)\n"), write.err.constData());
 
     writeFile(m_dir.filePath("x%1y.dsc"), "not an order");
-    const Outcome read = runTool({{"read", "x%1y.dsc"}, m_dir.path()});
+    const Outcome read = runTool({"read", "x%1y.dsc"}, m_dir.path());
     QCOMPARE(read.status, 2);
     QCOMPARE(read.err, QByteArray("Файл заказа 'x%1y.dsc' не прочитан: файл короче заголовка "
                                   "заказа\n"));
 
     writeFile(m_dir.filePath("x%1y.csv"), "Имя\nБок;%2;400;2\n");
-    const Outcome rows = runTool({{"rows", "x%1y.csv"}, m_dir.path()});
+    const Outcome rows = runTool({"rows", "x%1y.csv"}, m_dir.path());
     QCOMPARE(rows.status, 2);
     QCOMPARE(rows.err, QByteArray("Ошибка в структуре файла 'x%1y.csv': x%1y!B2: «%2» — не "
                                   "число\n"));
