@@ -3,6 +3,7 @@
 #include "messagerecorder.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "order_file/orderfile.h"
 #include "shell/filedialogs.h"
 #include "testdatabase.h"
 
@@ -259,8 +260,12 @@ void OrderFileMenuTest::refusedFileLeavesTheSheet_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("empty") << QByteArray() << "файл пуст";
-    QTest::newRow("a workbook") << QByteArray("PK\x03\x04").append(400, 'x') << "это не файл заказа";
+    QTest::newRow("a workbook") << QByteArray("PK\x03\x04").append(400, 'x')
+                                << "это не файл заказа";
     QTest::newRow("cut in a row") << QByteArray() << "файл обрывается в строках изделия 1";
+    // Refused by its size before anything is read (a sparse file).
+    QTest::newRow("larger than any order")
+        << QByteArray("huge") << "файл больше 64 МБ, это не файл заказа";
 }
 
 void OrderFileMenuTest::refusedFileLeavesTheSheet()
@@ -277,14 +282,15 @@ void OrderFileMenuTest::refusedFileLeavesTheSheet()
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+    if (bytes == "huge")
+        QVERIFY(file.resize(lamira::MaxOrderFileSize + 1));
     file.close();
 
     const OrderContent before = form()->sheetContent();
     const QString number = form()->NumberEdit->text();
     m_dialogs->names << path;
     form()->N14->trigger();
-    QCOMPARE(m_messages->texts(),
-             QStringList{"Файл заказа '" + path + "' не прочитан: " + reason});
+    QCOMPARE(m_messages->texts(), QStringList{"Файл заказа '" + path + "' не прочитан: " + reason});
     const OrderContent after = form()->sheetContent();
     QCOMPARE(form()->NumberEdit->text(), number);
     QCOMPARE(after.header.name, before.header.name);
@@ -316,11 +322,11 @@ void OrderFileMenuTest::shortenedTextsAreTold()
     form()->N13->trigger();
     const QString path = m_dir.filePath("order.dsc");
     QCOMPARE(m_messages->texts(),
-             QStringList{"Заказ сохранён в файл '" + path
-                         + "', но не все тексты поместились в поля файла:\n"
-                           "заказчик: текст сокращён до 49 знаков\n"
-                           "изделие 2: наименование: знаки, которых нет в кодировке "
-                           "Windows-1251, заменены на «?»"});
+             QStringList{"Заказ сохранён в файл '" + path +
+                         "', но не все тексты поместились в поля файла:\n"
+                         "заказчик: текст сокращён до 49 знаков\n"
+                         "изделие 2: наименование: знаки, которых нет в кодировке "
+                         "Windows-1251, заменены на «?»"});
     QCOMPARE(contentOf(path).size(), 1694);
 }
 
@@ -352,4 +358,3 @@ void OrderFileMenuTest::openingAFileAsksBeforeDroppingChanges()
 
 QTEST_MAIN(OrderFileMenuTest)
 #include "tst_orderfilemenu.moc"
-
