@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 namespace lamira {
 
@@ -86,7 +87,9 @@ CutJob::Row row(const CutJob &job, int index, int width, int height, int quantit
 
 } // namespace
 
-CutJob GenerateSizesJob(int copies, int sizes, bool grain, std::uint32_t seed)
+// `copies` copies spread evenly over `sizes` rows of one material, each
+// row's size and grain drawn by `draw` from the generator.
+template <class Draw> CutJob spreadJob(int copies, int sizes, std::uint32_t seed, const Draw &draw)
 {
     std::mt19937 rng(seed);
     auto uniform = [&rng](int low, int high) {
@@ -95,11 +98,23 @@ CutJob GenerateSizesJob(int copies, int sizes, bool grain, std::uint32_t seed)
     CutJob job = oneMaterialJob();
     for (int i = 0; i < sizes; ++i) {
         const int quantity = copies / sizes + (i < copies % sizes ? 1 : 0);
-        if (quantity > 0)
-            job.Rows.push_back(
-                row(job, i, uniform(100, 2400) / 2 * 2, uniform(50, 900) / 2 * 2, quantity, grain));
+        if (quantity > 0) {
+            const auto [length, width, grain] = draw(uniform);
+            job.Rows.push_back(row(job, i, length, width, quantity, grain));
+        }
     }
     return job;
+}
+
+CutJob GenerateSizesJob(int copies, int sizes, bool grain, std::uint32_t seed)
+{
+    return spreadJob(copies, sizes, seed, [grain](const auto &uniform) {
+        // The width is drawn first: the jobs (and the digests measured on
+        // them) are those of the first version of this generator.
+        const int width = uniform(50, 900) / 2 * 2;
+        const int length = uniform(100, 2400) / 2 * 2;
+        return std::tuple{length, width, grain};
+    });
 }
 
 CutJob GenerateOneDetailJob(int copies)
@@ -119,18 +134,12 @@ CutJob GenerateSmallPartsJob(int copies, int length, int width, int saw)
 
 CutJob GenerateMixedSmallJob(int copies, int sizes, std::uint32_t seed)
 {
-    std::mt19937 rng(seed);
-    auto uniform = [&rng](int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(rng);
-    };
-    CutJob job = oneMaterialJob();
-    for (int i = 0; i < sizes; ++i) {
-        const int quantity = copies / sizes + (i < copies % sizes ? 1 : 0);
-        if (quantity > 0)
-            job.Rows.push_back(
-                row(job, i, uniform(10, 200), uniform(10, 100), quantity, uniform(0, 3) == 0));
-    }
-    return job;
+    return spreadJob(copies, sizes, seed, [](const auto &uniform) {
+        const int length = uniform(10, 200);
+        const int width = uniform(10, 100);
+        const bool grain = uniform(0, 3) == 0;
+        return std::tuple{length, width, grain};
+    });
 }
 
 } // namespace lamira

@@ -331,11 +331,9 @@ void CutDatabaseTest::percentSignsInNames()
     const Outcome outcome = runCutter({"--database", m_fixture->location()});
     QCOMPARE(outcome.status, 0);
     const QJsonObject refused = QJsonDocument::fromJson(outcome.out).object();
-    QVERIFY(refused.value("messages")
-                .toArray()
-                .contains("Материал «Дуб %1 %2»: ширина пилы 5000 мм вне пределов от 1 до 20 мм, "
-                          "детали с этим "
-                          "материалом не раскроены"));
+    const QString named = "Материал «Дуб %1 %2»: ширина пилы 5000 мм вне пределов от 1 до 20 "
+                          "мм, детали с этим материалом не раскроены";
+    QVERIFY(refused.value("messages").toArray().contains(named));
     QCOMPARE(refused.value("uncut").toArray().size(), 1);
 
     // A detail of length 0 is named and left uncut.
@@ -345,11 +343,9 @@ void CutDatabaseTest::percentSignsInNames()
     const Outcome cut = runCutter({"--database", m_fixture->location()});
     QCOMPARE(cut.status, 0);
     const QJsonObject parsed = QJsonDocument::fromJson(cut.out).object();
-    QVERIFY(parsed.value("messages")
-                .toArray()
-                .contains("Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. "
-                          "Размеры должны "
-                          "быть больше нуля, деталь не раскроена"));
+    const QString zero = "Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. "
+                         "Размеры должны быть больше нуля, деталь не раскроена";
+    QVERIFY(parsed.value("messages").toArray().contains(zero));
     QCOMPARE(parsed.value("uncut").toArray().size(), 1);
 }
 

@@ -63,6 +63,23 @@ void writeZip(const QString &path, const QList<std::pair<QString, QByteArray>> &
     QCOMPARE(zip_close(zip), 0);
 }
 
+// A one-sheet .xlsx package: the sheet's rows (sheetData's content) and,
+// when given, the shared strings part.
+void writeXlsx(const QString &path, const QByteArray &rows, const QByteArray &strings = {})
+{
+    QList<std::pair<QString, QByteArray>> parts{
+        {"xl/workbook.xml",
+         R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Лист1" sheetId="1" r:id="s1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheet.xml"/></Relationships>)"},
+        {"xl/sheet.xml",
+         R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+             rows + "</sheetData></worksheet>"}};
+    if (!strings.isEmpty())
+        parts.append({"xl/sharedStrings.xml", strings});
+    writeZip(path, parts);
+}
+
 const QList<Row> Details = {{"Наименование", "Длина", "Ширина", "Кол-во"},
                             {"Бок", "600", "400", "2"},
                             {"Полка, верхняя", "564.5", "380", "3"},
@@ -239,15 +256,7 @@ void SpreadsheetTest::xlsxTextNestedTooDeep()
     strings += QByteArray("<b>").repeated(60000) + "Бок" + QByteArray("</b>").repeated(60000);
     strings += "</t></si></sst>";
     const QString path = m_dir.filePath("deep.xlsx");
-    writeZip(
-        path,
-        {{"xl/workbook.xml",
-          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Лист1" sheetId="1" r:id="s1"/></sheets></workbook>)"},
-         {"xl/_rels/workbook.xml.rels",
-          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheet.xml"/></Relationships>)"},
-         {"xl/sharedStrings.xml", strings},
-         {"xl/sheet.xml",
-          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="2"><c r="A2" t="s"><v>0</v></c></row></sheetData></worksheet>)"}});
+    writeXlsx(path, R"(<row r="2"><c r="A2" t="s"><v>0</v></c></row>)", strings);
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, readActiveSheet(path));
 }
 
@@ -267,15 +276,7 @@ void SpreadsheetTest::xlsxRowNumbersPastTheSheet()
 {
     QFETCH(QByteArray, rows);
     const QString path = m_dir.filePath("rows.xlsx");
-    writeZip(
-        path,
-        {{"xl/workbook.xml",
-          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Лист1" sheetId="1" r:id="s1"/></sheets></workbook>)"},
-         {"xl/_rels/workbook.xml.rels",
-          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="s1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheet.xml"/></Relationships>)"},
-         {"xl/sheet.xml",
-          R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
-              rows + "</sheetData></worksheet>"}});
+    writeXlsx(path, rows);
     QVERIFY_THROWS_EXCEPTION(SpreadsheetError, readActiveSheet(path));
 }
 
