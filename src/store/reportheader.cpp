@@ -6,18 +6,28 @@
 
 namespace lamira {
 
-ReportHeader readReportHeader(Database &db)
+JobOrder readJobOrder(Database &db)
 {
-    ReportHeader header;
+    JobOrder out;
     const Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
                                  {CuttingJob::OrderEntry});
     if (!job.isEmpty()) {
-        header.HasOrder = true;
-        header.OrderName = job.text(QStringLiteral("Name"));
+        out.HasOrder = true;
+        out.OrderName = job.text(QStringLiteral("Name"));
         const Cursor order = db.select(
-            QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {header.OrderName});
-        header.Customer = order.text(QStringLiteral("Customer"));
+            QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {out.OrderName});
+        out.Customer = order.text(QStringLiteral("Customer"));
     }
+    return out;
+}
+
+ReportHeader readReportHeader(Database &db, const JobOrder *order)
+{
+    ReportHeader header;
+    const JobOrder o = order ? *order : readJobOrder(db);
+    header.HasOrder = o.HasOrder;
+    header.OrderName = o.OrderName;
+    header.Customer = o.Customer;
     const Cursor s = db.select(QStringLiteral("Select * From Settings"));
     header.Logo = s.text(QStringLiteral("Logo"));
     header.City = s.text(QStringLiteral("City"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keptrun/runorigin.h"
+
 #include <QString>
 
 namespace lamira {
@@ -22,6 +24,12 @@ struct ReportHeader
 };
 
 // Reads the header; names are passed as bound values. Throws StoreError.
-ReportHeader readReportHeader(Database &db);
+// With `order` (the order of a kept run's job) the header names that order
+// instead of the cutting job's.
+ReportHeader readReportHeader(Database &db, const JobOrder *order = nullptr);
+
+// The cutting job's order: the first "Заказ" entry of Temp and the customer
+// of the first order of that name.
+JobOrder readJobOrder(Database &db);
 
 } // namespace lamira

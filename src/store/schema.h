@@ -13,8 +13,8 @@ class Database;
 namespace Schema {
 
 // 1: the tables of the first layout; 2: Settings.Optimization and
-// Settings.OptimizationTime.
-constexpr int CurrentVersion = 2;
+// Settings.OptimizationTime; 4: the kept cut runs (Runs, RunMaps).
+constexpr int CurrentVersion = 4;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.
