@@ -79,6 +79,23 @@ bool addOrder(Database &db, qint64 orderId)
     return finish(transaction, true);
 }
 
+bool addOrderOnce(Database &db, const QString &orderNumber, const QString &orderName)
+{
+    Transaction transaction(db);
+    const auto orderId = OrderStore::find(db, orderNumber, orderName);
+    if (!orderId)
+        return finish(transaction, false);
+    const Cursor order =
+        db.select(QStringLiteral("Select Name From Orders Where ID=?"), {*orderId});
+    const QString name = order.text(QStringLiteral("Name"));
+    const Cursor listed = db.select(QStringLiteral("Select ID From Temp Where Type=? And Name=?"),
+                                    {OrderEntry, name});
+    if (listed.isEmpty())
+        addEntry(db, OrderEntry, name);
+    setOrderMarks(db, *orderId, QStringLiteral("V"));
+    return finish(transaction, true);
+}
+
 bool addBankProduct(Database &db, qint64 productId)
 {
     Transaction transaction(db);
