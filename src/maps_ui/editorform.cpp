@@ -193,11 +193,14 @@ void TEditorForm::FormClose()
     if (!m_edit)
         return;
     releaseEverything();
-    if (!m_edit->applied())
+    const bool applied = m_edit->applied();
+    if (!applied)
         m_edit->Cancel();
     m_edit->Finish();
     m_edit.reset();
     Info->clear();
+    if (applied)
+        emit editApplied();
 }
 
 void TEditorForm::releaseEverything()

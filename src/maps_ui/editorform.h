@@ -121,6 +121,11 @@ public:
     QPointer<lamira::MapPanel> DragSource;    // the placed detail it was taken from
     QPointer<lamira::MapPanel> SelectedPanel; // the free area selected for joining
 
+signals:
+    // An edit was applied: the run's maps are the edited ones, sorted and
+    // merged (sent before the form's finished()).
+    void editApplied();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;

@@ -118,14 +118,14 @@ bool ReportPreview::exportTo(const QString &path, Format format)
 }
 
 void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
-                QWidget *parent)
+                QWidget *parent, const JobOrder *order)
 {
     if (!run || run->RunDetails.empty() || run->Maps.empty()) {
         showInformation(NothingCut, parent);
         return;
     }
     ReportHeader header;
-    if (!guarded(parent, [&] { header = readReportHeader(database); }))
+    if (!guarded(parent, [&] { header = readReportHeader(database, order); }))
         return;
     ReportBuilder builder(*run, ReportSettings::fromRun(*run, header), progress);
     ReportBuilder::Outcome outcome = ReportBuilder::Outcome::Cancelled;

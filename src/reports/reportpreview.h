@@ -13,6 +13,7 @@ namespace lamira {
 class CutRun;
 class Database;
 class Progress;
+struct JobOrder;
 
 // The preview of a built report: Qt's print preview (print, zoom, pages)
 // with "Экспорт в PDF" and "Экспорт в RTF" added to its tool bar. Pages are
@@ -52,9 +53,11 @@ private:
 
 // "Отчеты" → one of the four reports: builds it from the run and the
 // database's header and settings, with the progress window and the
-// hourglass, and opens the preview. "Нет раскроенных деталей" when the run
-// has no details or no maps; a cancel drops the report silently.
+// hourglass, and opens the preview. The header names `order` (the order of
+// the job the run was cut from) when given, else the cutting job's order.
+// "Нет раскроенных деталей" when the run has no details or no maps; a
+// cancel drops the report silently.
 void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
-                QWidget *parent);
+                QWidget *parent, const JobOrder *order = nullptr);
 
 } // namespace lamira
