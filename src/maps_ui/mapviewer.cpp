@@ -32,8 +32,7 @@ using lamira::MapPanel;
 namespace {
 
 const QString AllMaterials = QStringLiteral("Все");
-const QString StaleNote =
-    QStringLiteral("Раскрой устарел: задание на раскрой изменилось после него");
+const QString StaleNote = QStringLiteral("Раскрой устарел: задание изменилось");
 
 QString fromUtf8(const std::string &text)
 {
@@ -688,6 +687,8 @@ void MapViewer::showFirstMap()
 {
     if (!m_run)
         return;
+    // The editor leaves the filter on the material it edited.
+    showFill();
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
     setInfoOfMap(1);

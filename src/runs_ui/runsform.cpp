@@ -61,7 +61,7 @@ TRunsForm::TRunsForm(lamira::Database &database, QWidget *parent)
                                         {Orders, 240},
                                         {Materials, 220},
                                         {Sheets, 60},
-                                        {Use, 110}})
+                                        {Use, 140}})
         RunsGrid->setColumnWidth(column, width);
     connect(RunsGrid, &QTableWidget::cellDoubleClicked, this, &TRunsForm::OpenRunButtonClick);
 

@@ -47,7 +47,7 @@ namespace RunStore = lamira::RunStore;
 namespace {
 
 const QString Beech = "ЛДСП 'Бук'";
-const QString Stale = "Раскрой устарел: задание на раскрой изменилось после него";
+const QString Stale = "Раскрой устарел: задание изменилось";
 
 OrderLine line(const QString &name, int length, int width, int quantity,
                const QString &material = Beech)

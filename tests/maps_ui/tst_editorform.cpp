@@ -206,7 +206,7 @@ void EditorFormTest::openingWithAllMaterialsTakesTheFirst()
     Detail &a = m_f->detail("А", 1000, 500, "ЛДСП");
     OwnedMaps maps;
     maps.push_back(RunFixture::sheet(2800, 2070, 4, {&a}, 3));
-    m_f->file("ЛДСП", std::move(maps));
+    m_f->file("ЛДСП", std::move(maps)).FillPercent = 61.5;
     m_f->fileMaps("МДФ", 2);
     MapViewer viewer;
     viewer.resize(1200, 900);
@@ -232,6 +232,7 @@ void EditorFormTest::openingWithAllMaterialsTakesTheFirst()
 
     QCOMPARE(material, std::string("ЛДСП"));
     QCOMPARE(viewer.ComboBox1->currentText(), QString("ЛДСП"));
+    QCOMPARE(viewer.StaticText6->text(), QString("Общий процент заполнения листов : 61.5 %"));
     QCOMPARE(copies, 3);
     // Strip pictures from offset 3, each 20 pixels after the one before:
     // 87 / 2070 pixels per millimetre, the sheet 117 pixels long.

@@ -530,7 +530,7 @@ void MapViewerTest::runNotesOnTheInformationLine()
     QVERIFY(m_viewer->RunNote->x() > m_viewer->Label1->x());
 
     m_viewer->setStale(true);
-    QCOMPARE(m_viewer->runNote(), "Раскрой устарел: задание на раскрой изменилось после него  ·  " +
+    QCOMPARE(m_viewer->runNote(), "Раскрой устарел: задание изменилось  ·  " +
                                       QString::fromStdString(note));
     m_viewer->LastButtonClick();
     QCOMPARE(m_viewer->Label1->text(), infoOf(m_f->run.Maps[1]));
