@@ -8,6 +8,7 @@
 #include "jobfile/jobjson.h"
 #include "jobgenerator.h"
 #include "keptrun/rundocument.h"
+#include "stopwatch.h"
 #include "store/database.h"
 #include "store/runstore.h"
 #include "store/storeerror.h"
@@ -29,17 +30,7 @@
 
 namespace {
 
-struct Stopwatch
-{
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::clock_t cpu = std::clock();
-
-    double wallSeconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    }
-    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
-};
+using lamira::Stopwatch;
 
 struct Timing
 {

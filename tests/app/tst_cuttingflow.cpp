@@ -41,6 +41,7 @@ using lamira::Database;
 using lamira::OrderLine;
 using lamira::test::marked;
 using lamira::test::MessageRecorder;
+using lamira::test::storeOrder;
 using lamira::test::TestDatabase;
 using lamira::test::typeText;
 using lamira::test::whenModal;
@@ -83,27 +84,7 @@ private:
 OrderLine line(const QString &name, int length, int width, int quantity,
                const QString &material = Beech, const QString &texture = "нет")
 {
-    return {"1",
-            name,
-            QString::number(length),
-            QString::number(width),
-            QString::number(quantity),
-            material,
-            texture,
-            "0",
-            "да"};
-}
-
-// Stores an order of one product and returns its number.
-QString storeOrder(Database &db, const QString &name, const QList<OrderLine> &lines,
-                   const QString &productQuantity = "1")
-{
-    lamira::OrderContent order;
-    order.header = {"", name, "01.02.2024", "10.02.2024", "O'Brien", ""};
-    order.products.append({"1", "Шкаф 'Купе'", productQuantity, "", lines});
-    for (int r = 0; r < lines.size(); ++r)
-        order.products.first().lines[r].number = QString::number(r + 1);
-    return QString::number(lamira::OrderStore::insertCopy(db, order, name));
+    return lamira::test::orderLine(name, length, width, quantity, material, texture);
 }
 
 void bankMaterial(Database &db, const QString &name, QList<int> heights, int saw = 4)

@@ -14,6 +14,7 @@
 #include "store/materialbank.h"
 #include "store/orders.h"
 #include "store/runstore.h"
+#include "tablerows.h"
 #include "testdatabase.h"
 #include "typing.h"
 
@@ -38,6 +39,7 @@ using lamira::Database;
 using lamira::MapPanel;
 using lamira::OrderLine;
 using lamira::test::MessageRecorder;
+using lamira::test::storeOrder;
 using lamira::test::TestDatabase;
 using lamira::test::whenModal;
 namespace CuttingJob = lamira::CuttingJob;
@@ -49,28 +51,9 @@ namespace {
 const QString Beech = "ЛДСП 'Бук'";
 const QString Stale = "Раскрой устарел: задание изменилось";
 
-OrderLine line(const QString &name, int length, int width, int quantity,
-               const QString &material = Beech)
+OrderLine line(const QString &name, int length, int width, int quantity)
 {
-    return {"1",
-            name,
-            QString::number(length),
-            QString::number(width),
-            QString::number(quantity),
-            material,
-            "нет",
-            "0",
-            "да"};
-}
-
-QString storeOrder(Database &db, const QString &name, const QList<OrderLine> &lines)
-{
-    lamira::OrderContent order;
-    order.header = {"", name, "01.02.2024", "10.02.2030", "O'Brien", ""};
-    order.products.append({"1", "Шкаф", "1", "", lines});
-    for (int r = 0; r < lines.size(); ++r)
-        order.products.first().lines[r].number = QString::number(r + 1);
-    return QString::number(lamira::OrderStore::insertCopy(db, order, name));
+    return lamira::test::orderLine(name, length, width, quantity, Beech);
 }
 
 QByteArray resultOf(const lamira::CutRun *run)

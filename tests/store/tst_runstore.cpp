@@ -9,6 +9,7 @@
 #include "store/runstore.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
+#include "tablerows.h"
 #include "testdatabase.h"
 
 #include <QJsonDocument>
@@ -33,15 +34,7 @@ const QString Beech = "ЛДСП 'Бук'";
 OrderLine line(const QString &name, int length, int width, int quantity,
                const QString &material = Beech)
 {
-    return {"1",
-            name,
-            QString::number(length),
-            QString::number(width),
-            QString::number(quantity),
-            material,
-            "нет",
-            "0",
-            "да"};
+    return lamira::test::orderLine(name, length, width, quantity, material);
 }
 
 // A run cut from the database's job, with where it comes from.
@@ -116,18 +109,11 @@ void RunStoreTest::prepareJob()
     QVERIFY(MaterialBank::toggleSize(db(), Beech, 2000));
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты", "МДФ"));
     QVERIFY(MaterialBank::toggleSize(db(), "МДФ", 1000));
-    lamira::OrderContent order;
-    order.header = {"", "Кухня 'Модерн'", "01.02.2024", "10.02.2024", "O'Brien", ""};
-    order.products.append({"1",
-                           "Шкаф",
-                           "2",
-                           "",
-                           {line("Бок", 720, 560, 2), line("Полка", 564, 300, 3),
-                            line("Фасад", 716, 396, 1, "МДФ")}});
-    for (int r = 0; r < 3; ++r)
-        order.products.first().lines[r].number = QString::number(r + 1);
-    const int number = lamira::OrderStore::insertCopy(db(), order, "Кухня 'Модерн'");
-    QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), "Кухня 'Модерн'"));
+    const QString number = lamira::test::storeOrder(
+        db(), "Кухня 'Модерн'",
+        {line("Бок", 720, 560, 2), line("Полка", 564, 300, 3), line("Фасад", 716, 396, 1, "МДФ")},
+        "2");
+    QVERIFY(CuttingJob::startFromOrder(db(), number, "Кухня 'Модерн'"));
 }
 
 void RunStoreTest::keptRunComesBackAsItWas()
