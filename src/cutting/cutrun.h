@@ -4,6 +4,7 @@
 #include "cutting/detail.h"
 #include "cutting/materialmapstore.h"
 #include "cutting/progress.h"
+#include "cutting/sheetformat.h"
 #include "cutting/stripselect.h"
 #include "cutting/worklist.h"
 
@@ -85,6 +86,12 @@ public:
 
     // --- run parameters ----------------------------------------------------
     int SawWidth = 0;
+    // The sheets of the material being cut. RunSheetWidth and RunSheetHeight
+    // are whole sheets; the roots made on them are the usable area inside
+    // the trim.
+    SheetFormat Format;
+    // Board thickness of the material being cut, mm; 0 when not set.
+    double Thickness = 0;
     bool TextureAll = false;
     int ListColor = 0;
     int DetailColor = 0;
