@@ -21,7 +21,9 @@ QLineEdit *edit(QWidget *parent, const char *name, const QString &tip)
 {
     auto *e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setFixedWidth(80);
+    // As wide as its caption above it.
+    e->setMinimumWidth(70);
+    e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     e->setToolTip(tip);
     e->setProperty("tip", tip);
     return e;
