@@ -137,7 +137,8 @@ public:
     // False when cancelled.
     bool CutGroups(OwnedMaps &maps, Progress &progress);
     // Re-cuts the maps used below 50 % on one common height at every length
-    // from just above the longest pooled detail to 6000 mm in steps of 20 mm.
+    // from just above the longest pooled detail to 6000 mm (or the material's
+    // longest sheet) in steps of 20 mm.
     // False when cancelled.
     bool OptimizeMaps(OwnedMaps &maps, Progress &progress);
     // Regroups sheet sizes towards batches of 15 equal sheets.

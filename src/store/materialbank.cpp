@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace lamira::MaterialBank {
 
@@ -260,40 +261,44 @@ QString setSheetFormat(Database &db, const QString &name, const QString &lengthT
     return problem;
 }
 
-QString setTrim(Database &db, const QString &name, const QString &text)
+namespace {
+
+// An optional length typed into a box: an empty text stores NULL. `apply`
+// puts the value (nothing for NULL) into the material that is checked.
+QString setOptionalLength(Database &db, const QString &name, const QString &text,
+                          const QString &column,
+                          const std::function<void(Material &, std::optional<int>)> &apply)
 {
     Transaction transaction(db);
     std::optional<Material> m = material(db, name);
     if (!m)
         return {};
     const bool empty = text.trimmed().isEmpty();
-    const std::optional<int> trim = millimetres(text);
-    if (!empty && !trim)
+    const std::optional<int> value = millimetres(text);
+    if (!empty && !value)
         return notWhole(text);
-    m->trim = empty ? std::nullopt : trim;
-    const QString problem =
-        storeChecked(db, *m, QStringLiteral("Update Tree Set EdgeTrim=? Where NameMaterial=?"),
-                     {orNull(trim.value_or(0), empty), name});
+    apply(*m, empty ? std::nullopt : value);
+    // The column name is ours, never user text.
+    const QString problem = storeChecked(
+        db, *m, QStringLiteral("Update Tree Set %1=? Where NameMaterial=?").arg(column),
+        {orNull(value.value_or(0), empty), name});
     transaction.commit();
     return problem;
 }
 
+} // namespace
+
+QString setTrim(Database &db, const QString &name, const QString &text)
+{
+    return setOptionalLength(db, name, text, QStringLiteral("EdgeTrim"),
+                             [](Material &m, std::optional<int> trim) { m.trim = trim; });
+}
+
 QString setMaxLength(Database &db, const QString &name, const QString &text)
 {
-    Transaction transaction(db);
-    std::optional<Material> m = material(db, name);
-    if (!m)
-        return {};
-    const bool empty = text.trimmed().isEmpty();
-    const std::optional<int> length = millimetres(text);
-    if (!empty && !length)
-        return notWhole(text);
-    m->maxLength = empty ? 0 : *length;
-    const QString problem =
-        storeChecked(db, *m, QStringLiteral("Update Tree Set MaxLength=? Where NameMaterial=?"),
-                     {orNull(m->maxLength, empty), name});
-    transaction.commit();
-    return problem;
+    return setOptionalLength(
+        db, name, text, QStringLiteral("MaxLength"),
+        [](Material &m, std::optional<int> length) { m.maxLength = length.value_or(0); });
 }
 
 QString setThickness(Database &db, const QString &name, const QString &text)
