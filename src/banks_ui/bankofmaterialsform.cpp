@@ -2,6 +2,7 @@
 
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formbuttons.h"
+#include "banks_ui/materialsheetboxes.h"
 #include "cutting/cutjob.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
@@ -104,6 +105,13 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
             MaterialTreeChange();
     });
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
+    Sheets = new MaterialSheetBoxes(
+        database,
+        [this] {
+            const QTreeWidgetItem *node = selectedMaterial();
+            return node ? node->text(0) : QString();
+        },
+        this);
 
     CreateGroupButton =
         FormButtons::button(this, "CreateGroupButton", QStringLiteral("Добавить группу"));
@@ -149,6 +157,8 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     auto *right = new QVBoxLayout;
     right->addSpacing(Label1->sizeHint().height());
     right->addLayout(values);
+    right->addSpacing(8);
+    right->addWidget(Sheets, 0, Qt::AlignLeft);
     right->addSpacing(12);
     right->addLayout(buttons);
     right->addStretch(1);
@@ -202,6 +212,7 @@ void TBankOfMaterialsForm::clearValues()
         box->clear();
     SawHeight->clear();
     min->clear();
+    Sheets->clear();
 }
 
 void TBankOfMaterialsForm::FormCreate()
@@ -252,6 +263,7 @@ void TBankOfMaterialsForm::MaterialTreeChange()
     SawHeight->setText(QString::number(material->sawHeight));
     lamira::markCell(SawHeight, QString());
     min->setText(QString::number(material->minQuantity));
+    Sheets->showMaterial(*material);
 }
 
 void TBankOfMaterialsForm::toggleSize(QLabel *box, int sheetHeight)
@@ -297,10 +309,11 @@ void TBankOfMaterialsForm::SawHeightChange()
     lamira::guarded(this, [&] {
         stored = MaterialBank::setSawWidth(m_database, node->text(0), SawHeight->text());
     });
-    lamira::markCell(SawHeight, stored || SawHeight->text().isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("«%1» — должно быть целое число от 0 до %2")
-                                          .arg(SawHeight->text(), QString::number(lamira::MaxJobSaw)));
+    lamira::markCell(SawHeight,
+                     stored || SawHeight->text().isEmpty()
+                         ? QString()
+                         : QStringLiteral("«%1» — должно быть целое число от 0 до %2")
+                               .arg(SawHeight->text(), QString::number(lamira::MaxJobSaw)));
 }
 
 void TBankOfMaterialsForm::minChange()

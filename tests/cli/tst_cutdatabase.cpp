@@ -127,6 +127,12 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты 'Эгер'", Mdf));
     QVERIFY(MaterialBank::setSawWidth(db(), Mdf, "3"));
     QVERIFY(MaterialBank::toggleSize(db(), Mdf, 1250));
+    // The sheets of the bank reach the cutter too: a standard format with
+    // its trim and thickness, a longest sheet by length.
+    QCOMPARE(MaterialBank::setSheetFormat(db(), Beech, "2800", "2070"), QString());
+    QCOMPARE(MaterialBank::setTrim(db(), Beech, "12"), QString());
+    QCOMPARE(MaterialBank::setThickness(db(), Beech, "16"), QString());
+    QCOMPARE(MaterialBank::setMaxLength(db(), Mdf, "3000"), QString());
 
     const QList<Row> orderRows{{"Бок 'левый'", 2000, 600, 2, Beech, false},
                                {"Полка", 800, 400, 4, Beech, true},
@@ -163,8 +169,15 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     const QJsonObject job{
         {"texture_all", false},
         {"materials",
-         QJsonArray{QJsonObject{{"name", Beech}, {"saw", 4}, {"sizes", QJsonArray{1000, 2000}}},
-                    QJsonObject{{"name", Mdf}, {"saw", 3}, {"sizes", QJsonArray{1250}}}}},
+         QJsonArray{
+             QJsonObject{{"name", Beech},
+                         {"saw", 4},
+                         {"sizes", QJsonArray{1000, 2000}},
+                         {"sheet", QJsonObject{{"length", 2800}, {"width", 2070}}},
+                         {"trim", 12},
+                         {"thickness", 16}},
+             QJsonObject{
+                 {"name", Mdf}, {"saw", 3}, {"sizes", QJsonArray{1250}}, {"max_length", 3000}}}},
         {"rows", rows}};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -188,6 +201,16 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     // reported.
     const QJsonObject parsed = QJsonDocument::fromJson(output).object();
     QCOMPARE(parsed.value("materials").toArray().size(), 2);
+    const QJsonObject sheet = parsed.value("materials")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value("maps")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    QCOMPARE(sheet.value("width").toInt(), 2800);
+    QCOMPARE(sheet.value("trim").toInt(), 12);
     QVERIFY(parsed.value("messages")
                 .toArray()
                 .contains(QJsonValue(
