@@ -271,6 +271,17 @@ QJsonObject CutJobJson(const CutJob &job)
         o.insert(QStringLiteral("name"), QString::fromStdString(m.Name));
         o.insert(QStringLiteral("saw"), m.Saw);
         o.insert(QStringLiteral("sizes"), sizes);
+        // The sheets' own data only where set, as a job without them reads.
+        if (m.Standard()) {
+            o.insert(QStringLiteral("sheet"), QJsonObject{{QStringLiteral("length"), m.SheetLength},
+                                                          {QStringLiteral("width"), m.SheetWidth}});
+        }
+        if (m.Trim != 0 || m.Standard())
+            o.insert(QStringLiteral("trim"), m.Trim);
+        if (m.MaxLength != 0)
+            o.insert(QStringLiteral("max_length"), m.MaxLength);
+        if (m.Thickness > 0)
+            o.insert(QStringLiteral("thickness"), m.Thickness);
         materials.append(o);
     }
     QJsonArray rows;

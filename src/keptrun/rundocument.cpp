@@ -131,10 +131,22 @@ QByteArray mapDocument(const CTree &root, const RecordIndex &index)
     return compact(o);
 }
 
+QJsonObject formatJson(const SheetFormat &f)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("length"), f.Length);
+    o.insert(QStringLiteral("width"), f.Width);
+    o.insert(QStringLiteral("trim"), f.Trim);
+    o.insert(QStringLiteral("max_length"), f.MaxLength);
+    return o;
+}
+
 QJsonObject parametersJson(const CutRun &run)
 {
     QJsonObject o;
     o.insert(QStringLiteral("saw_width"), run.SawWidth);
+    o.insert(QStringLiteral("format"), formatJson(run.Format));
+    o.insert(QStringLiteral("thickness"), run.Thickness);
     o.insert(QStringLiteral("texture_all"), run.TextureAll);
     o.insert(QStringLiteral("list_color"), run.ListColor);
     o.insert(QStringLiteral("detail_color"), run.DetailColor);
@@ -162,6 +174,8 @@ QJsonObject slotJson(const MaterialSlot &slot)
     o.insert(QStringLiteral("fill_percent"), slot.FillPercent);
     o.insert(QStringLiteral("max_sheet_width"), slot.MaxSheetWidth);
     o.insert(QStringLiteral("max_sheet_height"), slot.MaxSheetHeight);
+    o.insert(QStringLiteral("thickness"), slot.Thickness);
+    o.insert(QStringLiteral("format"), formatJson(slot.Format));
     return o;
 }
 
@@ -434,13 +448,17 @@ std::unique_ptr<CTree> readMap(const QByteArray &json, const QString &where,
     return root;
 }
 
+// The job is kept for the record; the run does not depend on it. A job the
+// job-file reader would refuse (limits that differ from the bank's) leaves
+// the job empty rather than the run unopened; the digest still tells
+// whether the job has changed.
 CutJob readJob(const Fields &origin)
 {
-    const QJsonValue job = origin.value("job", true);
+    const QJsonValue job = origin.value("job", false);
     try {
         return ReadCutJob(QJsonDocument(job.toObject()).toJson(QJsonDocument::Compact));
-    } catch (const JobFormatError &e) {
-        damaged(origin.where() + QStringLiteral(".job"), QString::fromUtf8(e.what()));
+    } catch (const JobFormatError &) {
+        return {};
     }
 }
 
@@ -463,9 +481,25 @@ RunOrigin readOrigin(const Fields &f)
     return o;
 }
 
+// A sheet format; none (an older document) reads as sheets by length.
+SheetFormat readFormat(const Fields &owner)
+{
+    SheetFormat f;
+    if (owner.value("format", false).isUndefined())
+        return f;
+    const Fields o = owner.object("format");
+    f.Length = o.integer("length");
+    f.Width = o.integer("width");
+    f.Trim = o.integer("trim");
+    f.MaxLength = o.integer("max_length");
+    return f;
+}
+
 void readParameters(const Fields &p, CutRun &run)
 {
     run.SawWidth = p.integer("saw_width");
+    run.Format = readFormat(p);
+    run.Thickness = p.real("thickness");
     run.TextureAll = p.boolean("texture_all");
     run.ListColor = p.integer("list_color");
     run.DetailColor = p.integer("detail_color");
@@ -546,6 +580,8 @@ RestoredRun ReadRunDocuments(const RunDocuments &documents)
         slot.FillPercent = fields.real("fill_percent");
         slot.MaxSheetWidth = fields.integer("max_sheet_width");
         slot.MaxSheetHeight = fields.integer("max_sheet_height");
+        slot.Thickness = fields.real("thickness");
+        slot.Format = readFormat(fields);
         const long long maps = fields.whole("maps", 0, 0, INT_MAX, true);
         for (long long m = 0; m < maps; ++m, ++next) {
             if (next >= documents.Maps.size() || documents.Maps[next].Slot != int(s))

@@ -19,8 +19,8 @@ QString RunOrigin::OrderNames() const
 
 QString JobDigest(const CutJob &job)
 {
-    // The job file's form names every field that decides the maps, so a
-    // field added to the job (and to its file) is part of the digest too.
+    // The job file's form names every field of the job, so a field added to
+    // the job (and to its file) is part of the digest too.
     const QByteArray text = QJsonDocument(CutJobJson(job)).toJson(QJsonDocument::Compact);
     return QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex());
 }

@@ -47,10 +47,11 @@ struct RunOrigin
     QString OrderNames() const;
 };
 
-// A digest of everything in the job that decides the maps: the texture
-// rule, the materials with their saw widths and sheet heights, and every
+// A digest of everything in the job: the texture rule, the materials with
+// their saw widths, sheet heights, formats, trims and thicknesses, and every
 // marked row in order. The same job always gives the same text; any change
-// that could change the maps gives another.
+// that could change the maps or what they show gives another. The display
+// colours are no part of it.
 QString JobDigest(const CutJob &job);
 
 } // namespace lamira

@@ -67,6 +67,14 @@ CutJob mixedJob()
     job.OddVisible = true;
     job.OddSize = 7;
     job.Materials = {bank("ЛДСП 'Бук'", 4, true), bank("МДФ", 3, false)};
+    // Sheets by length up to 3500 mm of 16 mm board; standard sheets of
+    // 2800 x 2070 trimmed by 12 mm of 19 mm board.
+    job.Materials[0].MaxLength = 3500;
+    job.Materials[0].Thickness = 16;
+    job.Materials[1].SheetLength = 2800;
+    job.Materials[1].SheetWidth = 2070;
+    job.Materials[1].Trim = 12;
+    job.Materials[1].Thickness = 19;
     job.Rows = {row("Бок", "ЛДСП 'Бук'", 720, 560, 4),
                 row("Полка", "ЛДСП 'Бук'", 564, 300, 6, true), row("Фасад", "МДФ", 716, 396, 2),
                 row("Стекло", "Стекло", 500, 400, 1),
@@ -246,6 +254,14 @@ void RunDocumentTest::readBackAsItWas()
         map->CollectDetails(placed);
         QVERIFY(std::all_of(placed.begin(), placed.end(), ownRecord));
     }
+    for (size_t i = 0; i < run->MapStore.Slots().size(); ++i) {
+        const lamira::MaterialSlot &a = run->MapStore.Slot(int(i));
+        const lamira::MaterialSlot &b = r.MapStore.Slot(int(i));
+        QCOMPARE(b.Thickness, a.Thickness);
+        QCOMPARE(b.Format.Length, a.Format.Length);
+        QCOMPARE(b.Format.Trim, a.Format.Trim);
+        QCOMPARE(b.Format.MaxLength, a.Format.MaxLength);
+    }
     if (edited) {
         QVERIFY(r.Maps.front()->Edited);
         QVERIFY(r.Maps.front()->Piece->Edited);
@@ -317,7 +333,16 @@ void RunDocumentTest::fieldsMissingReadAsDefaults()
     map.remove("hint");
     d.Maps.front().Document = bytes(map);
 
+    // A job the job-file reader refuses leaves the job empty; the run opens.
+    inRun([](QJsonObject &o) {
+        QJsonObject origin = o.value("origin").toObject();
+        origin.insert("job", QJsonObject{{"rows", 5}});
+        o.insert("origin", origin);
+    })(d);
+
     const lamira::RestoredRun back = lamira::ReadRunDocuments(d);
+    QVERIFY(back.Origin.Job.Rows.empty());
+    QCOMPARE(back.Origin.JobDigest, lamira::JobDigest(job));
     QCOMPARE(back.Run->Records().front().SheetHeight, 0);
     QCOMPARE(back.Run->Records().front().Texture, false);
     QVERIFY(back.Run->Records().front().Width > 0);
@@ -367,11 +392,6 @@ void RunDocumentTest::damageIsRefused_data()
     QTest::newRow("map not JSON") << Damage([](RunDocuments &d) {
         d.Maps.front().Document = "[1,2";
     }) << "карта 1";
-    QTest::newRow("job of the origin damaged") << inRun([](QJsonObject &o) {
-        QJsonObject origin = o.value("origin").toObject();
-        origin.insert("job", QJsonObject{{"rows", 5}});
-        o.insert("origin", origin);
-    }) << "job";
 }
 
 void RunDocumentTest::damageIsRefused()
@@ -408,6 +428,10 @@ void RunDocumentTest::digestFollowsTheJob()
         [](CutJob &j) { j.Materials[1].Allow1250 = true; },
         [](CutJob &j) { j.TextureAll = true; },
         [](CutJob &j) { std::swap(j.Rows[0], j.Rows[2]); },
+        [](CutJob &j) { j.Materials[0].MaxLength = 4000; },
+        [](CutJob &j) { j.Materials[0].Thickness = 18; },
+        [](CutJob &j) { j.Materials[1].Trim = 10; },
+        [](CutJob &j) { j.Materials[1].SheetLength = 2750; },
     };
     for (const auto &change : changes) {
         CutJob changed = job;
