@@ -121,9 +121,13 @@ void MapViewer::buildToolBar()
     EditorButton =
         button(Panel3, "EditorButton", QStringLiteral("Редактор"),
                QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 57));
+    PrintButton = button(Panel3, "PrintButton", QStringLiteral("Печать"),
+                         QStringLiteral("Напечатать карты раскроя выбранного материала"),
+                         QRect(1016, 8, 105, 57));
     QFont plain = font();
     plain.setPixelSize(13);
     EditorButton->setFont(plain);
+    PrintButton->setFont(plain);
 
     QFont small = font();
     small.setPixelSize(12);
@@ -171,6 +175,7 @@ void MapViewer::buildToolBar()
     connect(LastButton, &QToolButton::clicked, this, &MapViewer::LastButtonClick);
     connect(CountButton, &QToolButton::clicked, this, &MapViewer::CountButtonClick);
     connect(EditorButton, &QToolButton::clicked, this, &MapViewer::EditorButtonClick);
+    connect(PrintButton, &QToolButton::clicked, this, &MapViewer::PrintButtonClick);
     connect(ScaleBar, &QSlider::valueChanged, this, &MapViewer::ScaleBarChange);
     // Only the user's choice filters; filling the list does not.
     connect(ComboBox1, &QComboBox::activated, this, &MapViewer::ComboBox1Change);
@@ -619,6 +624,17 @@ void MapViewer::EditorButtonClick()
     }
     m_editorForm->prepare(*m_run, slot);
     m_editorForm->exec();
+}
+
+void MapViewer::PrintButtonClick()
+{
+    if (!m_run)
+        return;
+    const int slot = ComboBox1->currentIndex();
+    // The material's own name, not the combo box's text: "Все" is no material.
+    const bool one =
+        ComboBox1->currentText() != AllMaterials && slot >= 0 && slot < m_run->MaterialCount();
+    emit printRequested(one ? fromUtf8(m_run->MapStore.Slot(slot).Material) : QString());
 }
 
 void MapViewer::showFirstMap()

@@ -4,6 +4,7 @@
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "shell/filedialogs.h"
+#include "store/productbank.h"
 #include "testdatabase.h"
 
 #include <QAction>
@@ -14,8 +15,10 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -76,6 +79,7 @@ private slots:
     void nonNumberStopsTheSave();
     void shortenedTextsAreTold();
     void openingAFileAsksBeforeDroppingChanges();
+    void exportFromAnOrderNotStoredSaysWhy();
 
 private:
     TMainForm *form() const { return m_windows->MainForm.get(); }
@@ -348,6 +352,41 @@ void OrderFileMenuTest::openingAFileAsksBeforeDroppingChanges()
     form()->N14->trigger();
     QCOMPARE(m_messages->texts().size(), 1);
     QCOMPARE(form()->NumberEdit->text(), QString("1"));
+}
+
+void OrderFileMenuTest::exportFromAnOrderNotStoredSaysWhy()
+{
+    typeKitchen();
+    m_dialogs->names << m_dir.filePath("кухня");
+    form()->N13->trigger();
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             "Заказ сохранён в файл " + QDir::toNativeSeparators(m_dir.filePath("кухня.dsc")));
+    m_messages->answer(MessageAnswer::No);
+    form()->NewItem->trigger();
+    m_messages->clear();
+    m_dialogs->names << m_dir.filePath("кухня.dsc");
+    form()->N14->trigger();
+
+    // Opened from the file, not yet stored: the user is told what to do.
+    TEditInfoMake *cabinet = form()->orderSheet()->ProductPanels.first();
+    cabinet->N2->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{"Сначала сохраните заказ: нажмите «OK» под "
+                                              "заказом, затем экспортируйте изделие в банк."});
+    QVERIFY(lamira::ProductBank::products(m_fixture->db()).isEmpty());
+
+    m_messages->clear();
+    for (int row = 0; row < 3; ++row)
+        cabinet->cell(row, TEditInfoMake::MaterialColumn)->setText("ЛДСП Дуб 16");
+    form()->SpeedButton7->click();
+    cabinet->N2->trigger();
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(lamira::ProductBank::products(m_fixture->db()).size(), 1);
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             QString("Изделие «Шкаф» добавлено в банк изделий"));
+    cabinet->N2->trigger();
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             QString("Изделие «Шкаф» уже есть в банке изделий: оно не изменено"));
+    QCOMPARE(lamira::ProductBank::products(m_fixture->db()).size(), 1);
 }
 
 QTEST_MAIN(OrderFileMenuTest)
