@@ -106,9 +106,9 @@ void TEditorForm::buildForm()
         "Выберите остаток щелчком; кнопка соединяет его с соседним остатком справа той же высоты"));
     VertikalButton->setToolTip(QStringLiteral(
         "Выберите остаток щелчком; кнопка соединяет его с соседним остатком снизу той же ширины"));
-    UndoButton = button(Panel1, "UndoButton", QStringLiteral("Отменить"), QRect(248, 16, 120, 25));
+    UndoButton = button(Panel1, "UndoButton", QStringLiteral("Отменить"), QRect(256, 16, 112, 25));
     UndoButton->setToolTip(QStringLiteral("Отменить последнее изменение (Ctrl+Z)"));
-    RedoButton = button(Panel1, "RedoButton", QStringLiteral("Повторить"), QRect(248, 40, 120, 25));
+    RedoButton = button(Panel1, "RedoButton", QStringLiteral("Повторить"), QRect(256, 40, 112, 25));
     RedoButton->setToolTip(QStringLiteral("Повторить отменённое изменение (Ctrl+Y)"));
     UndoAction = new QAction(QStringLiteral("Отменить"), this);
     UndoAction->setObjectName(QStringLiteral("UndoAction"));

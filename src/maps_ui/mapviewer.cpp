@@ -123,7 +123,7 @@ void MapViewer::buildToolBar()
                QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 57));
     PrintButton = button(Panel3, "PrintButton", QStringLiteral("Печать"),
                          QStringLiteral("Напечатать карты раскроя выбранного материала"),
-                         QRect(1016, 8, 105, 57));
+                         QRect(1012, 8, 80, 57));
     QFont plain = font();
     plain.setPixelSize(13);
     EditorButton->setFont(plain);
