@@ -272,23 +272,13 @@ void TEditorForm::releaseEverything()
     SelectedPanel = nullptr;
     m_carried = nullptr;
     m_sourceNode = nullptr;
-    if (m_edit) {
-        for (const auto &copy : m_edit->EditorMaps)
-            DeletePanels(*copy);
-        for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
-            if (copy)
-                DeletePanels(*copy);
-        }
-    }
+    deleteCopyPanels();
     for (MapPanel *panel : std::as_const(m_panels)) {
         panel->hide();
         panel->deleteLater();
     }
     m_panels.clear();
-    for (Detail *d : m_loose) {
-        delete static_cast<MapPanel *>(d->DragPanel);
-        d->DragPanel = nullptr;
-    }
+    deleteLoosePieces();
     m_loose.clear();
     fitStrip();
     fitList();
@@ -306,16 +296,8 @@ void TEditorForm::OKButtonClick()
     cancelMove();
     const std::vector<Detail *> loose = m_loose;
     // The copies become the material's maps: their panels go now.
-    for (const auto &copy : m_edit->EditorMaps)
-        DeletePanels(*copy);
-    for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
-        if (copy)
-            DeletePanels(*copy);
-    }
-    for (Detail *d : loose) {
-        delete static_cast<MapPanel *>(d->DragPanel);
-        d->DragPanel = nullptr;
-    }
+    deleteCopyPanels();
+    deleteLoosePieces();
     m_loose.clear();
     m_edit->Apply(loose);
     accept();
@@ -391,16 +373,8 @@ void TEditorForm::restore(const Snapshot &snapshot)
     cancelMove();
     Unselect(m_edit->UpperMap.get());
     Unselect(m_edit->LowerMap.get());
-    for (const auto &copy : m_edit->EditorMaps)
-        DeletePanels(*copy);
-    for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
-        if (copy)
-            DeletePanels(*copy);
-    }
-    for (Detail *d : m_loose) {
-        delete static_cast<MapPanel *>(d->DragPanel);
-        d->DragPanel = nullptr;
-    }
+    deleteCopyPanels();
+    deleteLoosePieces();
     m_edit->Restore(snapshot.state);
     m_loose = snapshot.state.Loose;
     rebuildStrip();
@@ -409,6 +383,26 @@ void TEditorForm::restore(const Snapshot &snapshot)
         newLoosePiece(*m_loose[i], snapshot.positions.at(i));
     fitList();
     Info->clear();
+}
+
+void TEditorForm::deleteCopyPanels()
+{
+    if (!m_edit)
+        return;
+    for (const auto &copy : m_edit->EditorMaps)
+        DeletePanels(*copy);
+    for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
+        if (copy)
+            DeletePanels(*copy);
+    }
+}
+
+void TEditorForm::deleteLoosePieces()
+{
+    for (Detail *d : m_loose) {
+        delete static_cast<MapPanel *>(d->DragPanel);
+        d->DragPanel = nullptr;
+    }
 }
 
 void TEditorForm::rebuildStrip()

@@ -173,6 +173,10 @@ private:
     void pushStep(const QString &text, Snapshot before);
     // The strip pictures drawn anew from the left, in strip order.
     void rebuildStrip();
+    // The panels of every copy (strip and work areas) go.
+    void deleteCopyPanels();
+    // The list area's pieces go; the details stay in the list.
+    void deleteLoosePieces();
 
     void fitStrip();
     void fitList();

@@ -29,6 +29,7 @@ using lamira::MapPanel;
 using lamira::OwnedMaps;
 using lamira::test::MessageRecorder;
 using lamira::test::RunFixture;
+using lamira::test::treeText;
 
 namespace {
 
@@ -527,18 +528,6 @@ void EditorFormTest::selectAndJoin()
 }
 
 namespace {
-
-QString treeText(const CTree &node)
-{
-    QString text = QStringLiteral("(%1,%2 %3x%4 %5")
-                       .arg(QString::number(node.Left), QString::number(node.Top),
-                            QString::number(node.Width), QString::number(node.Height),
-                            node.Free ? QStringLiteral("free")
-                                      : QString::fromStdString(node.Item ? node.Item->Name : "?"));
-    for (const CTree *child : {node.Piece.get(), node.Right.get(), node.Below.get()})
-        text += child ? QStringLiteral(" ") + treeText(*child) : QStringLiteral(" -");
-    return text + QStringLiteral(")");
-}
 
 // What the editor shows: every copy by number, where it is, and with a panel
 // for each drawn node; the list area's pieces with their captions and places;

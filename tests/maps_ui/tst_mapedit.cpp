@@ -8,6 +8,7 @@ using lamira::Detail;
 using lamira::MapEdit;
 using lamira::OwnedMaps;
 using lamira::test::RunFixture;
+using lamira::test::treeText;
 
 namespace {
 
@@ -25,19 +26,6 @@ std::vector<DetailState> states(const std::vector<Detail *> &details)
     for (const Detail *d : details)
         out.push_back({d->Width, d->Height, d->IsPlaced});
     return out;
-}
-
-// A tree as text: every node's place, size, kind and detail, pre-order.
-QString treeText(const CTree &node)
-{
-    QString text = QStringLiteral("(%1,%2 %3x%4 %5")
-                       .arg(QString::number(node.Left), QString::number(node.Top),
-                            QString::number(node.Width), QString::number(node.Height),
-                            node.Free ? QStringLiteral("free")
-                                      : QString::fromStdString(node.Item ? node.Item->Name : "?"));
-    for (const CTree *child : {node.Piece.get(), node.Right.get(), node.Below.get()})
-        text += child ? QStringLiteral(" ") + treeText(*child) : QStringLiteral(" -");
-    return text + QStringLiteral(")");
 }
 
 // Every copy of the session by number and the records' sizes and flags.
