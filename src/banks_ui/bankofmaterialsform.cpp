@@ -2,6 +2,7 @@
 
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formbuttons.h"
+#include "banks_ui/materialsheetboxes.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/localnumbers.h"
@@ -108,6 +109,13 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
             MaterialTreeChange();
     });
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
+    Sheets = new MaterialSheetBoxes(
+        database,
+        [this] {
+            const QTreeWidgetItem *node = selectedMaterial();
+            return node ? node->text(0) : QString();
+        },
+        this);
 
     CreateGroupButton =
         FormButtons::button(this, "CreateGroupButton", QStringLiteral("Добавить группу"));
@@ -153,6 +161,8 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     auto *right = new QVBoxLayout;
     right->addSpacing(Label1->sizeHint().height());
     right->addLayout(values);
+    right->addSpacing(8);
+    right->addWidget(Sheets, 0, Qt::AlignLeft);
     right->addSpacing(12);
     right->addLayout(buttons);
     right->addStretch(1);
@@ -206,6 +216,7 @@ void TBankOfMaterialsForm::clearValues()
         box->clear();
     SawHeight->clear();
     min->clear();
+    Sheets->clear();
 }
 
 void TBankOfMaterialsForm::FormCreate()
@@ -264,6 +275,7 @@ void TBankOfMaterialsForm::MaterialTreeChange()
                                .arg(QString::number(MaterialBank::MinSawWidth),
                                     QString::number(MaterialBank::MaxSawWidth)));
     min->setText(QString::number(material->minQuantity));
+    Sheets->showMaterial(*material);
 }
 
 void TBankOfMaterialsForm::toggleSize(QLabel *box, int sheetHeight)

@@ -80,6 +80,27 @@ void createTables(Database &db)
                 QString("")});
 }
 
+// Adds a column unless the table has it: a database whose version says
+// less than its tables hold (tables made by other means, a step repeated by
+// hand) is upgraded all the same.
+void addColumn(Database &db, const QString &table, const QString &column, const QString &type)
+{
+    const bool sqlite = db.engine() == Database::Engine::SQLite;
+    // The names are ours, never user text.
+    const Cursor c = sqlite ? db.select(QStringLiteral("Select name From pragma_table_info('%1') "
+                                                       "Where lower(name) = lower(?)")
+                                            .arg(table),
+                                        {column})
+                            : db.select(QStringLiteral("Select column_name As name From "
+                                                       "information_schema.columns Where "
+                                                       "table_schema = current_schema() And "
+                                                       "table_name = lower(?) And "
+                                                       "column_name = lower(?)"),
+                                        {table, column});
+    if (c.isEmpty())
+        db.execute(QStringLiteral("Alter Table %1 Add Column %2 %3").arg(table, column, type));
+}
+
 void writeVersion(Database &db, int version)
 {
     // Neither statement takes bound values; the number is ours, not the user's.
@@ -177,7 +198,22 @@ void Schema::prepare(Database &db)
                    {QString::fromUtf8(SettingsStore::OptimizationNormal),
                     SettingsStore::DefaultOptimizationTime});
     }
-    // Later layouts add their steps here: if (from <= 2) { ... }
+    if (from <= 2) {
+        // The sheets a material is cut on. NULL everywhere keeps a material
+        // as it was: sheets by length in its height classes, no trim, the
+        // run's own longest sheet, no thickness shown.
+        const QString real = db.engine() == Database::Engine::SQLite
+                                 ? QStringLiteral("Real")
+                                 : QStringLiteral("Double Precision");
+        const QString tree = QStringLiteral("Tree");
+        const QString integer = QStringLiteral("Integer Default Null");
+        addColumn(db, tree, QStringLiteral("SheetLength"), integer);
+        addColumn(db, tree, QStringLiteral("SheetWidth"), integer);
+        addColumn(db, tree, QStringLiteral("EdgeTrim"), integer);
+        addColumn(db, tree, QStringLiteral("MaxLength"), integer);
+        addColumn(db, tree, QStringLiteral("Thickness"), real + QStringLiteral(" Default Null"));
+    }
+    // Later layouts add their steps here: if (from <= 3) { ... }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

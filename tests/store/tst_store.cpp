@@ -149,15 +149,18 @@ void StoreTest::newDatabaseHasTheTables_data()
                                                "Width",   "Height", "Quantity", "Material",
                                                "Texture", "Area",   "Cut",      "V"};
     QTest::newRow("Tree") << "Tree"
-                          << QStringList{"NameGroup", "NameMaterial", "1000mm",    "1250mm",
-                                         "1500mm",    "2000mm",       "SawHeight", "MinQuantity"};
+                          << QStringList{"NameGroup",   "NameMaterial", "1000mm",    "1250mm",
+                                         "1500mm",      "2000mm",       "SawHeight", "MinQuantity",
+                                         "SheetLength", "SheetWidth",   "EdgeTrim",  "MaxLength",
+                                         "Thickness"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
     QTest::newRow("Settings") << "Settings"
-                              << QStringList{"Indent",      "ListColor", "DetailColor", "RestColor",
-                                             "EditorColor", "FonColor",  "OddVisible",  "MinList",
-                                             "OddSize",     "Texture",   "Logo",        "City",
-                                             "Address",     "SalonName", "Telephone",
-                                             "Optimization", "OptimizationTime"};
+                              << QStringList{
+                                     "Indent",          "ListColor", "DetailColor", "RestColor",
+                                     "EditorColor",     "FonColor",  "OddVisible",  "MinList",
+                                     "OddSize",         "Texture",   "Logo",        "City",
+                                     "Address",         "SalonName", "Telephone",   "Optimization",
+                                     "OptimizationTime"};
 }
 
 void StoreTest::newDatabaseHasTheTables()
