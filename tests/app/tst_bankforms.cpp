@@ -2,7 +2,6 @@
 #include "banks_ui/materialsheetboxes.h"
 #include "messagerecorder.h"
 #include "modal.h"
-#include "shell/cellmark.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "shell/cellmark.h"
@@ -439,12 +438,21 @@ void BankFormsTest::sheetBoxesStoreWhatMakesSheets()
     QCOMPARE(MaterialBank::material(db(), Beech)->sheetLength, 2800);
     QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 10);
 
-    // A trim that leaves nothing of the sheet stays red and unstored: the
-    // last text that made sheets ("103") is the one kept.
+    // A trim that leaves nothing of the sheet stays red, and the trim from
+    // before the entry is put back, not the prefix "103" typed on the way.
     typeText(trim, "1035");
     QVERIFY(lamira::isMarked(trim));
     QVERIFY(trim->toolTip().contains("обпил"));
-    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 103);
+    QVERIFY(!MaterialBank::material(db(), Beech)->trim);
+    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 10);
+    // So is a refused format: 2800 x 20700 on the way to "207000" is not kept.
+    width->selectAll();
+    typeText(width, "207000");
+    QVERIFY(lamira::isMarked(width));
+    QCOMPARE(MaterialBank::material(db(), Beech)->sheetWidth, 2070);
+    QMetaObject::invokeMethod(width, "editingFinished");
+    QVERIFY(!lamira::isMarked(width));
+    QCOMPARE(width->text(), QString("2070"));
     trim->selectAll();
     typeText(trim, "15");
     QVERIFY(!lamira::isMarked(trim));
