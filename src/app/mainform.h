@@ -42,6 +42,7 @@ namespace lamira {
 class Database;
 class Progress;
 class RunKeeper;
+struct JobOrders;
 struct RunOrigin;
 } // namespace lamira
 
@@ -167,6 +168,9 @@ public:
     void N16Click(); // "Список деталей"
     void N17Click(); // "Карты раскроя"
     void N18Click(); // "Полный отчет"
+    // "Печать" of the maps tab: the map report of the material shown (every
+    // material for an empty name) after the print dialog.
+    void printShownMaps(const QString &material);
 
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
@@ -270,6 +274,9 @@ public:
     void adoptRun(std::unique_ptr<lamira::CutRun> run);
     // Shows the cutting pages on the maps tab.
     void showMapsTab();
+    // A confirmation in the status bar for a few seconds ("Заказ № 5
+    // «Кухня» сохранён").
+    void notify(const QString &text);
     // The tab "Формирование раскроя" with the job list; the maps tab hidden.
     void showJobTab();
 
@@ -314,6 +321,10 @@ private:
     void showCutRun(std::unique_ptr<lamira::CutRun> run);
     // At start-up: the run last kept comes back on the maps tab.
     void restoreLastRun();
+    // The orders the reports of the run shown name: those of the job it was
+    // cut from; null for a run that is not the database's (a job file),
+    // whose reports name the cutting job's.
+    const lamira::JobOrders *keptOrders() const;
 
     lamira::Database &m_database;
     MapViewer *m_mapViewer = nullptr;

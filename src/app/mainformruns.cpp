@@ -65,7 +65,12 @@ void TMainForm::printKeptRun(qint64 id, int reportKind)
         m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
     QWidget *parent = m_runsForm ? static_cast<QWidget *>(m_runsForm) : this;
     lamira::showReport(lamira::ReportKind(reportKind), restored->Run.get(), m_database, progress,
-                       parent, &restored->Origin.Order);
+                       parent, &restored->Origin.Orders);
+}
+
+const lamira::JobOrders *TMainForm::keptOrders() const
+{
+    return m_keeper->origin() ? &m_keeper->origin()->Orders : nullptr;
 }
 
 void TMainForm::keptRunRemoved(qint64 id)

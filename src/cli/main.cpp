@@ -337,7 +337,7 @@ int cut(int argc, char **argv)
     if (report.wanted()) {
         std::string error;
         try {
-            if (!lamira::buildReport(report, run, db.get(), origin ? &origin->Order : nullptr,
+            if (!lamira::buildReport(report, run, db.get(), origin ? &origin->Orders : nullptr,
                                      progress, outputs, error))
                 return fail(ExitFailure, error);
         } catch (const lamira::StoreError &e) {

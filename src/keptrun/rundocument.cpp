@@ -189,9 +189,11 @@ QJsonObject originJson(const RunOrigin &origin)
     o.insert(QStringLiteral("job"), CutJobJson(origin.Job));
     o.insert(QStringLiteral("job_digest"), origin.JobDigest);
     o.insert(QStringLiteral("entries"), entries);
-    o.insert(QStringLiteral("has_order"), origin.Order.HasOrder);
-    o.insert(QStringLiteral("order"), origin.Order.OrderName);
-    o.insert(QStringLiteral("customer"), origin.Order.Customer);
+    QJsonArray orders;
+    for (const JobOrders::Order &order : origin.Orders.Orders)
+        orders.append(QJsonObject{{QStringLiteral("name"), order.Name},
+                                  {QStringLiteral("customer"), order.Customer}});
+    o.insert(QStringLiteral("orders"), orders);
     o.insert(QStringLiteral("deep"), origin.Deep);
     o.insert(QStringLiteral("deep_seconds"), origin.DeepSeconds);
     o.insert(QStringLiteral("workstation"), origin.Workstation);
@@ -472,7 +474,11 @@ RunOrigin readOrigin(const Fields &f)
         const Fields e = element(entries, i, f.where() + QStringLiteral(".entries"));
         o.Entries.append({e.string("type"), e.string("name")});
     }
-    o.Order = {f.boolean("has_order"), f.string("order"), f.string("customer")};
+    const QJsonArray orders = f.array("orders", false);
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const Fields order = element(orders, i, f.where() + QStringLiteral(".orders"));
+        o.Orders.Orders.append({order.string("name"), order.string("customer")});
+    }
     o.Deep = f.boolean("deep");
     o.DeepSeconds = f.integer("deep_seconds");
     o.Workstation = f.string("workstation");

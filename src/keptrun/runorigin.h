@@ -8,15 +8,21 @@
 
 namespace lamira {
 
-// The order whose name and customer head every report page: the first
-// "Заказ" entry of the cutting job.
-struct JobOrder
+// The orders that head every report page: each "Заказ" entry of the
+// cutting job once, in job order, with the customer of the first stored
+// order of that name.
+struct JobOrders
 {
-    bool HasOrder = false;
-    QString OrderName;
-    QString Customer;
+    struct Order
+    {
+        QString Name;
+        QString Customer;
 
-    friend bool operator==(const JobOrder &, const JobOrder &) = default;
+        friend bool operator==(const Order &, const Order &) = default;
+    };
+    QList<Order> Orders;
+
+    friend bool operator==(const JobOrders &, const JobOrders &) = default;
 };
 
 // Where a kept cut run comes from: the job it was cut from, as the cut run
@@ -35,12 +41,12 @@ struct RunOrigin
     CutJob Job;           // settings, materials and marked rows read for the run
     QString JobDigest;    // JobDigest(Job): tells whether the job has changed since
     QList<Entry> Entries; // the job list when the run was cut
-    JobOrder Order;
-    bool Deep = false;   // the deep search followed the run
-    int DeepSeconds = 0; // for up to this long
-    QString Workstation; // the computer's name
-    QDateTime Created;   // when the run was cut
-    QDateTime Changed;   // when it was last stored (an edit applied), else Created
+    JobOrders Orders;     // of the reports' page headers
+    bool Deep = false;    // the deep search followed the run
+    int DeepSeconds = 0;  // for up to this long
+    QString Workstation;  // the computer's name
+    QDateTime Created;    // when the run was cut
+    QDateTime Changed;    // when it was last stored (an edit applied), else Created
 
     // The names shown for the run in a list: the orders of the job, or when
     // it holds none, its other entries.

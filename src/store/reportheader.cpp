@@ -6,28 +6,34 @@
 
 namespace lamira {
 
-JobOrder readJobOrder(Database &db)
+JobOrders readJobOrders(Database &db)
 {
-    JobOrder out;
-    const Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
-                                 {CuttingJob::OrderEntry});
-    if (!job.isEmpty()) {
-        out.HasOrder = true;
-        out.OrderName = job.text(QStringLiteral("Name"));
-        const Cursor order = db.select(
-            QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {out.OrderName});
-        out.Customer = order.text(QStringLiteral("Customer"));
+    JobOrders out;
+    Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
+                           {CuttingJob::OrderEntry});
+    for (; !job.atEnd(); job.next()) {
+        const QString name = job.text(QStringLiteral("Name"));
+        bool seen = false;
+        for (const JobOrders::Order &o : std::as_const(out.Orders))
+            seen = seen || o.Name == name;
+        if (seen)
+            continue;
+        const Cursor order =
+            db.select(QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {name});
+        out.Orders.append({name, order.text(QStringLiteral("Customer"))});
     }
     return out;
 }
 
-ReportHeader readReportHeader(Database &db, const JobOrder *order)
+ReportHeader readReportHeader(Database &db, const JobOrders *orders)
 {
     ReportHeader header;
-    const JobOrder o = order ? *order : readJobOrder(db);
-    header.HasOrder = o.HasOrder;
-    header.OrderName = o.OrderName;
-    header.Customer = o.Customer;
+    header.Orders = orders ? orders->Orders : readJobOrders(db).Orders;
+    if (!header.Orders.isEmpty()) {
+        header.HasOrder = true;
+        header.OrderName = header.Orders.first().Name;
+        header.Customer = header.Orders.first().Customer;
+    }
     const Cursor s = db.select(QStringLiteral("Select * From Settings"));
     header.Logo = s.text(QStringLiteral("Logo"));
     header.City = s.text(QStringLiteral("City"));

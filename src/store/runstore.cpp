@@ -98,7 +98,7 @@ RunOrigin readOrigin(Database &db, const CutJob &job)
     const QList<CuttingJob::Entry> entries = CuttingJob::entries(db);
     for (const CuttingJob::Entry &e : entries)
         origin.Entries.append({e.type, e.name});
-    origin.Order = readJobOrder(db);
+    origin.Orders = readJobOrders(db);
     origin.Workstation = QSysInfo::machineHostName();
     origin.Created = QDateTime::currentDateTime();
     origin.Changed = origin.Created;

@@ -113,7 +113,7 @@ RunOrigin origin(const CutJob &job)
     o.Job = job;
     o.JobDigest = lamira::JobDigest(job);
     o.Entries = {{"Заказ", "Кухня 'Модерн'"}, {"Изделие", "Тумба"}};
-    o.Order = {true, "Кухня 'Модерн'", "O'Brien"};
+    o.Orders.Orders = {{"Кухня 'Модерн'", "O'Brien"}, {"Прихожая", ""}};
     o.Deep = true;
     o.DeepSeconds = 10;
     o.Workstation = "цех-1";
@@ -276,7 +276,7 @@ void RunDocumentTest::originReadBack()
     QCOMPARE(lamira::JobDigest(back.Job), o.JobDigest);
     QCOMPARE(back.JobDigest, o.JobDigest);
     QCOMPARE(back.Entries, o.Entries);
-    QCOMPARE(back.Order, o.Order);
+    QCOMPARE(back.Orders, o.Orders);
     QCOMPARE(back.Deep, o.Deep);
     QCOMPARE(back.DeepSeconds, o.DeepSeconds);
     QCOMPARE(back.Workstation, o.Workstation);

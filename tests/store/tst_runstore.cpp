@@ -143,7 +143,8 @@ void RunStoreTest::keptRunComesBackAsItWas()
     QCOMPARE(resultOf(*back->Run), resultOf(*c.run));
     QCOMPARE(RunStore::result(*other, id), std::optional<QByteArray>(written));
     QCOMPARE(back->Origin.JobDigest, c.origin.JobDigest);
-    QCOMPARE(back->Origin.Order.Customer, QString("O'Brien"));
+    QCOMPARE(back->Origin.Orders.Orders.size(), 1);
+    QCOMPARE(back->Origin.Orders.Orders.front().Customer, QString("O'Brien"));
     QCOMPARE(back->Origin.Entries.size(), 1);
 }
 
