@@ -108,6 +108,7 @@ void RunStoreTest::prepareJob()
     QVERIFY(MaterialBank::setSawWidth(db(), Beech, "4"));
     QVERIFY(MaterialBank::toggleSize(db(), Beech, 2000));
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты", "МДФ"));
+    QVERIFY(MaterialBank::setSawWidth(db(), "МДФ", "3"));
     QVERIFY(MaterialBank::toggleSize(db(), "МДФ", 1000));
     const QString number = lamira::test::storeOrder(
         db(), "Кухня 'Модерн'",
@@ -276,9 +277,9 @@ void RunStoreTest::digestFollowsTheJobInTheDatabase()
     QVERIFY(RunStore::currentJobDigest(db()) != c.origin.JobDigest);
     db().execute("Update Detail Set Quantity=3 Where Name=?", {"Полка"});
     QCOMPARE(RunStore::currentJobDigest(db()), c.origin.JobDigest);
-    QVERIFY(MaterialBank::setSawWidth(db(), "МДФ", "3"));
+    QVERIFY(MaterialBank::setSawWidth(db(), "МДФ", "5"));
     QVERIFY(RunStore::currentJobDigest(db()) != c.origin.JobDigest);
-    QVERIFY(MaterialBank::setSawWidth(db(), "МДФ", "0"));
+    QVERIFY(MaterialBank::setSawWidth(db(), "МДФ", "3"));
     QCOMPARE(RunStore::currentJobDigest(db()), c.origin.JobDigest);
     db().execute("Update Settings Set Texture=?", {"да"});
     QVERIFY(RunStore::currentJobDigest(db()) != c.origin.JobDigest);
