@@ -181,8 +181,9 @@ void writeMap(JsonStream &json, const CTree &map)
     json.value(qint64(map.CutCount()));
     json.key("cut_length");
     json.value(map.CutLength());
+    // The whole sheet; its tree's root is the usable area inside the trim.
     json.key("height");
-    json.value(qint64(map.Height));
+    json.value(qint64(map.SheetHeight()));
     json.key("saw");
     json.value(qint64(map.Saw));
     if (chunks.Roots.size() > 1) {
@@ -196,10 +197,14 @@ void writeMap(JsonStream &json, const CTree &map)
     }
     json.key("tree");
     writeNode(json, map, 1, chunks);
+    if (map.Trim > 0) {
+        json.key("trim");
+        json.value(qint64(map.Trim));
+    }
     json.key("use_percent");
     json.value(map.UsePercent());
     json.key("width");
-    json.value(qint64(map.Width));
+    json.value(qint64(map.SheetWidth()));
     json.endObject();
 }
 
@@ -225,6 +230,10 @@ bool WriteCutResultJson(const CutRun &run, QIODevice &out, QString *error)
         json.endArray();
         json.key("name");
         json.value(slot.Material);
+        if (slot.Thickness > 0) {
+            json.key("thickness");
+            json.value(slot.Thickness);
+        }
         json.endObject();
     }
     json.endArray();

@@ -17,6 +17,7 @@
 #include "maps_ui/mapviewer.h"
 #include "maps_ui/treewalk.h"
 #include "shell/application.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
 {
     lamira::allowDeepPainting();
     QApplication app(argc, argv);
+    lamira::installQtTranslations(app);
     const bool deep = argc == 5 && !std::strcmp(argv[3], "--deep");
     if (argc != 3 && !deep) {
         std::fprintf(stderr, "usage: lamira-mapshots JOB.json OUTDIR [--deep SECONDS]\n");
