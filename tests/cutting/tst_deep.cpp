@@ -1,5 +1,5 @@
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
 
 #include "jobrows.h"

@@ -1,0 +1,212 @@
+#include "cutting/deep/materialsearch.h"
+
+#include <algorithm>
+#include <set>
+
+namespace lamira::deep {
+
+namespace {
+
+Assembly assemblyOf(std::vector<Sheet> sheets)
+{
+    Assembly a;
+    std::set<int> lengths;
+    for (const Sheet &s : sheets)
+        lengths.insert(s.length);
+    a.area = areaOf(sheets);
+    a.sizes = int(lengths.size());
+    a.sheets = std::move(sheets);
+    return a;
+}
+
+// The shortest length a kind needs on a sheet of the height given, 0 when it
+// does not fit across.
+int neededLength(const PieceType &p, int height)
+{
+    int best = 0;
+    if (p.h <= height)
+        best = p.w;
+    if (p.turnable && p.w <= height && (best == 0 || p.h < best))
+        best = p.h;
+    return best;
+}
+
+} // namespace
+
+MaterialSearch::MaterialSearch(const MaterialModel &model, Work &work, std::uint64_t seed)
+    : m_m(model), m_work(work), m_seed(seed)
+{
+}
+
+std::vector<std::vector<int>> MaterialSearch::classesFor(int mainKind) const
+{
+    std::vector<std::vector<int>> classes(m_m.kinds.size());
+    const int mainHeight = m_m.kinds[size_t(mainKind)].height;
+    for (size_t t = 0; t < m_m.types.size(); ++t) {
+        const PieceType &p = m_m.types[t];
+        size_t kind = m_m.kinds.size();
+        for (size_t k = 0; k < m_m.kinds.size(); ++k) {
+            const SheetKind &s = m_m.kinds[k];
+            if (s.height >= mainHeight && fits(p, s.height, s.maxLength)) {
+                kind = k;
+                break;
+            }
+        }
+        if (kind == m_m.kinds.size())
+            return {};
+        auto &counts = classes[kind];
+        counts.resize(m_m.types.size(), 0);
+        counts[t] = p.count;
+    }
+    return classes;
+}
+
+bool MaterialSearch::packKind(const std::vector<int> &counts, int kind, const Params &params,
+                              std::vector<Assembly> &options)
+{
+    const SheetKind &k = m_m.kinds[size_t(kind)];
+    std::vector<Sheet> sheets;
+    {
+        ColumnPacker packer(m_m.types, m_m.saw, params, m_work);
+        if (!packer.Pack(counts, k.height, k.maxLength, sheets))
+            return false;
+    }
+    // Every sheet at the full length: one size.
+    options.push_back(assemblyOf(sheets));
+    std::vector<Column> columns;
+    for (const Sheet &s : sheets)
+        columns.insert(columns.end(), s.columns.begin(), s.columns.end());
+    for (Assembly &a : Assemble(columns, k, m_m.saw, m_m.maxSizes, m_work))
+        options.push_back(std::move(a));
+    if (k.fixedLength())
+        return true;
+    // The last sheet only as long as its columns: maybe one size more.
+    sheets.back().length = std::max(k.minLength, usedLength(sheets.back().columns, m_m.saw));
+    options.push_back(assemblyOf(sheets));
+
+    // Few sheets: every sheet length from the shortest possible up, in
+    // 50 mm steps, each sheet then cut to the longest used length (one
+    // size), or the last one to its own (two sizes).
+    if (sheets.size() > 8)
+        return true;
+    int longest = 0;
+    for (size_t t = 0; t < m_m.types.size(); ++t) {
+        if (counts[t] > 0)
+            longest = std::max(longest, neededLength(m_m.types[t], k.height));
+    }
+    Assembly oneSize, twoSizes;
+    auto keep = [](Assembly &best, std::vector<Sheet> candidate) {
+        Assembly a = assemblyOf(std::move(candidate));
+        if (best.sheets.empty() || better(a, best))
+            best = std::move(a);
+    };
+    for (int length = std::max(k.minLength, longest); length < k.maxLength; length += 50) {
+        std::vector<Sheet> trial;
+        ColumnPacker packer(m_m.types, m_m.saw, params, m_work);
+        if (!packer.Pack(counts, k.height, length, trial)) {
+            if (m_work.Exhausted())
+                return false;
+            continue;
+        }
+        int common = k.minLength;
+        for (size_t i = 0; i + 1 < trial.size(); ++i)
+            common = std::max(common, usedLength(trial[i].columns, m_m.saw));
+        if (trial.size() > 1) {
+            std::vector<Sheet> two = trial;
+            for (Sheet &s : two)
+                s.length = common;
+            two.back().length = std::max(k.minLength, usedLength(two.back().columns, m_m.saw));
+            keep(twoSizes, std::move(two));
+        }
+        common = std::max(common, usedLength(trial.back().columns, m_m.saw));
+        for (Sheet &s : trial)
+            s.length = common;
+        keep(oneSize, std::move(trial));
+    }
+    for (Assembly *a : {&oneSize, &twoSizes}) {
+        if (!a->sheets.empty())
+            options.push_back(std::move(*a));
+    }
+    return true;
+}
+
+void MaterialSearch::consider(std::vector<std::vector<Assembly>> &options)
+{
+    std::vector<size_t> choice;
+    if (!ChooseAssemblies(options, m_m.maxSizes, choice))
+        return;
+    double area = 0;
+    int count = 0;
+    for (size_t c = 0; c < options.size(); ++c) {
+        area += options[c][choice[c]].area;
+        count += int(options[c][choice[c]].sheets.size());
+    }
+    if (m_hasBest && !better(area, count, m_best.area, m_best.count))
+        return;
+    m_best.sheets.clear();
+    for (size_t c = 0; c < options.size(); ++c) {
+        for (Sheet &s : options[c][choice[c]].sheets)
+            m_best.sheets.push_back(std::move(s));
+    }
+    m_best.area = area;
+    m_best.count = count;
+    m_hasBest = true;
+    if (m_onBetter)
+        m_onBetter(area);
+}
+
+void MaterialSearch::evaluate(int mainKind, const Params &params)
+{
+    const auto classes = classesFor(mainKind);
+    if (classes.empty())
+        return;
+    std::vector<std::vector<Assembly>> options;
+    for (size_t k = 0; k < classes.size(); ++k) {
+        if (classes[k].empty())
+            continue;
+        options.emplace_back();
+        if (!packKind(classes[k], int(k), params, options.back()))
+            return;
+    }
+    consider(options);
+}
+
+void MaterialSearch::Run(const std::function<void(double)> &onBetter)
+{
+    m_onBetter = onBetter;
+    const int kinds = int(m_m.kinds.size());
+    if (kinds == 0)
+        return;
+    // Every class as the main one, the largest first.
+    int bestKind = kinds - 1;
+    for (int k = kinds - 1; k >= 0; --k) {
+        const double before = m_hasBest ? m_best.area : 0;
+        evaluate(k, Params{});
+        if (m_work.Exhausted())
+            return;
+        if (m_hasBest && (before == 0 || m_best.area < before))
+            bestKind = k;
+    }
+    // Then other weights of the width lost in columns.
+    for (double lambda : {0.0, 1.0, 0.25, 2.0}) {
+        Params p;
+        p.lambda = lambda;
+        evaluate(bestKind, p);
+        if (m_work.Exhausted())
+            return;
+    }
+    // Random variations of the settings until the work is done.
+    Random random(m_seed);
+    std::uint64_t seed = m_seed * 1000003;
+    while (!m_work.Exhausted()) {
+        Params p;
+        p.lambda = random.Uniform() * 1.5;
+        p.window = 8 + random.Below(56);
+        p.noise = random.Uniform() < 0.5 ? 0 : random.Uniform() * 0.2;
+        p.seed = ++seed;
+        const int kind = random.Uniform() < 0.75 ? bestKind : random.Below(kinds);
+        evaluate(kind, p);
+    }
+}
+
+} // namespace lamira::deep
