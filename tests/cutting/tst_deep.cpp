@@ -151,7 +151,8 @@ CutJob shelvesJob()
     CutJob job;
     job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
     job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
-                row("ЛДСП", 600, 300, 25, false, "Дно"), row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
+                row("ЛДСП", 600, 300, 25, false, "Дно"),
+                row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
     return job;
 }
 
@@ -184,11 +185,13 @@ void TestDeep::checkFindsFaults_data()
     QTest::newRow("piece moved off its corner")
         << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) { firstPiece(run).Top += 2; })
         << "not at the node's corner";
-    QTest::newRow("textured detail turned") << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) {
-        CTree &p = firstPiece(run);
-        std::swap(p.Width, p.Height);
-        std::swap(p.Item->Width, p.Item->Height);
-    }) << "with texture is turned";
+    QTest::newRow("textured detail turned")
+        << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) {
+               CTree &p = firstPiece(run);
+               std::swap(p.Width, p.Height);
+               std::swap(p.Item->Width, p.Item->Height);
+           })
+        << "with texture is turned";
     QTest::newRow("copy missing") << Damage([](CutRun &run, lamira::LayoutRules &) {
         CTree &root = *run.MapStore.Slot(0).Maps[0];
         root.RemoveDetail(root.Piece->Item);
@@ -197,12 +200,12 @@ void TestDeep::checkFindsFaults_data()
         auto &maps = run.MapStore.Slot(0).Maps;
         maps.push_back(maps[0]->Clone(nullptr));
     }) << "placed twice";
-    QTest::newRow("height not allowed") << Damage([](CutRun &, lamira::LayoutRules &rules) {
-        rules.Heights = {1500};
-    }) << "is not allowed";
-    QTest::newRow("sheet too long") << Damage([](CutRun &, lamira::LayoutRules &rules) {
-        rules.MaxLength = 1300;
-    }) << "out of range";
+    QTest::newRow("height not allowed")
+        << Damage([](CutRun &, lamira::LayoutRules &rules) { rules.Heights = {1500}; })
+        << "is not allowed";
+    QTest::newRow("sheet too long")
+        << Damage([](CutRun &, lamira::LayoutRules &rules) { rules.MaxLength = 1300; })
+        << "out of range";
     QTest::newRow("more sizes than allowed") << Damage([](CutRun &run, lamira::LayoutRules &rules) {
         rules.MaxSizes = 1;
         for (CTree *n = run.MapStore.Slot(0).Maps.back().get(); n; n = n->Right.get())
@@ -285,6 +288,18 @@ void TestDeep::improvesAndKeepsTheRules_data()
     tooLarge.Rows.push_back(row("ДВП", 1100, 560, 14));
     tooLarge.Rows.push_back(row("Стекло", 500, 500, 2));
     QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0;
+    // Many copies of few sizes: the column patterns' ground.
+    for (bool grain : {false, true}) {
+        CutJob repeated;
+        repeated.Materials = {bank("ЛДСП", 4, {1250, 2000})};
+        std::mt19937 rng(grain ? 7 : 5);
+        for (int r = 0; r < 12; ++r)
+            repeated.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
+                                        std::uniform_int_distribution<int>(50, 900)(rng), 25, grain,
+                                        "Д" + std::to_string(r)));
+        QTest::newRow(grain ? "repeated sizes, grain" : "repeated sizes, turning")
+            << repeated << 5.0;
+    }
 }
 
 void TestDeep::improvesAndKeepsTheRules()
@@ -308,8 +323,9 @@ void TestDeep::improvesAndKeepsTheRules()
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     const double after = areaOf(run.Maps);
     QVERIFY(after <= before);
-    QVERIFY2(details / after * 100 >= details / before * 100 + gain,
-             qPrintable(QStringLiteral("%1 %2").arg(details / before * 100).arg(details / after * 100)));
+    QVERIFY2(
+        details / after * 100 >= details / before * 100 + gain,
+        qPrintable(QStringLiteral("%1 %2").arg(details / before * 100).arg(details / after * 100)));
     // The filed statistics follow the new maps.
     for (int i = 0; i < run.MaterialCount(); ++i) {
         const auto &slot = run.MapStore.Slot(i);

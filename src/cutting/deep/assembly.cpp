@@ -1,6 +1,7 @@
 #include "cutting/deep/assembly.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <numeric>
@@ -57,6 +58,100 @@ Bins packBestFit(const std::vector<Column> &columns, const std::vector<int> &ord
             rooms.insert({room, sheet});
     }
     work.Spend(order.size() * 4);
+    return bins;
+}
+
+// Sheet after sheet, the widest column left and then the columns that fill
+// the rest of the sheet best (a subset sum over the widths left, by bit
+// sets): the minimum bin slack heuristic of bin packing.
+Bins packTight(const std::vector<Column> &columns, const std::vector<int> &order, int length,
+               int saw, Work &work)
+{
+    // Distinct widths, widest first, with their columns in order.
+    std::vector<int> widths;
+    std::vector<std::vector<int>> members;
+    for (int c : order) {
+        const int w = columns[size_t(c)].width;
+        if (widths.empty() || widths.back() != w) {
+            widths.push_back(w);
+            members.emplace_back();
+        }
+        members.back().push_back(c);
+    }
+    for (auto &m : members)
+        std::reverse(m.begin(), m.end()); // taken from the back, in order
+    const int capacity = length + saw;
+    const size_t words = size_t(capacity) / 64 + 1;
+    std::vector<std::uint64_t> reach;
+    struct Item
+    {
+        int width; // index
+        int copies;
+    };
+    std::vector<Item> items;
+    Bins bins;
+    size_t left = order.size();
+    while (left > 0) {
+        bins.members.emplace_back();
+        std::vector<int> &bin = bins.members.back();
+        size_t first = 0;
+        while (members[first].empty())
+            ++first;
+        bin.push_back(members[first].back());
+        members[first].pop_back();
+        --left;
+        const int room = capacity - widths[first] - saw;
+        // Items: the copies of each width split in powers of two.
+        items.clear();
+        for (size_t w = 0; w < widths.size(); ++w) {
+            const int unit = widths[w] + saw;
+            int n = std::min<int>(int(members[w].size()), room / unit);
+            for (int k = 1; n > 0; k *= 2) {
+                const int copies = std::min(k, n);
+                items.push_back({int(w), copies});
+                n -= copies;
+            }
+        }
+        reach.assign((items.size() + 1) * words, 0);
+        reach[0] = 1;
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::uint64_t *from = reach.data() + i * words;
+            std::uint64_t *to = reach.data() + (i + 1) * words;
+            const int shift = items[i].copies * (widths[size_t(items[i].width)] + saw);
+            const size_t whole = size_t(shift) / 64;
+            const int part = shift % 64;
+            for (size_t k = 0; k < words; ++k) {
+                std::uint64_t v = from[k];
+                if (k >= whole) {
+                    v |= from[k - whole] << part;
+                    if (part && k > whole)
+                        v |= from[k - whole - 1] >> (64 - part);
+                }
+                to[k] = v;
+            }
+        }
+        work.Spend((items.size() + 1) * words);
+        // The fullest reachable length within the room.
+        const std::uint64_t *last = reach.data() + items.size() * words;
+        int best = room;
+        while (best > 0 && !((last[size_t(best) / 64] >> (best % 64)) & 1))
+            --best;
+        for (size_t i = items.size(); i-- > 0;) {
+            const std::uint64_t *before = reach.data() + i * words;
+            if ((before[size_t(best) / 64] >> (best % 64)) & 1)
+                continue;
+            const Item &item = items[i];
+            for (int k = 0; k < item.copies; ++k) {
+                bin.push_back(members[size_t(item.width)].back());
+                members[size_t(item.width)].pop_back();
+                --left;
+            }
+            best -= item.copies * (widths[size_t(item.width)] + saw);
+        }
+        std::stable_sort(bin.begin(), bin.end(), [&columns](int a, int b) {
+            return columns[size_t(a)].width > columns[size_t(b)].width;
+        });
+    }
     return bins;
 }
 
@@ -163,6 +258,8 @@ std::vector<Assembly> Assemble(const std::vector<Column> &columns, const SheetKi
     });
     const int widest = columns[size_t(order.front())].width;
 
+    chooseLengths(columns, packTight(columns, order, kind.maxLength, saw, work), saw, kind,
+                  maxSizes, best);
     const Bins full = packBestFit(columns, order, kind.maxLength, saw, work);
     chooseLengths(columns, full, saw, kind, maxSizes, best);
     if (!kind.fixedLength() && maxSizes == 1) {
@@ -179,9 +276,11 @@ std::vector<Assembly> Assemble(const std::vector<Column> &columns, const SheetKi
                 else
                     low = mid + 1;
             }
-            const Bins bins = packBestFit(columns, order, low, saw, work);
-            if (bins.members.size() <= target)
-                chooseLengths(columns, bins, saw, kind, maxSizes, best);
+            for (const Bins &bins : {packBestFit(columns, order, low, saw, work),
+                                     packTight(columns, order, low, saw, work)}) {
+                if (bins.members.size() <= target)
+                    chooseLengths(columns, bins, saw, kind, maxSizes, best);
+            }
         }
     }
     std::vector<Assembly> out;

@@ -1,11 +1,18 @@
 #include "cutting/deep/materialsearch.h"
 
+#include "cutting/deep/patterns.h"
+
 #include <algorithm>
 #include <set>
 
 namespace lamira::deep {
 
 namespace {
+
+// Column patterns are planned for at most this many kinds of a sheet kind,
+// when they have at least this many copies each on average.
+constexpr int MaxPatternKinds = 400;
+constexpr int MinCopiesPerKind = 3;
 
 Assembly assemblyOf(std::vector<Sheet> sheets)
 {
@@ -171,6 +178,45 @@ void MaterialSearch::evaluate(int mainKind, const Params &params)
     consider(options);
 }
 
+void MaterialSearch::patterns(int mainKind)
+{
+    const auto classes = classesFor(mainKind);
+    if (classes.empty())
+        return;
+    std::vector<std::vector<Assembly>> options;
+    for (size_t k = 0; k < classes.size(); ++k) {
+        if (classes[k].empty())
+            continue;
+        const SheetKind &kind = m_m.kinds[k];
+        std::vector<Column> columns;
+        std::vector<int> rest = classes[k];
+        // Patterns pay where kinds repeat: a few hundred kinds at most, with
+        // some copies each on average; the rest is left to the greedy fill.
+        int kinds = 0, copies = 0;
+        for (int c : classes[k]) {
+            kinds += c > 0;
+            copies += c;
+        }
+        if (kinds <= MaxPatternKinds && copies >= MinCopiesPerKind * kinds) {
+            PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work);
+            if (!search.Plan(classes[k], columns, rest))
+                return;
+        }
+        ColumnPacker packer(m_m.types, m_m.saw, Params{}, m_work);
+        packer.Reset(rest);
+        for (Column &c : columns)
+            packer.FillGaps(c);
+        while (packer.Remaining() > 0) {
+            Column c;
+            if (!packer.Next(kind.height, kind.maxLength, c))
+                return;
+            columns.push_back(std::move(c));
+        }
+        options.push_back(Assemble(columns, kind, m_m.saw, m_m.maxSizes, m_work));
+    }
+    consider(options);
+}
+
 void MaterialSearch::Run(const std::function<void(double)> &onBetter)
 {
     m_onBetter = onBetter;
@@ -195,6 +241,7 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         if (m_work.Exhausted())
             return;
     }
+    patterns(bestKind);
     // Random variations of the settings until the work is done.
     Random random(m_seed);
     std::uint64_t seed = m_seed * 1000003;

@@ -50,6 +50,8 @@ private:
     // Sheet alternatives for one kind from a greedy packing.
     bool packKind(const std::vector<int> &counts, int kind, const Params &params,
                   std::vector<Assembly> &options);
+    // Plans columns by patterns for each kind of the main class's split.
+    void patterns(int mainKind);
     // Keeps the cheapest choice among the per-kind alternatives when it
     // beats the best so far.
     void consider(std::vector<std::vector<Assembly>> &options);
