@@ -146,6 +146,19 @@ lamira::DeepOptions effort(std::uint64_t units)
     return options;
 }
 
+// Many copies of few sizes: the column patterns' ground.
+CutJob repeatedJob(bool grain)
+{
+    CutJob job;
+    job.Materials = {bank("ЛДСП", 4, {1250, 2000})};
+    std::mt19937 rng(grain ? 7 : 5);
+    for (int r = 0; r < 12; ++r)
+        job.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
+                               std::uniform_int_distribution<int>(50, 900)(rng), 25, grain,
+                               "Д" + std::to_string(r)));
+    return job;
+}
+
 CutJob shelvesJob()
 {
     CutJob job;
@@ -169,6 +182,8 @@ private slots:
     void improvesAndKeepsTheRules_data();
     void improvesAndKeepsTheRules();
     void sameEffortSameMaps();
+    void moreEffortNeverWorse_data();
+    void moreEffortNeverWorse();
     void cancelKeepsBestMaps();
 };
 
@@ -288,18 +303,8 @@ void TestDeep::improvesAndKeepsTheRules_data()
     tooLarge.Rows.push_back(row("ДВП", 1100, 560, 14));
     tooLarge.Rows.push_back(row("Стекло", 500, 500, 2));
     QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0;
-    // Many copies of few sizes: the column patterns' ground.
-    for (bool grain : {false, true}) {
-        CutJob repeated;
-        repeated.Materials = {bank("ЛДСП", 4, {1250, 2000})};
-        std::mt19937 rng(grain ? 7 : 5);
-        for (int r = 0; r < 12; ++r)
-            repeated.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
-                                        std::uniform_int_distribution<int>(50, 900)(rng), 25, grain,
-                                        "Д" + std::to_string(r)));
-        QTest::newRow(grain ? "repeated sizes, grain" : "repeated sizes, turning")
-            << repeated << 5.0;
-    }
+    QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0;
+    QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0;
 }
 
 void TestDeep::improvesAndKeepsTheRules()
@@ -349,6 +354,36 @@ void TestDeep::sameEffortSameMaps()
             first = digestOf(run);
         else
             QCOMPARE(digestOf(run), first);
+    }
+}
+
+void TestDeep::moreEffortNeverWorse_data()
+{
+    QTest::addColumn<CutJob>("job");
+    QTest::newRow("shelves") << shelvesJob();
+    QTest::newRow("repeated sizes") << repeatedJob(false);
+    CutJob two = repeatedJob(true);
+    two.Materials.push_back(bank("МДФ", 5, {1000}));
+    for (int r = 0; r < 6; ++r)
+        two.Rows.push_back(row("МДФ", 300 + 97 * r, 150 + 61 * r, 9, false, "Ф"));
+    QTest::newRow("two materials") << two;
+}
+
+void TestDeep::moreEffortNeverWorse()
+{
+    QFETCH(CutJob, job);
+    double previous = 0;
+    for (std::uint64_t units : {200'000ull, 1'000'000ull, 5'000'000ull}) {
+        CutRun run;
+        lamira::NullProgress progress;
+        QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+        const auto outcome = lamira::DeepOptimize(run, effort(units), progress);
+        if (previous > 0)
+            QVERIFY2(outcome.DeepArea <= previous, qPrintable(QStringLiteral("%1 units: %2 > %3")
+                                                                  .arg(units)
+                                                                  .arg(outcome.DeepArea)
+                                                                  .arg(previous)));
+        previous = outcome.DeepArea;
     }
 }
 

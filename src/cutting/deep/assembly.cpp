@@ -130,7 +130,7 @@ Bins packTight(const std::vector<Column> &columns, const std::vector<int> &order
                 to[k] = v;
             }
         }
-        work.Spend((items.size() + 1) * words);
+        work.Spend((items.size() + 1) * words / 3);
         // The fullest reachable length within the room.
         const std::uint64_t *last = reach.data() + items.size() * words;
         int best = room;

@@ -32,7 +32,7 @@ void ColumnPacker::Reset(std::vector<int> counts)
     std::stable_sort(m_byArea.begin(), m_byArea.end(), [this](int a, int b) {
         return m_types[size_t(a)].area() > m_types[size_t(b)].area();
     });
-    m_work.Spend(m_byArea.size());
+    m_work.Spend(m_byArea.size() / 2);
 }
 
 bool ColumnPacker::Pack(std::vector<int> counts, int height, int length, std::vector<Sheet> &out)
@@ -63,9 +63,43 @@ bool ColumnPacker::Next(int height, int room, Column &out)
 {
     if (m_remaining <= 0 || m_work.Exhausted())
         return false;
-    Choice top{-1, false, 0, 0};
-    if (!pickOpening(height, room, top))
+    std::vector<Choice> openers;
+    if (!pickOpenings(height, room, std::max(3, m_params.lookahead), openers))
         return false;
+    Choice top = openers.front();
+    if (m_params.lookahead > 1 && openers.size() > 1) {
+        // Each of the widest openers builds its column on trial; the column
+        // that fills its length best is built.
+        const std::vector<int> counts = m_counts;
+        const int remaining = m_remaining;
+        const Choice lastTop = m_lastTop;
+        const std::vector<Choice> lastStack = m_lastStack;
+        double best = -1;
+        for (const Choice &o : openers) {
+            Column trial;
+            build(height, o, trial);
+            const double fill = trial.pieceArea / (double(trial.width + m_saw) * height);
+            if (fill > best + 1e-12) {
+                best = fill;
+                top = o;
+            }
+            m_counts = counts;
+            m_remaining = remaining;
+            m_lastTop = lastTop;
+            m_lastStack = lastStack;
+        }
+        m_work.Spend(openers.size() * m_counts.size() / 8);
+    } else if (m_params.noise > 0 && m_random.Uniform() < m_params.noise) {
+        const size_t k = m_random.Uniform() < 0.5 ? 1 : 2;
+        if (k < openers.size())
+            top = openers[k];
+    }
+    build(height, top, out);
+    return true;
+}
+
+void ColumnPacker::build(int height, const Choice &top, Column &out)
+{
     --m_counts[size_t(top.type)];
     --m_remaining;
     std::vector<Choice> stack;
@@ -74,17 +108,14 @@ bool ColumnPacker::Next(int height, int room, Column &out)
     out.width = top.w;
     out.height = height;
     addColumn(out, top, stack);
-    return true;
 }
 
-bool ColumnPacker::pickOpening(int height, int room, Choice &choice)
+bool ColumnPacker::pickOpenings(int height, int room, int n, std::vector<Choice> &found)
 {
-    // The widest fitting piece; among equal widths the tallest, then the
-    // first kind. With noise, now and then the second or third widest.
-    Choice found[3] = {{-1, false, 0, 0}, {-1, false, 0, 0}, {-1, false, 0, 0}};
+    // The widest fitting pieces; among equal widths the tallest, then the
+    // first kind.
+    found.clear();
     auto better = [](const Choice &a, const Choice &b) {
-        if (b.type < 0)
-            return true;
         if (a.w != b.w)
             return a.w > b.w;
         return a.h > b.h;
@@ -100,25 +131,14 @@ bool ColumnPacker::pickOpening(int height, int room, Choice &choice)
             c = {t, true, p.h, p.w};
         if (c.type < 0)
             continue;
-        for (int k = 0; k < 3; ++k) {
-            if (better(c, found[k])) {
-                for (int j = 2; j > k; --j)
-                    found[j] = found[j - 1];
-                found[k] = c;
-                break;
-            }
-        }
+        if (int(found.size()) == n && !better(c, found.back()))
+            continue;
+        found.insert(std::upper_bound(found.begin(), found.end(), c, better), c);
+        if (int(found.size()) > n)
+            found.pop_back();
     }
-    m_work.Spend(m_types.size());
-    if (found[0].type < 0)
-        return false;
-    choice = found[0];
-    if (m_params.noise > 0 && m_random.Uniform() < m_params.noise) {
-        const int k = m_random.Uniform() < 0.5 ? 1 : 2;
-        if (found[k].type >= 0)
-            choice = found[k];
-    }
-    return true;
+    m_work.Spend(m_types.size() / 2);
+    return !found.empty();
 }
 
 void ColumnPacker::fillColumn(int height, const Choice &top, std::vector<Choice> &stack)
@@ -169,7 +189,7 @@ void ColumnPacker::fillColumn(int height, const Choice &top, std::vector<Choice>
         if (value > 0)
             candidates.push_back({c, gap, value});
     }
-    m_work.Spend(m_types.size());
+    m_work.Spend(m_types.size() / 2);
     const size_t window = std::min(candidates.size(), size_t(std::max(1, m_params.window)));
     std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(window),
                       candidates.end(), [](const Candidate &a, const Candidate &b) {
@@ -214,7 +234,7 @@ void ColumnPacker::fillColumn(int height, const Choice &top, std::vector<Choice>
             }
         }
     }
-    m_work.Spend(items.size() * cells / 4);
+    m_work.Spend(items.size() * cells / 5);
     int c = int(std::max_element(m_best.begin(), m_best.end()) - m_best.begin());
     for (size_t i = items.size(); i-- > 0;) {
         if (!m_take[i * cells + size_t(c)])
@@ -293,7 +313,7 @@ int ColumnPacker::fillRegion(Column &column, int width, int height)
         turned = !asIs || (turnedFits && p.h > p.w);
         break;
     }
-    m_work.Spend(scanned);
+    m_work.Spend(scanned / 2);
     if (chosen < 0)
         return -1;
     --m_counts[size_t(chosen)];

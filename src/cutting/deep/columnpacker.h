@@ -19,6 +19,9 @@ struct Params
     int window = 32;
     // Chance of opening a column with the second or third widest kind.
     double noise = 0;
+    // When above 1: so many of the widest openers build their columns on
+    // trial, and the one that fills its length best is taken.
+    int lookahead = 0;
     std::uint64_t seed = 1;
 };
 
@@ -75,7 +78,8 @@ private:
         bool turned;
         int w, h;
     };
-    bool pickOpening(int height, int room, Choice &choice);
+    bool pickOpenings(int height, int room, int n, std::vector<Choice> &found);
+    void build(int height, const Choice &top, Column &out);
     void fillColumn(int height, const Choice &top, std::vector<Choice> &stack);
     void addColumn(Column &column, const Choice &top, const std::vector<Choice> &stack);
     int fillRegion(Column &column, int width, int height);

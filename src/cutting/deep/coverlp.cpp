@@ -119,6 +119,7 @@ void CoverLp::reinvert()
             m_duals[k] += c * inv[i * m + k];
     }
     m_sinceInvert = 0;
+    m_unspent += m * m * m / 8;
 }
 
 void CoverLp::pivot(int row, size_t entering, const std::vector<double> &d)
@@ -153,7 +154,9 @@ void CoverLp::pivot(int row, size_t entering, const std::vector<double> &d)
     m_inBasis[m_basis[r]] = false;
     m_basis[r] = entering;
     m_inBasis[entering] = true;
-    if (++m_sinceInvert >= 100)
+    // A fresh inverse now and then keeps the rounding errors of the
+    // updates small.
+    if (++m_sinceInvert >= 400)
         reinvert();
 }
 
@@ -183,7 +186,8 @@ bool CoverLp::Solve(Work &work)
                 entering = j;
             }
         }
-        work.Spend(m_columns.size() + m * m / 4);
+        work.Spend(m_columns.size() + m * m / 8 + m_unspent);
+        m_unspent = 0;
         if (entering == m_columns.size())
             return true;
         direction(entering, d);
@@ -264,7 +268,7 @@ bool CoverLp::SetDemand(const std::vector<double> &demand, Work &work)
                 bestAlpha = -alpha;
             }
         }
-        work.Spend(m_columns.size() + m * m / 4);
+        work.Spend(m_columns.size() + m * m / 8);
         if (entering == m_columns.size())
             break; // no way to cover the row: cannot happen with the artificials
         direction(entering, d);

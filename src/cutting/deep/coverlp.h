@@ -2,6 +2,7 @@
 
 #include "cutting/deep/work.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,7 @@ private:
     std::vector<double> m_duals;
     double m_bigM = 0;
     int m_sinceInvert = 0;
+    std::size_t m_unspent = 0; // work of fresh inverses, spent at the next step
 };
 
 } // namespace lamira::deep

@@ -196,7 +196,7 @@ std::uint64_t DeepUnitsPerSecond()
 {
     // Measured on a busy two-core machine, so that the effort, not the clock,
     // usually ends a search there.
-    return 100'000'000;
+    return 150'000'000;
 }
 
 DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &progress)

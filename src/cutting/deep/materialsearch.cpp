@@ -1,8 +1,10 @@
 #include "cutting/deep/materialsearch.h"
 
 #include "cutting/deep/patterns.h"
+#include "cutting/deep/ruinrecreate.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 
 namespace lamira::deep {
@@ -43,6 +45,32 @@ int neededLength(const PieceType &p, int height)
 MaterialSearch::MaterialSearch(const MaterialModel &model, Work &work, std::uint64_t seed)
     : m_m(model), m_work(work), m_seed(seed)
 {
+    // No layout needs less sheet than its pieces, nor less than one sheet of
+    // the smallest size they fit on. With the saw: every piece takes its
+    // size plus a saw width along and across, but for the cuts along the
+    // edges of the sheets, s (L + H + s) at most per sheet; and there are
+    // at most A / (Lmin Hmin) sheets in an area A.
+    if (model.kinds.empty())
+        return;
+    double pieces = 0, widened = 0;
+    int tallest = 0; // the least height each piece needs, the largest of those
+    for (const PieceType &p : model.types) {
+        pieces += p.area() * p.count;
+        widened += double(p.w + model.saw) * (p.h + model.saw) * p.count;
+        tallest = std::max(tallest, p.turnable ? std::min(p.w, p.h) : p.h);
+    }
+    int lMin = model.kinds.front().minLength, lMax = 0, hMax = 0;
+    double oneSheet = 0;
+    for (const SheetKind &k : model.kinds) {
+        lMin = std::min(lMin, k.minLength);
+        lMax = std::max(lMax, k.maxLength);
+        hMax = std::max(hMax, k.height);
+        if (k.height >= tallest && (oneSheet == 0 || double(k.minLength) * k.height < oneSheet))
+            oneSheet = double(k.minLength) * k.height;
+    }
+    const double edges = double(model.saw) * (lMax + hMax + model.saw);
+    const double smallest = double(lMin) * model.kinds.front().height;
+    m_bound = std::max({pieces, oneSheet, widened / (1 + edges / smallest)});
 }
 
 std::vector<std::vector<int>> MaterialSearch::classesFor(int mainKind) const
@@ -198,7 +226,8 @@ void MaterialSearch::patterns(int mainKind)
             copies += c;
         }
         if (kinds <= MaxPatternKinds && copies >= MinCopiesPerKind * kinds) {
-            PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work);
+            PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work,
+                                 int(1 - m_seed % 2));
             if (!search.Plan(classes[k], columns, rest))
                 return;
         }
@@ -217,6 +246,75 @@ void MaterialSearch::patterns(int mainKind)
     consider(options);
 }
 
+void MaterialSearch::improve()
+{
+    if (!m_hasBest)
+        return;
+    std::vector<std::vector<Column>> columns(m_m.kinds.size());
+    for (const Sheet &sheet : m_best.sheets) {
+        for (size_t k = 0; k < m_m.kinds.size(); ++k) {
+            if (m_m.kinds[k].height == sheet.height)
+                columns[k].insert(columns[k].end(), sheet.columns.begin(), sheet.columns.end());
+        }
+    }
+    std::vector<std::unique_ptr<RuinRecreate>> searches;
+    size_t total = 0; // columns of the kinds that have two or more
+    for (size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k].size() >= 2)
+            total += columns[k].size();
+        searches.push_back(columns[k].empty() ? nullptr
+                                              : std::make_unique<RuinRecreate>(
+                                                    m_m.types, m_m.saw, m_m.kinds[k],
+                                                    std::move(columns[k]), m_work, m_seed + k));
+    }
+    if (total == 0)
+        return; // nothing to exchange between columns
+    auto assemble = [&] {
+        std::vector<std::vector<Assembly>> options;
+        for (size_t k = 0; k < searches.size(); ++k) {
+            if (searches[k])
+                options.push_back(
+                    Assemble(searches[k]->Columns(), m_m.kinds[k], m_m.saw, m_m.maxSizes, m_work));
+        }
+        consider(options);
+    };
+    Random random(m_seed * 7919 + 17);
+    bool changed = false;
+    std::uint64_t lastAssembly = m_work.Spent();
+    std::uint64_t assemblyCost = 0;
+    while (!m_work.Exhausted() && !proven()) {
+        // A kind of sheet by its share of the columns.
+        size_t pick = size_t(random.Below(int(total)));
+        size_t k = 0;
+        for (; k < searches.size(); ++k) {
+            const size_t n = searches[k] && searches[k]->Columns().size() >= 2
+                                 ? searches[k]->Columns().size()
+                                 : 0;
+            if (pick < n)
+                break;
+            pick -= n;
+        }
+        if (k == searches.size())
+            break; // cannot happen: the count is kept with the columns
+        total -= searches[k]->Columns().size();
+        changed = searches[k]->Step() || changed;
+        if (searches[k]->Columns().size() >= 2)
+            total += searches[k]->Columns().size();
+        if (total == 0)
+            break;
+        // Assembling the sheets takes no more than a third of the work.
+        if (changed && m_work.Spent() - lastAssembly >= 2 * assemblyCost) {
+            const std::uint64_t before = m_work.Spent();
+            assemble();
+            assemblyCost = m_work.Spent() - before;
+            lastAssembly = m_work.Spent();
+            changed = false;
+        }
+    }
+    if (changed)
+        assemble();
+}
+
 void MaterialSearch::Run(const std::function<void(double)> &onBetter)
 {
     m_onBetter = onBetter;
@@ -228,32 +326,39 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
     for (int k = kinds - 1; k >= 0; --k) {
         const double before = m_hasBest ? m_best.area : 0;
         evaluate(k, Params{});
-        if (m_work.Exhausted())
+        if (m_work.Exhausted() || proven())
             return;
         if (m_hasBest && (before == 0 || m_best.area < before))
             bestKind = k;
     }
-    // Then other weights of the width lost in columns.
-    for (double lambda : {0.0, 1.0, 0.25, 2.0}) {
-        Params p;
-        p.lambda = lambda;
-        evaluate(bestKind, p);
-        if (m_work.Exhausted())
+    auto variants = [&](std::initializer_list<double> lambdas, std::initializer_list<int> looks) {
+        for (int look : looks) {
+            for (double lambda : lambdas) {
+                Params p;
+                p.lambda = lambda;
+                p.lookahead = look;
+                evaluate(bestKind, p);
+                if (m_work.Exhausted() || proven())
+                    return false;
+            }
+        }
+        return true;
+    };
+    // The two searches go different ways before both improve what they
+    // found: the first plans column patterns, the second tries more
+    // openers per column.
+    if (m_seed % 2 == 1) {
+        if (!variants({0.0, 1.0, 0.25, 2.0}, {0}))
+            return;
+        patterns(bestKind);
+        if (proven() || !variants({0.5}, {4, 12}))
+            return;
+    } else {
+        patterns(bestKind);
+        if (proven() || !variants({0.5, 1.0}, {4, 8, 12, 16}))
             return;
     }
-    patterns(bestKind);
-    // Random variations of the settings until the work is done.
-    Random random(m_seed);
-    std::uint64_t seed = m_seed * 1000003;
-    while (!m_work.Exhausted()) {
-        Params p;
-        p.lambda = random.Uniform() * 1.5;
-        p.window = 8 + random.Below(56);
-        p.noise = random.Uniform() < 0.5 ? 0 : random.Uniform() * 0.2;
-        p.seed = ++seed;
-        const int kind = random.Uniform() < 0.75 ? bestKind : random.Below(kinds);
-        evaluate(kind, p);
-    }
+    improve();
 }
 
 } // namespace lamira::deep

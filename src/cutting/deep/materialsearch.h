@@ -39,6 +39,8 @@ public:
     // onBetter with the area of each better layout found.
     void Run(const std::function<void(double)> &onBetter = {});
     const Solution *Best() const { return m_hasBest ? &m_best : nullptr; }
+    // A sheet area no layout of the material can go below.
+    double Bound() const { return m_bound; }
 
 private:
     // Counts per kind of sheet when the given height class is the main one:
@@ -52,15 +54,22 @@ private:
                   std::vector<Assembly> &options);
     // Plans columns by patterns for each kind of the main class's split.
     void patterns(int mainKind);
+    // Improves the best layout's columns by ruin and recreate until the
+    // work is done.
+    void improve();
     // Keeps the cheapest choice among the per-kind alternatives when it
     // beats the best so far.
     void consider(std::vector<std::vector<Assembly>> &options);
+
+    // The best layout needs no more than the bound: no better one exists.
+    bool proven() const { return m_hasBest && m_best.area <= m_bound; }
 
     const MaterialModel &m_m;
     Work &m_work;
     std::uint64_t m_seed;
     Solution m_best;
     bool m_hasBest = false;
+    double m_bound = 0;
     std::function<void(double)> m_onBetter;
 };
 

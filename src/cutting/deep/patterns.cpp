@@ -14,14 +14,15 @@ namespace {
 // before; the bound only guards against slow convergence.
 constexpr int MaxRounds = 200;
 // New patterns per round at most.
-constexpr size_t PerRound = 12;
+constexpr size_t PerRound = 30;
 // Rounds of pricing after each rounding step.
-constexpr int RoundsPerStep = 3;
+constexpr int RoundsPerStep = 1;
 } // namespace
 
 PatternSearch::PatternSearch(const std::vector<PieceType> &types, int saw, int height, int maxWidth,
-                             Work &work)
-    : m_types(types), m_saw(saw), m_height(height), m_maxWidth(maxWidth), m_work(work)
+                             Work &work, int variant)
+    : m_types(types), m_saw(saw), m_height(height), m_maxWidth(maxWidth), m_work(work),
+      m_variant(variant)
 {
     for (int t = 0; t < int(types.size()); ++t) {
         const PieceType &p = types[size_t(t)];
@@ -83,7 +84,7 @@ void PatternSearch::price(const std::vector<double> &duals, const std::vector<in
         m_lastOf[wi] = int(p) - 1;
         std::copy(best.begin(), best.end(), m_value.begin() + std::ptrdiff_t(wi * cells));
     }
-    m_work.Spend(m_pieces.size() * cells / 4 + m_widths.size() * cells / 8);
+    m_work.Spend(m_pieces.size() * cells / 6 + m_widths.size() * cells / 8);
 
     // The best column under each opener: one stack, or two side by side.
     struct Candidate
@@ -127,8 +128,9 @@ void PatternSearch::price(const std::vector<double> &duals, const std::vector<in
     m_work.Spend(m_items.size() * m_widths.size() / 4);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate &a, const Candidate &b) { return a.reduced < b.reduced; });
-    if (candidates.size() > PerRound)
-        candidates.resize(PerRound);
+    const size_t keep = m_variant ? PerRound / 3 : PerRound;
+    if (candidates.size() > keep)
+        candidates.resize(keep);
     for (const Candidate &c : candidates) {
         Pattern pattern;
         pattern.width = m_items[size_t(c.opener)].w;
@@ -319,8 +321,10 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
             }
         }
         if (!cut) {
+            // Every pattern used at least half a time is cut once (the most
+            // used first, while the copies last), else the most used one.
             for (size_t i : order) {
-                if (x[i] <= 1e-6)
+                if (x[i] <= 1e-6 || (cut && x[i] < (m_variant ? 0.3 : 0.5)))
                     break;
                 if (!whole(patterns[i]))
                     continue;
@@ -328,7 +332,6 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
                 build(patterns[i], rest, column);
                 columns.push_back(std::move(column));
                 cut = true;
-                break;
             }
         }
         if (!cut || std::all_of(rest.begin(), rest.end(), [](int c) { return c <= 0; }))
@@ -339,6 +342,7 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
         if (!lp.SetDemand(left, m_work) || !generate(RoundsPerStep))
             return false;
     }
+
     return true;
 }
 

@@ -17,8 +17,10 @@ namespace lamira::deep {
 class PatternSearch
 {
 public:
+    // `variant` 1 prices fewer patterns per round and rounds up more
+    // readily: another way to the same programme, for a second search.
     PatternSearch(const std::vector<PieceType> &types, int saw, int height, int maxWidth,
-                  Work &work);
+                  Work &work, int variant = 0);
 
     // Plans columns for `counts` copies: the programme's solution rounded
     // down, as columns. The copies the rounding leaves are returned in
@@ -53,6 +55,7 @@ private:
     int m_height;
     int m_maxWidth;
     Work &m_work;
+    int m_variant;
     std::vector<Item> m_items; // every placement of every kind, narrowest first
     std::vector<int> m_widths; // distinct item widths, ascending
     std::vector<int> m_lastOf; // last knapsack piece of each width index, -1 none
