@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -98,6 +99,7 @@ struct Deep
     Figures figures;
     bool valid = true;
     double units = 0; // millions
+    double cpu = 0;   // processor seconds of the search, both threads
 };
 
 // With the clock off, only the work units end the search (for comparing
@@ -105,6 +107,8 @@ struct Deep
 bool clockOff = false;
 // Only the jobs whose name contains this text.
 std::string only;
+// Runs of each deep search; the times printed are their medians.
+int repeats = 1;
 
 Deep deepen(const CutJob &job, double seconds, std::uint64_t effort)
 {
@@ -116,10 +120,13 @@ Deep deepen(const CutJob &job, double seconds, std::uint64_t effort)
     options.Seconds = clockOff ? seconds * 100 : seconds;
     options.Effort = effort;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     const auto outcome = lamira::DeepOptimize(run, options, quiet);
+    const std::clock_t cpuStop = std::clock();
     const auto stop = std::chrono::steady_clock::now();
     Deep d;
     d.figures = figuresOf(run, std::chrono::duration<double>(stop - start).count());
+    d.cpu = double(cpuStop - cpuStart) / CLOCKS_PER_SEC;
     d.units = double(outcome.Units) / 1e6;
     for (size_t i = 0; i < rules.rules.size(); ++i) {
         if (!lamira::CheckLayout(run.MapStore.View(int(i)), rules.copies[i], rules.rules[i])
@@ -146,9 +153,15 @@ void bench(const char *name, const CutJob &job, const std::vector<double> &secon
                 standard.sizes);
     std::fflush(stdout);
     for (double s : seconds) {
-        const Deep d = deepen(job, s, std::uint64_t(s * double(effortPerSecond)));
-        std::printf(" %6.2f %5d %3d %5.1f%s |", d.figures.utilisation, d.figures.sheets,
-                    d.figures.sizes, d.figures.seconds, d.valid ? "" : " FAULTS");
+        std::vector<Deep> runs;
+        for (int r = 0; r < std::max(1, repeats); ++r)
+            runs.push_back(deepen(job, s, std::uint64_t(s * double(effortPerSecond))));
+        std::sort(runs.begin(), runs.end(), [](const Deep &a, const Deep &b) {
+            return a.figures.seconds < b.figures.seconds;
+        });
+        const Deep &d = runs[runs.size() / 2];
+        std::printf(" %6.2f %5d %3d %5.1f %5.1f%s |", d.figures.utilisation, d.figures.sheets,
+                    d.figures.sizes, d.figures.seconds, d.cpu, d.valid ? "" : " FAULTS");
         std::fflush(stdout);
     }
     std::printf(" %6.2f\n", sawBound(job));
@@ -222,6 +235,8 @@ int main(int argc, char **argv)
             effort = std::stoull(argv[++i]);
         } else if (!std::strcmp(argv[i], "--quick")) {
             quick = true;
+        } else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
+            repeats = std::stoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
             only = argv[++i];
         } else if (!std::strcmp(argv[i], "--no-clock")) {
@@ -229,21 +244,21 @@ int main(int argc, char **argv)
         } else if (!std::strcmp(argv[i], "--more")) {
             more = true;
         } else {
-            std::fprintf(
-                stderr,
-                "usage: lamira-deep-bench [--seed N] [--deep S1,S2,...] "
-                "[--effort UNITS-PER-SECOND] [--no-clock] [--only TEXT] [--quick] [--more]\n");
+            std::fprintf(stderr, "usage: lamira-deep-bench [--seed N] [--deep S1,S2,...] "
+                                 "[--effort UNITS-PER-SECOND] [--no-clock] [--repeat N] [--only "
+                                 "TEXT] [--quick] [--more]\n");
             return 2;
         }
     }
     if (effort == 0)
         effort = lamira::DeepUnitsPerSecond();
     std::printf("seed %u; utilisation %% = detail area / sheet area; per run: util, sheets, "
-                "sizes, seconds; %.0f M work units per second given\n",
+                "sizes, seconds (median), processor seconds; %.0f M work units per second "
+                "given\n",
                 seed, double(effort) / 1e6);
     std::printf("%-28s | %-16s |", "job", "standard");
     for (double s : seconds)
-        std::printf(" deep %-6.0fs %11s |", s, "");
+        std::printf(" deep %-6.0fs %17s |", s, "");
     std::printf(" saw bound\n");
     bench("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed), seconds,
           effort);

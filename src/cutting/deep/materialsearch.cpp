@@ -190,7 +190,7 @@ void MaterialSearch::consider(std::vector<std::vector<Assembly>> &options)
         m_onBetter(area);
 }
 
-void MaterialSearch::evaluate(int mainKind, const Params &params)
+void MaterialSearch::perKind(int mainKind, const KindCut &cut)
 {
     const auto classes = classesFor(mainKind);
     if (classes.empty())
@@ -200,36 +200,38 @@ void MaterialSearch::evaluate(int mainKind, const Params &params)
         if (classes[k].empty())
             continue;
         options.emplace_back();
-        if (!packKind(classes[k], int(k), params, options.back()))
+        if (!cut(int(k), classes[k], options.back()))
             return;
     }
     consider(options);
 }
 
+void MaterialSearch::evaluate(int mainKind, const Params &params)
+{
+    perKind(mainKind,
+            [&](int kind, const std::vector<int> &counts, std::vector<Assembly> &options) {
+                return packKind(counts, kind, params, options);
+            });
+}
+
 void MaterialSearch::patterns(int mainKind)
 {
-    const auto classes = classesFor(mainKind);
-    if (classes.empty())
-        return;
-    std::vector<std::vector<Assembly>> options;
-    for (size_t k = 0; k < classes.size(); ++k) {
-        if (classes[k].empty())
-            continue;
-        const SheetKind &kind = m_m.kinds[k];
+    perKind(mainKind, [&](int k, const std::vector<int> &counts, std::vector<Assembly> &options) {
+        const SheetKind &kind = m_m.kinds[size_t(k)];
         std::vector<Column> columns;
-        std::vector<int> rest = classes[k];
+        std::vector<int> rest = counts;
         // Patterns pay where kinds repeat: a few hundred kinds at most, with
         // some copies each on average; the rest is left to the greedy fill.
         int kinds = 0, copies = 0;
-        for (int c : classes[k]) {
+        for (int c : counts) {
             kinds += c > 0;
             copies += c;
         }
         if (kinds <= MaxPatternKinds && copies >= MinCopiesPerKind * kinds) {
             PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work,
                                  int(1 - m_seed % 2));
-            if (!search.Plan(classes[k], columns, rest))
-                return;
+            if (!search.Plan(counts, columns, rest))
+                return false;
         }
         ColumnPacker packer(m_m.types, m_m.saw, Params{}, m_work);
         packer.Reset(rest);
@@ -238,12 +240,12 @@ void MaterialSearch::patterns(int mainKind)
         while (packer.Remaining() > 0) {
             Column c;
             if (!packer.Next(kind.height, kind.maxLength, c))
-                return;
+                return false;
             columns.push_back(std::move(c));
         }
-        options.push_back(Assemble(columns, kind, m_m.saw, m_m.maxSizes, m_work));
-    }
-    consider(options);
+        options = Assemble(columns, kind, m_m.saw, m_m.maxSizes, m_work);
+        return true;
+    });
 }
 
 void MaterialSearch::improve()

@@ -47,6 +47,12 @@ private:
     // each copy goes to the main class when it fits there, else to the
     // smallest larger class that takes it. Empty when a copy fits none.
     std::vector<std::vector<int>> classesFor(int mainKind) const;
+    // Cuts the material with the main class given, each sheet kind's
+    // counts by `cut` into alternatives (false: give up), and keeps the
+    // cheapest choice when it beats the best so far.
+    using KindCut =
+        std::function<bool(int kind, const std::vector<int> &counts, std::vector<Assembly> &)>;
+    void perKind(int mainKind, const KindCut &cut);
     // Cuts the material greedily with the main class and settings given.
     void evaluate(int mainKind, const Params &params);
     // Sheet alternatives for one kind from a greedy packing.
