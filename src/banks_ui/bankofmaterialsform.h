@@ -8,13 +8,15 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDialogForm;
+class MaterialSheetBoxes;
 
 namespace lamira {
 class Database;
 }
 
 // "Банк материалов": the groups and materials of table Tree, with the sheet
-// heights each material may be cut on and its saw width. Every change is
+// heights each material may be cut on, its saw width and its sheets (format,
+// trim, thickness). Every change is
 // written at once. Groups are the top-level nodes of MaterialTree, their
 // materials the nodes below; a group made here lives in the tree only until
 // a material is added to it.
@@ -63,6 +65,8 @@ public:
     QLabel *mm2000;
     QLineEdit *SawHeight;
     QLineEdit *min;
+    // The sheets: format, standard size, longest sheet, trim, thickness.
+    MaterialSheetBoxes *Sheets;
     QPushButton *CreateGroupButton;
     QPushButton *CreateMaterialButton;
     QPushButton *RenameButton;
@@ -88,4 +92,7 @@ private:
 
     lamira::Database &m_database;
     TDialogForm *m_dialog = nullptr;
+    // The selected material's saw width before the entry under way: what a
+    // refused entry leaves stored.
+    int m_sawBefore = 0;
 };

@@ -4,6 +4,7 @@
 #include "cutting/detail.h"
 #include "cutting/materialmapstore.h"
 #include "cutting/progress.h"
+#include "cutting/sheetformat.h"
 #include "cutting/stripselect.h"
 #include "cutting/worklist.h"
 
@@ -78,6 +79,13 @@ public:
     // Distinct materials of the job in order of first appearance.
     std::vector<std::string> RunMaterials;
     std::vector<std::string> Messages;
+    // The message of a material whose sheets could not be brought into a
+    // batch of 15 equal ones: a note on the result, not a question for the
+    // user, so the program shows it beside the maps rather than in a box.
+    static constexpr const char *SheetGroupNote =
+        "Программе не удается получить группу из 15 листов";
+    // Whether a message only informs (see SheetGroupNote).
+    static bool IsNote(const std::string &message) { return message == SheetGroupNote; }
     // Every Detail record of the run, at stable addresses; the maps and the
     // lists above point into it.
     std::deque<Detail> &Records() { return m_records; }
@@ -85,6 +93,12 @@ public:
 
     // --- run parameters ----------------------------------------------------
     int SawWidth = 0;
+    // The sheets of the material being cut. RunSheetWidth and RunSheetHeight
+    // are whole sheets; the roots made on them are the usable area inside
+    // the trim.
+    SheetFormat Format;
+    // Board thickness of the material being cut, mm; 0 when not set.
+    double Thickness = 0;
     bool TextureAll = false;
     int ListColor = 0;
     int DetailColor = 0;
@@ -130,7 +144,8 @@ public:
     // False when cancelled.
     bool CutGroups(OwnedMaps &maps, Progress &progress);
     // Re-cuts the maps used below 50 % on one common height at every length
-    // from just above the longest pooled detail to 6000 mm in steps of 20 mm.
+    // from just above the longest pooled detail to 6000 mm (or the material's
+    // longest sheet) in steps of 20 mm.
     // False when cancelled.
     bool OptimizeMaps(OwnedMaps &maps, Progress &progress);
     // Regroups sheet sizes towards batches of 15 equal sheets.

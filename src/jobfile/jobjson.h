@@ -12,12 +12,18 @@ class CutRun;
 
 // Reads a cut job:
 //   {"texture_all": bool,
-//    "materials": [{"name": text, "saw": mm, "sizes": [1000|1250|1500|2000, ...]}],
+//    "materials": [{"name": text, "saw": mm, "sizes": [1000|1250|1500|2000, ...],
+//                   optional: "sheet": {"length": mm, "width": mm}, "trim": mm,
+//                   "max_length": mm, "thickness": mm}],
 //    "rows": [{"source": "order"|"bank", "name": text, "width": mm, "height": mm,
 //              "quantity": int, "product_quantity": int, "material": text,
 //              "texture": bool}]}
-// Every field is required. Throws JobFormatError naming the first bad field.
+// Every field is required but the optional ones. Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
+
+// The job in the form ReadCutJob reads (the display settings, which a job
+// file does not carry, are left out): ReadCutJob gives the same job back.
+QJsonObject CutJobJson(const CutJob &job);
 
 // The result of a finished run: messages, one entry per filed material with
 // its maps and trees, and the uncut details.

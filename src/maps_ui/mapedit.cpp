@@ -46,6 +46,7 @@ MapEdit::MapEdit(CutRun &run, int slot)
         for (int c = 0; c < map.Count; ++c) {
             std::unique_ptr<CTree> copy = map.Clone(nullptr);
             copy->Count = 1;
+            m_copies.push_back(copy.get());
             EditorMaps.push_back(std::move(copy));
         }
     }
@@ -78,7 +79,7 @@ float MapEdit::StripScale(int stripHeight) const
     // last material cut, whose sheets may be lower.
     int height = m_run.MapStore.Slot(m_slot).MaxSheetHeight;
     for (const auto &copy : EditorMaps)
-        height = std::max(height, copy->Height);
+        height = std::max(height, copy->SheetHeight());
     if (height <= 0)
         return 0;
     return float(stripHeight - 25) / float(height);
@@ -92,11 +93,12 @@ float MapEdit::EditorScale(int areaWidth, int areaHeight) const
             scale = std::min({scale, float(areaWidth - 5) / float(width),
                               float(areaHeight - 5) / float(height)});
     };
+    // Whole sheets: the panel of a trimmed sheet shows its trim border.
     for (const auto &copy : EditorMaps)
-        fit(copy->Width, copy->Height);
+        fit(copy->SheetWidth(), copy->SheetHeight());
     for (const CTree *copy : {UpperMap.get(), LowerMap.get()}) {
         if (copy)
-            fit(copy->Width, copy->Height);
+            fit(copy->SheetWidth(), copy->SheetHeight());
     }
     if (EditorMaps.empty() && !UpperMap && !LowerMap) {
         // No sheet left to show: loose pieces at the scale of the material's
@@ -187,6 +189,60 @@ void MapEdit::Cancel()
     }
     m_run.RunDetails = m_savedRunDetails;
     m_run.UncutDetails = m_savedUncutDetails;
+}
+
+CTree *MapEdit::Copy(int number) const
+{
+    return number >= 0 && number < int(m_copies.size()) ? m_copies[size_t(number)] : nullptr;
+}
+
+std::unique_ptr<CTree> *MapEdit::slotOf(const CTree *copy)
+{
+    for (auto &c : EditorMaps) {
+        if (c.get() == copy)
+            return &c;
+    }
+    for (auto *work : {&UpperMap, &LowerMap}) {
+        if (work->get() == copy)
+            return work;
+    }
+    return nullptr;
+}
+
+MapEdit::State MapEdit::Snapshot(const std::vector<Detail *> &loose) const
+{
+    State state;
+    std::vector<Detail *> details = loose;
+    for (const CTree *work : {UpperMap.get(), LowerMap.get()}) {
+        if (!work)
+            continue;
+        const auto number = std::find(m_copies.begin(), m_copies.end(), work) - m_copies.begin();
+        state.Copies.emplace_back(int(number), work->Clone(nullptr));
+        work->CollectDetails(details);
+    }
+    std::unordered_set<const Detail *> seen;
+    for (Detail *d : details) {
+        if (seen.insert(d).second)
+            state.Details.push_back({d, d->Width, d->Height, d->IsPlaced});
+    }
+    state.Loose = loose;
+    return state;
+}
+
+void MapEdit::Restore(const State &state)
+{
+    for (const auto &[number, saved] : state.Copies) {
+        std::unique_ptr<CTree> *slot = slotOf(Copy(number));
+        if (!slot)
+            continue;
+        *slot = saved->Clone(nullptr);
+        m_copies[size_t(number)] = slot->get();
+    }
+    for (const SavedDetail &s : state.Details) {
+        s.detail->Width = s.width;
+        s.detail->Height = s.height;
+        s.detail->IsPlaced = s.placed;
+    }
 }
 
 void MapEdit::Finish()

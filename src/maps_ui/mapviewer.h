@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -48,6 +49,13 @@ public:
     // Before a new cut run replaces the maps: every panel goes (without
     // touching the old maps) and the viewer shows nothing until showRun.
     void forgetRun();
+    // The run shown no longer matches the cutting job: the information line
+    // says so ("устарел") until the run is replaced.
+    void setStale(bool stale);
+    bool isStale() const { return m_stale; }
+    // The run's notes on the information line, in full: "устарел" and the
+    // run's messages that only inform (CutRun::IsNote).
+    QString runNote() const;
     lamira::CutRun *run() const { return m_run; }
 
     // The windows the tool bar opens; created once by the program.
@@ -87,6 +95,8 @@ public:
     void CountButtonClick();  // the layout chooser under the button
     void ComboBox1Change(); // "Выбор материала": the maps of one material or "Все"
     void EditorButtonClick(); // "Редактор": the map editor on the current map
+    // "Печать": asks for the maps shown to be printed (printRequested).
+    void PrintButtonClick();
     // The layout chooser picked a layout: its maps are drawn to fit the
     // visible drawing area at zoom 1.0, the scale bar zooms from there.
     void chooseViewMode(int viewMode);
@@ -102,6 +112,10 @@ public:
     // The caption above a map of a layout of several maps: its number, the
     // number of maps and how many sheets it stands for ("3 / 12 · 2 шт.").
     static QString mapCaption(int number, int maps, int count);
+    // " · 16 мм" after a material's name in the filter and the map captions;
+    // nothing when the material has no thickness.
+    static QString thicknessSuffix(double thickness);
+    QString thicknessOf(const lamira::CTree &map) const;
     // The caption shown above the map, if any.
     QLabel *captionOf(const lamira::CTree &map) const;
 
@@ -114,18 +128,26 @@ public:
     QToolButton *LastButton;   // ">>"
     QToolButton *CountButton;  // the layout shown ("1x1", "2x2", ...)
     QToolButton *EditorButton; // "Редактор"
+    QToolButton *PrintButton;  // "Печать"
     QLabel *Label3;            // "Выбор материала"
     QComboBox *ComboBox1;      // the material filter
     QLabel *Label2;            // "Масштаб"
     QSlider *ScaleBar;         // the zoom, 0 to 20 (x 0.1)
     QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
     QLabel *Label1;         // the information line of the current map
+    QLabel *RunNote;        // the run's notes, on the information line after Label1
     QScrollArea *DrawPanel; // the drawing area of the maps
     QPointer<QLabel> NotePanel; // the note of a panel while a button is held on it
 
 signals:
     // The maps tab should become visible and active.
     void showTabRequested();
+    // "Печать": the maps of the material shown should be printed; an empty
+    // name for "Все", every material.
+    void printRequested(const QString &material);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildToolBar();
@@ -140,6 +162,10 @@ private:
     // Moves the map's caption above its sheet panel.
     void placeCaption(const lamira::CTree &map);
     void setInfoOfMap(int number);
+    // Label1 shows the map's information, the run's notes follow it.
+    void setInfoLine(const QString &mapInfo);
+    // "Общий процент заполнения листов" of the materials the filter shows.
+    void showFill();
     void fitDrawingArea();
     // Spacing of the layouts: MaxSheetWidth/Height, widened to the largest
     // sheet shown so that maps of several materials never overlap.
@@ -155,4 +181,6 @@ private:
     QHash<const lamira::CTree *, QLabel *> m_captions;
     TCountForm *m_countForm = nullptr;
     TEditorForm *m_editorForm = nullptr;
+    QStringList m_notes; // the run's messages that only inform
+    bool m_stale = false;
 };

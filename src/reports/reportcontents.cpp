@@ -6,6 +6,7 @@
 #include "cutting/ctree.h"
 #include "cutting/cutrun.h"
 #include "cutting/rounding.h"
+#include "cutting/sheetformat.h"
 #include "reports/reportdetails.h"
 #include "reports/reporttable.h"
 
@@ -21,6 +22,18 @@ QString number(std::int64_t value)
 QString texture(const Detail &d)
 {
     return d.Texture ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+// The sizes of the detail's row as typed, whatever turn the copy took on a
+// sheet; a record made without a row shows its own.
+int rowLength(const Detail &d)
+{
+    return d.RowWidth > 0 || d.RowHeight > 0 ? d.RowWidth : d.Width;
+}
+
+int rowWidth(const Detail &d)
+{
+    return d.RowWidth > 0 || d.RowHeight > 0 ? d.RowHeight : d.Height;
 }
 
 // Details of a material missing from the bank have no row number to show.
@@ -41,7 +54,7 @@ RunFigures ReportBuilder::figures() const
     std::vector<Residual> residuals;
     for (const CTree *map : m_maps) {
         f.Sheets += map->Count;
-        sheetArea += std::int64_t(map->Width) * map->Height * map->Count;
+        sheetArea += std::int64_t(map->SheetWidth()) * map->SheetHeight() * map->Count;
         residuals.clear();
         map->CollectResiduals(map->Material, residuals);
         f.Residuals += std::int64_t(residuals.size()) * map->Count;
@@ -49,6 +62,11 @@ RunFigures ReportBuilder::figures() const
         cutLength += length;
         // Each map's own saw width.
         waste += map->Saw * 0.001 * length;
+        // A trim border is waste as a whole, not only its cuts' kerf.
+        if (map->Trim > 0)
+            waste += (map->SheetArea() - double(map->Width) * map->Height -
+                      map->Saw * map->TrimCutLength()) *
+                     0.000001;
         f.Cuts += std::int64_t(map->Count) * map->CutCount();
     }
     std::int64_t detailArea = 0;
@@ -77,11 +95,34 @@ RunFigures ReportBuilder::figures() const
     return f;
 }
 
+void ReportBuilder::noteCell(ReportPage &page, double top, const Detail &d)
+{
+    // The row's name in "Примечание", set smaller where it is long and cut
+    // short with "…" where even that is not enough.
+    ReportBox &box = cell(page, 145, top, 50, QString::fromStdString(d.Name));
+    fitted(box);
+    const double room = box.Width - 2 * ReportPaper::TextGap;
+    if (textWidth(box.Text, box.fontSize(), false) <= room)
+        return;
+    QString name = box.Text;
+    while (!name.isEmpty() && textWidth(name + QStringLiteral("…"), box.fontSize(), false) > room)
+        name.chop(1);
+    box.Text = name + QStringLiteral("…");
+}
+
+QString ReportBuilder::thicknessCell(const CTree &map) const
+{
+    // The column has always printed "4"; a material with a thickness of its
+    // own shows that instead.
+    const int slot = m_run.MapStore.Find(map.Material);
+    const double thickness = slot >= 0 ? m_run.MapStore.Slot(slot).Thickness : 0;
+    return thickness > 0 ? QString::fromStdString(ThicknessText(thickness)) : QStringLiteral("4");
+}
+
 int ReportBuilder::AddStatistics(int y, ReportPage &page)
 {
     const RunFigures f = figures();
-    const ReportHeader &h = m_settings.Header;
-    statText(page, 20, y, h.HasOrder ? h.OrderName : QString());
+    statText(page, 20, y, headerTexts(m_settings.Header, 170).orderNames);
     const QString m2 = QStringLiteral(" m2");
     struct Line
     {
@@ -122,18 +163,18 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
         // Consecutive maps of one size and one material make one row.
         int j = i;
         std::int64_t quantity = first.Count;
-        while (j + 1 < n && m_maps[size_t(j + 1)]->Width == first.Width &&
-               m_maps[size_t(j + 1)]->Height == first.Height &&
+        while (j + 1 < n && m_maps[size_t(j + 1)]->SheetWidth() == first.SheetWidth() &&
+               m_maps[size_t(j + 1)]->SheetHeight() == first.SheetHeight() &&
                m_maps[size_t(j + 1)]->Material == first.Material) {
             ++j;
             quantity += m_maps[size_t(j)]->Count;
         }
         ReportPage &p = table.page();
         cell(p, 15, top, 40, QString::fromStdString(first.Material));
-        cell(p, 55, top, 10, QStringLiteral("4"));
+        cell(p, 55, top, 10, thicknessCell(first));
         cell(p, 65, top, 20, number(quantity));
-        cell(p, 85, top, 20, number(first.Width));
-        cell(p, 105, top, 20, number(first.Height));
+        cell(p, 85, top, 20, number(first.SheetWidth()));
+        cell(p, 105, top, 20, number(first.SheetHeight()));
         cell(p, 125, top, 70, QStringLiteral("       "));
         stepLoop(j);
         i = j + 1;
@@ -164,9 +205,9 @@ void ReportBuilder::AddDetailTable(int y, ReportPage &page)
         cell(p, 65, top, 12, rowNumber(d));
         cell(p, 77, top, 8, texture(d));
         cell(p, 85, top, 20, number(count));
-        cell(p, 105, top, 20, number(d.Width));
-        cell(p, 125, top, 20, number(d.Height));
-        cell(p, 145, top, 50, QStringLiteral("     "));
+        cell(p, 105, top, 20, number(rowLength(d)));
+        cell(p, 125, top, 20, number(rowWidth(d)));
+        noteCell(p, top, d);
         i += count - 1;
         stepLoop(i);
         ++i;
@@ -190,7 +231,7 @@ void ReportBuilder::AddUncutDetailsPage()
                 });
     table.start(*page, 30);
     const DetailRows rows(m_details);
-    const std::vector<Detail *> &uncut = m_run.UncutDetails;
+    const std::vector<const Detail *> &uncut = m_uncut;
     for (size_t i = 0; i < uncut.size();) {
         const Detail &d = *uncut[i];
         size_t count = 1;
@@ -201,9 +242,9 @@ void ReportBuilder::AddUncutDetailsPage()
         cell(*page, 65, top, 12, rowNumber(d));
         cell(*page, 77, top, 8, texture(d));
         cell(*page, 85, top, 20, number(std::int64_t(count)));
-        cell(*page, 105, top, 20, number(d.Width));
-        cell(*page, 125, top, 20, number(d.Height));
-        cell(*page, 145, top, 50, QStringLiteral("     "));
+        cell(*page, 105, top, 20, number(rowLength(d)));
+        cell(*page, 125, top, 20, number(rowWidth(d)));
+        noteCell(*page, top, d);
         i += count;
     }
     AddPageFooter(*page);

@@ -33,8 +33,21 @@ struct Material
     bool allow2000 = false;
     int sawHeight = 0; // saw width, mm; a value never set reads 0
     double minQuantity = 0;
+    // The sheets: a standard format of sheetLength x sheetWidth, or sheets by
+    // length when both are 0 (NULL). The trim per side: NULL takes the
+    // format's default (0 by length, 10 for a standard format). The longest
+    // sheet by length and the thickness: 0 (NULL) when not set.
+    int sheetLength = 0;
+    int sheetWidth = 0;
+    std::optional<int> trim;
+    int maxLength = 0;
+    double thickness = 0;
 
     bool allows(int sheetHeight) const;
+    bool standard() const { return sheetLength > 0 && sheetWidth > 0; }
+    // The trim the run takes off each side.
+    int edgeTrim() const { return trim ? *trim : standard() ? StandardTrim : 0; }
+    static constexpr int StandardTrim = 10;
 };
 
 struct Group
@@ -80,11 +93,41 @@ int deleteGroup(Database &db, const QString &group);
 // sheetHeight must be one of SheetHeights.
 std::optional<bool> toggleSize(Database &db, const QString &name, int sheetHeight);
 
-// The saw width typed into SawHeight. Stored only when the text is a whole
-// number of millimetres from 0 to MaxJobSaw; other text (a half-typed "4a",
-// a negative width that would make details overlap) leaves the stored
+// The saw widths the bank takes: whole millimetres of a real blade. A kerf
+// of 0 would let details overlap; anything wider than 20 mm is a typing
+// slip ("1001"), not a saw.
+inline constexpr int MinSawWidth = 1;
+inline constexpr int MaxSawWidth = 20;
+
+// The saw width a text stands for: a whole number from MinSawWidth to
+// MaxSawWidth, blanks around it allowed; nothing for any other text.
+std::optional<int> sawWidthOf(const QString &text);
+
+// The saw width typed into SawHeight. Stored only when sawWidthOf() takes
+// the text; other text (a half-typed "4a", "0", "1001") leaves the stored
 // value. True when it was stored.
 bool setSawWidth(Database &db, const QString &name, const QString &text);
+
+// Writes the width as it is: the value a material had before an entry that
+// was refused, put back whatever it was.
+void restoreSawWidth(Database &db, const QString &name, int width);
+
+// The sheet data typed into the bank's boxes. Each checks the text and the
+// material it would make (a format not larger than two trims, a trim that
+// leaves no usable area, a thickness of 0) and returns the problem in the
+// user's words, or an empty text when the value was stored. Nothing is
+// stored on a problem.
+//
+// The standard format: both texts empty make the material one of sheets by
+// length again; otherwise both must be whole millimetres.
+QString setSheetFormat(Database &db, const QString &name, const QString &lengthText,
+                       const QString &widthText);
+// The trim per side; an empty text stores NULL (the format's default).
+QString setTrim(Database &db, const QString &name, const QString &text);
+// The longest sheet by length; an empty text stores NULL (not set).
+QString setMaxLength(Database &db, const QString &name, const QString &text);
+// The thickness, with a point or a comma; an empty text stores NULL.
+QString setThickness(Database &db, const QString &name, const QString &text);
 
 // The minimum quantity typed into `min`: a real number, with a point or a
 // comma. False, and nothing stored, when the text is no number ("Неправильный

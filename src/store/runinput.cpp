@@ -1,8 +1,9 @@
 #include "store/runinput.h"
 
+#include "cutting/sheetformat.h"
 #include "store/database.h"
-#include "store/settingsstore.h"
 #include "store/materialbank.h"
+#include "store/settingsstore.h"
 #include "store/storeerror.h"
 
 #include <algorithm>
@@ -40,9 +41,9 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
         row.Height = c.integer(QStringLiteral("Height"), 0, MaxJobLength, details);
         row.Quantity = c.integer(QStringLiteral("Quantity"), 0, MaxJobQuantity, details);
         // A row whose product is gone reads 0 here and gives no copies.
-        row.ProductQuantity = c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity,
-                                        products, QStringLiteral("ProductID"),
-                                        QStringLiteral("Quantity"));
+        row.ProductQuantity =
+            c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity, products,
+                      QStringLiteral("ProductID"), QStringLiteral("Quantity"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
         job.Rows.push_back(std::move(row));
@@ -111,8 +112,23 @@ CutJob readCutJob(Database &db)
                                  .arg(material->name, QString::number(material->sawHeight),
                                       QString::number(MaxJobSaw)) +
                              NotCut);
-        job.Materials.push_back({name, material->sawHeight, material->allow1000,
-                                 material->allow1250, material->allow1500, material->allow2000});
+        CutJob::Material m{name,
+                           material->sawHeight,
+                           material->allow1000,
+                           material->allow1250,
+                           material->allow1500,
+                           material->allow2000};
+        m.SheetLength = material->sheetLength;
+        m.SheetWidth = material->sheetWidth;
+        m.Trim = material->edgeTrim();
+        m.MaxLength = material->maxLength;
+        m.Thickness = material->thickness;
+        // Sheet data written past the bank's checks (by SQL, by a script).
+        if (const std::string problem = SheetFormatProblem(m); !problem.empty())
+            throw StoreError(QStringLiteral("Материал «%1»: %2.")
+                                 .arg(material->name, QString::fromStdString(problem)) +
+                             NotCut);
+        job.Materials.push_back(std::move(m));
     }
     return job;
 }

@@ -13,8 +13,10 @@ class Database;
 namespace Schema {
 
 // 1: the tables of the first layout; 2: Settings.Optimization and
-// Settings.OptimizationTime.
-constexpr int CurrentVersion = 2;
+// Settings.OptimizationTime; 3: the sheets of a material (Tree.SheetLength,
+// SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
+// RunMaps).
+constexpr int CurrentVersion = 4;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.

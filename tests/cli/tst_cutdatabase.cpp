@@ -4,6 +4,7 @@
 #include "store/numbering.h"
 #include "store/orders.h"
 #include "store/productbank.h"
+#include "store/runstore.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 #include "testdatabase.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,9 +105,14 @@ private slots:
     void emptyFileIsLeftEmpty();
     void readOnlyDatabaseInReadOnlyFolder();
     void reportFromTheDatabase();
+    void keepThenLast();
+    void lastRefusals_data();
+    void lastRefusals();
 
 private:
     Database &db() { return m_fixture->db(); }
+    // An order of one row in the materials bank's material, the whole job.
+    void prepareKitchen();
     std::unique_ptr<TestDatabase> m_fixture;
 };
 
@@ -120,6 +127,12 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты 'Эгер'", Mdf));
     QVERIFY(MaterialBank::setSawWidth(db(), Mdf, "3"));
     QVERIFY(MaterialBank::toggleSize(db(), Mdf, 1250));
+    // The sheets of the bank reach the cutter too: a standard format with
+    // its trim and thickness, a longest sheet by length.
+    QCOMPARE(MaterialBank::setSheetFormat(db(), Beech, "2800", "2070"), QString());
+    QCOMPARE(MaterialBank::setTrim(db(), Beech, "12"), QString());
+    QCOMPARE(MaterialBank::setThickness(db(), Beech, "16"), QString());
+    QCOMPARE(MaterialBank::setMaxLength(db(), Mdf, "3000"), QString());
 
     const QList<Row> orderRows{{"Бок 'левый'", 2000, 600, 2, Beech, false},
                                {"Полка", 800, 400, 4, Beech, true},
@@ -137,11 +150,11 @@ void CutDatabaseTest::sameResultAsTheJobFile()
                                  {"Дно", 600, 500, 2, Mdf, false}};
     const qint64 product = ProductBank::createProduct(db(), {0, "1", "Тумба 'Лира'", "3", ""});
     for (const Row &r : productRows)
-        ProductBank::createLine(db(), product, r.line(lamira::nextBankLineNumber(db())));
+        ProductBank::createLine(db(), product, r.line(lamira::nextBankLineNumber(db(), product)));
     const Row loose{"Полка 'Угол'", 500, 300, 3, Beech, false};
     const qint64 other = ProductBank::createProduct(db(), {0, "2", "Разное", "2", ""});
     const qint64 looseId =
-        ProductBank::createLine(db(), other, loose.line(lamira::nextBankLineNumber(db())));
+        ProductBank::createLine(db(), other, loose.line(lamira::nextBankLineNumber(db(), other)));
 
     QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
     QVERIFY(CuttingJob::addBankProduct(db(), product));
@@ -156,8 +169,15 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     const QJsonObject job{
         {"texture_all", false},
         {"materials",
-         QJsonArray{QJsonObject{{"name", Beech}, {"saw", 4}, {"sizes", QJsonArray{1000, 2000}}},
-                    QJsonObject{{"name", Mdf}, {"saw", 3}, {"sizes", QJsonArray{1250}}}}},
+         QJsonArray{
+             QJsonObject{{"name", Beech},
+                         {"saw", 4},
+                         {"sizes", QJsonArray{1000, 2000}},
+                         {"sheet", QJsonObject{{"length", 2800}, {"width", 2070}}},
+                         {"trim", 12},
+                         {"thickness", 16}},
+             QJsonObject{
+                 {"name", Mdf}, {"saw", 3}, {"sizes", QJsonArray{1250}}, {"max_length", 3000}}}},
         {"rows", rows}};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -181,6 +201,16 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     // reported.
     const QJsonObject parsed = QJsonDocument::fromJson(output).object();
     QCOMPARE(parsed.value("materials").toArray().size(), 2);
+    const QJsonObject sheet = parsed.value("materials")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value("maps")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    QCOMPARE(sheet.value("width").toInt(), 2800);
+    QCOMPARE(sheet.value("trim").toInt(), 12);
     QVERIFY(parsed.value("messages")
                 .toArray()
                 .contains(QJsonValue(
@@ -233,9 +263,8 @@ qint64 writeMarkedJob(Database &db, int lines)
     MaterialBank::setSawWidth(db, "ЛДСП", "4");
     MaterialBank::toggleSize(db, "ЛДСП", 1000);
     const qint64 order = db.insert("Insert Into Orders (№, Name) Values (1, 'Заказ')");
-    const qint64 product =
-        db.insert("Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)",
-                  {order});
+    const qint64 product = db.insert(
+        "Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)", {order});
     for (int i = 0; i < lines; ++i)
         db.execute("Insert Into Detail (№, IDName, Name, Width, Height, Quantity, Material, "
                    "Texture, Area, Cut, Del, V) Values (?, ?, ?, 500, 300, 1, 'ЛДСП', 'нет', "
@@ -277,11 +306,16 @@ void CutDatabaseTest::outOfRangeValues_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("length that wraps to 600") << "Detail" << "Width" << QVariant(Q_INT64_C(4294967896));
-    QTest::newRow("negative width") << "Detail" << "Height" << QVariant(-300);
-    QTest::newRow("1e20") << "Detail" << "Width" << QVariant(1e20);
-    QTest::newRow("huge quantity") << "Detail" << "Quantity" << QVariant(Q_INT64_C(3000000000));
-    QTest::newRow("product quantity") << "Make" << "Quantity" << QVariant(100001);
+    QTest::newRow("length that wraps to 600") << "Detail"
+                                              << "Width" << QVariant(Q_INT64_C(4294967896));
+    QTest::newRow("negative width") << "Detail"
+                                    << "Height" << QVariant(-300);
+    QTest::newRow("1e20") << "Detail"
+                          << "Width" << QVariant(1e20);
+    QTest::newRow("huge quantity") << "Detail"
+                                   << "Quantity" << QVariant(Q_INT64_C(3000000000));
+    QTest::newRow("product quantity") << "Make"
+                                      << "Quantity" << QVariant(100001);
 }
 
 void CutDatabaseTest::outOfRangeValues()
@@ -335,9 +369,11 @@ void CutDatabaseTest::percentSignsInNames()
     const Outcome cut = runCutter({"--database", m_fixture->location()});
     QCOMPARE(cut.status, 0);
     const QJsonObject parsed = QJsonDocument::fromJson(cut.out).object();
-    QVERIFY(parsed.value("messages").toArray().contains(
-        "Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. Размеры должны "
-        "быть больше нуля, деталь не раскроена"));
+    QVERIFY(parsed.value("messages")
+                .toArray()
+                .contains("Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. "
+                          "Размеры должны "
+                          "быть больше нуля, деталь не раскроена"));
     QCOMPARE(parsed.value("uncut").toArray().size(), 1);
 }
 
@@ -383,8 +419,8 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
     // Root may write anywhere: the cutter then runs as nobody.
     QStringList command{QStringLiteral(LAMIRA_CUT), "--database", path};
     if (geteuid() == 0)
-        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
-                  command;
+        command =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
     const Outcome outcome = runCutter(command.mid(1), command.first());
     QVERIFY2(outcome.status == 0, outcome.err.constData());
     const QJsonObject parsed = QJsonDocument::fromJson(outcome.out).object();
@@ -395,7 +431,7 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
 
 // --report with --database: the header, the company line, the colours and
 // the residual rules of that database, names with apostrophes included.
-void CutDatabaseTest::reportFromTheDatabase()
+void CutDatabaseTest::prepareKitchen()
 {
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты 'Эгер'", Beech));
     QVERIFY(MaterialBank::setSawWidth(db(), Beech, "4"));
@@ -406,6 +442,11 @@ void CutDatabaseTest::reportFromTheDatabase()
     order.products.first().lines << Row{"Бок", 716, 396, 3, Beech, false}.line(1);
     const int number = lamira::OrderStore::insertCopy(db(), order, order.header.name);
     QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
+}
+
+void CutDatabaseTest::reportFromTheDatabase()
+{
+    prepareKitchen();
     db().execute("Update Settings Set DetailColor = ?, OddVisible = ?, City = ?, SalonName = ?, "
                  "Address = ?, Telephone = ?",
                  {255, 0, "Казань", "Мебель 'Люкс'", "ул. Мира, 1", "123-45-67"});
@@ -428,9 +469,95 @@ void CutDatabaseTest::reportFromTheDatabase()
     }
     QVERIFY(texts.contains("Заказ: Кухня 'Модерн'"));
     QVERIFY(texts.contains("Заказчик: O'Brien"));
-    QVERIFY(texts.contains("Адрес: Казань , Мебель 'Люкс' , ул. Мира, 1 , телефон: 123-45-67"));
+    QVERIFY(texts.contains("Адрес: Казань, Мебель 'Люкс', ул. Мира, 1, телефон: 123-45-67"));
     QVERIFY(fills.contains("#ff0000"));
     QVERIFY(!texts.contains("Остаток"));
+}
+
+// --keep stores the run; --last writes it again without cutting, byte for
+// byte, and its reports from the run read back, whatever the job is now.
+void CutDatabaseTest::keepThenLast()
+{
+    prepareKitchen();
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString &name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    const Outcome kept =
+        runCutter({"--database", m_fixture->location(), "--keep", "-o", dir.filePath("kept.json"),
+                   "--report", "full", "--boxes", dir.filePath("kept-boxes.json")});
+    QCOMPARE(kept.status, 0);
+    QCOMPARE(kept.err, QByteArray());
+    QCOMPARE(lamira::RunStore::list(db()).size(), 1);
+    QCOMPARE(lamira::RunStore::list(db()).front().Orders, QString("Кухня 'Модерн'"));
+
+    // The job changes (another quantity, the order out of the list): the
+    // last run is written as it was, naming the order it was cut from.
+    db().execute("Update Detail Set Quantity=7");
+    CuttingJob::removeEntry(db(), CuttingJob::entries(db()).front().id);
+    const Outcome last = runCutter({"--database", m_fixture->location(), "--last"});
+    QCOMPARE(last.status, 0);
+    QCOMPARE(last.out, file("kept.json"));
+    const Outcome report =
+        runCutter({"--database", m_fixture->location(), "--last", "-o", dir.filePath("last.json"),
+                   "--report", "full", "--boxes", dir.filePath("last-boxes.json")});
+    QCOMPARE(report.status, 0);
+    QCOMPARE(file("last.json"), file("kept.json"));
+    QCOMPARE(file("last-boxes.json"), file("kept-boxes.json"));
+    QVERIFY(file("last-boxes.json").contains("Заказ: Кухня 'Модерн'"));
+    QCOMPARE(lamira::RunStore::list(db()).size(), 1);
+}
+
+void CutDatabaseTest::lastRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DB stands for the database
+    QTest::addColumn<bool>("keepFirst");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing kept") << QStringList{"--database", "DB", "--last"} << false << ""
+                                  << "no cut run is kept in the database";
+    QTest::newRow("damaged") << QStringList{"--database", "DB", "--last"} << true
+                             << "Update Runs Set Document='{'"
+                             << "is damaged: раскрой: не JSON";
+    QTest::newRow("a map gone") << QStringList{"--database", "DB", "--last"} << true
+                                << "Delete From RunMaps"
+                                << "is damaged: slots[0]: нет карты 1";
+    QTest::newRow("--last without a database") << QStringList{"job.json", "--last"} << false << ""
+                                               << "usage:";
+    QTest::newRow("--keep without a database") << QStringList{"job.json", "--keep"} << false << ""
+                                               << "usage:";
+    QTest::newRow("--last and --deep")
+        << QStringList{"--database", "DB", "--last", "--deep", "1"} << true << ""
+        << "usage:";
+    QTest::newRow("--last and --keep")
+        << QStringList{"--database", "DB", "--last", "--keep"} << true << ""
+        << "usage:";
+}
+
+void CutDatabaseTest::lastRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, keepFirst);
+    QFETCH(QString, damage);
+    QFETCH(QString, error);
+    prepareKitchen();
+    if (keepFirst)
+        QCOMPARE(
+            runCutter({"--database", m_fixture->location(), "--keep", "-o", "/dev/null"}).status,
+            0);
+    if (!damage.isEmpty())
+        db().execute(damage);
+    arguments.replaceInStrings(QRegularExpression("^DB$"), m_fixture->location());
+    const Outcome o = runCutter(arguments);
+    QCOMPARE(o.status, 2);
+    QCOMPARE(o.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(o.err).contains(error), o.err.constData());
+    if (damage.isEmpty())
+        return;
+    // The damaged run is named by its date.
+    const QString date = lamira::RunStore::list(db()).front().CreatedText();
+    QVERIFY2(QString::fromUtf8(o.err).contains("the run kept on " + date), o.err.constData());
 }
 
 QTEST_GUILESS_MAIN(CutDatabaseTest)

@@ -63,6 +63,8 @@ private slots:
     void aNewRunDropsThePanelsOfTheOld();
     void filterResetsTheView();
     void filterShowsWholeNames();
+    void fillOfTheMaterialsShown();
+    void runNotesOnTheInformationLine();
     void mapScale_data();
     void mapScale();
     void countFormModes_data();
@@ -113,14 +115,19 @@ void MapViewerTest::viewerGeometry_data()
     QTest::addColumn<float>("scale");
     QTest::addColumn<float>("zoom");
     QTest::addColumn<QRect>("expected");
+    QTest::addColumn<int>("trim");
     QTest::newRow("sheet at scale 4")
-        << 10 << 2800 << 2070 << 0 << 4.0f << 1.0f << QRect(2, 2, 700, 517);
-    QTest::newRow("zoom 0") << 10 << 2800 << 2070 << 0 << 4.0f << 0.0f << QRect(0, 0, 0, 0);
-    QTest::newRow("zoom 2") << 10 << 2800 << 2070 << 0 << 4.0f << 2.0f << QRect(5, 5, 1400, 1035);
+        << 10 << 2800 << 2070 << 0 << 4.0f << 1.0f << QRect(2, 2, 700, 517) << 0;
+    // A trimmed root is the usable area; its panel covers the whole sheet.
+    QTest::newRow("trimmed sheet")
+        << 30 << 2760 << 2030 << 0 << 4.0f << 1.0f << QRect(2, 2, 700, 517) << 20;
+    QTest::newRow("zoom 0") << 10 << 2800 << 2070 << 0 << 4.0f << 0.0f << QRect(0, 0, 0, 0) << 0;
+    QTest::newRow("zoom 2") << 10 << 2800 << 2070 << 0 << 4.0f << 2.0f << QRect(5, 5, 1400, 1035)
+                            << 0;
     QTest::newRow("second column")
-        << 10 << 2800 << 2070 << 2900 << 4.0f << 1.0f << QRect(727, 2, 700, 517);
+        << 10 << 2800 << 2070 << 2900 << 4.0f << 1.0f << QRect(727, 2, 700, 517) << 0;
     QTest::newRow("leaf truncated")
-        << 1014 << 997 << 1 << 0 << 3.0f << 1.0f << QRect(338, 3, 332, 0);
+        << 1014 << 997 << 1 << 0 << 3.0f << 1.0f << QRect(338, 3, 332, 0) << 0;
 }
 
 void MapViewerTest::viewerGeometry()
@@ -132,9 +139,11 @@ void MapViewerTest::viewerGeometry()
     QFETCH(float, scale);
     QFETCH(float, zoom);
     QFETCH(QRect, expected);
+    QFETCH(int, trim);
     CTree node;
+    node.Trim = trim;
     node.Left = left;
-    node.Top = 10;
+    node.Top = 10 + trim;
     node.Width = width;
     node.Height = height;
     QCOMPARE(lamira::viewerRect(node, dx, 0, scale, zoom), expected);
@@ -147,6 +156,8 @@ void MapViewerTest::showRunScalesAndDrawsMapOne()
     maps.push_back(RunFixture::sheet(2800, 2070, 4, {&side}));
     m_f->file("ЛДСП", std::move(maps));
     m_f->fileMaps("МДФ", 2);
+    // A thickness follows the name; without one the name stands alone.
+    m_f->run.MapStore.Slot(1).Thickness = 3.2;
     m_f->run.MaxSheetWidth = 2800;
     m_f->run.MaxSheetHeight = 2070;
     show();
@@ -158,7 +169,7 @@ void MapViewerTest::showRunScalesAndDrawsMapOne()
     QCOMPARE(m_viewer->ScaleBar->value(), 10);
     QCOMPARE(m_viewer->ComboBox1->count(), 3);
     QCOMPARE(m_viewer->ComboBox1->itemText(0), QString("ЛДСП"));
-    QCOMPARE(m_viewer->ComboBox1->itemText(1), QString("МДФ"));
+    QCOMPARE(m_viewer->ComboBox1->itemText(1), QString("МДФ · 3,2 мм"));
     QCOMPARE(m_viewer->ComboBox1->currentText(), QString("Все"));
     QVERIFY(!m_viewer->ComboBox1->isEditable());
     QCOMPARE(m_viewer->StaticText6->text(), QString("Общий процент заполнения листов : 87.34 %"));
@@ -487,6 +498,60 @@ void MapViewerTest::filterResetsTheView()
     QCOMPARE(m_f->run.Maps, m_f->run.MapStore.View());
 }
 
+// "Общий процент заполнения листов" is the figure of what the filter shows:
+// one material's, or that of all of them weighed by their areas.
+void MapViewerTest::fillOfTheMaterialsShown()
+{
+    lamira::MaterialSlot &chipboard = m_f->fileMaps("ЛДСП", 1);
+    chipboard.SheetArea = 1000;
+    chipboard.KerfArea = 100;
+    chipboard.DetailArea = 720;
+    chipboard.FillPercent = 80;
+    lamira::MaterialSlot &mdf = m_f->fileMaps("МДФ", 1);
+    mdf.SheetArea = 3000;
+    mdf.KerfArea = 0;
+    mdf.DetailArea = 2700;
+    mdf.FillPercent = 90;
+    show();
+    const auto fill = [this] { return m_viewer->StaticText6->text(); };
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 87.69 %")); // 3420 / 3900
+    m_viewer->ComboBox1->setCurrentIndex(0);
+    emit m_viewer->ComboBox1->activated(0);
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 80 %"));
+    m_viewer->ComboBox1->setCurrentIndex(1);
+    emit m_viewer->ComboBox1->activated(1);
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 90 %"));
+    m_viewer->ComboBox1->setCurrentIndex(2);
+    emit m_viewer->ComboBox1->activated(2);
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 87.69 %"));
+}
+
+// The run's notes stand on the information line after the map's text, once
+// each, whichever map is shown; "устарел" comes first while it holds.
+void MapViewerTest::runNotesOnTheInformationLine()
+{
+    m_f->fileMaps("ЛДСП", 2);
+    const std::string note = lamira::CutRun::SheetGroupNote;
+    m_f->run.Messages = {note, "Деталь не подходит по размерам", note};
+    show();
+    QCOMPARE(m_viewer->runNote(), QString::fromStdString(note));
+    QCOMPARE(m_viewer->Label1->text(), infoOf(m_f->run.Maps[0]));
+    QVERIFY(m_viewer->RunNote->x() > m_viewer->Label1->x());
+
+    m_viewer->setStale(true);
+    QCOMPARE(m_viewer->runNote(), "Раскрой устарел: задание изменилось  ·  " +
+                                      QString::fromStdString(note));
+    m_viewer->LastButtonClick();
+    QCOMPARE(m_viewer->Label1->text(), infoOf(m_f->run.Maps[1]));
+    QVERIFY(m_viewer->runNote().startsWith("Раскрой устарел"));
+    m_viewer->setStale(false);
+    QCOMPARE(m_viewer->runNote(), QString::fromStdString(note));
+
+    m_viewer->forgetRun();
+    QCOMPARE(m_viewer->runNote(), QString());
+    QVERIFY(!m_viewer->isStale());
+}
+
 void MapViewerTest::filterShowsWholeNames()
 {
     const QString name = "ЛДСП Белый шагрень 16 мм Egger W1000 ST9";
@@ -555,7 +620,19 @@ void MapViewerTest::countFormRelease()
     show();
     TCountForm form;
     QCOMPARE(form.size(), QSize(255, 140));
-    QCOMPARE(form.findChildren<QWidget *>().size(), 24);
+    // Six miniatures of four panels, each named above it.
+    QStringList captions;
+    for (int n = 1; n <= 6; ++n) {
+        const auto *caption = form.findChild<QLabel *>("Caption" + QString::number(n));
+        const auto *miniature = form.findChild<QWidget *>("Miniature" + QString::number(n));
+        QVERIFY(caption && miniature);
+        captions << caption->text();
+        QCOMPARE(caption->geometry().center().x(), miniature->geometry().center().x());
+        QVERIFY(caption->geometry().bottom() < miniature->y());
+        QVERIFY(caption->y() >= 0);
+    }
+    QCOMPARE(captions, (QStringList{"1x1", "2x1", "3x1", "1x2", "2x2", "3x2"}));
+    QCOMPARE(form.findChildren<QWidget *>().size(), 30);
     m_viewer->setCountForm(&form);
 
     form.show();

@@ -149,15 +149,18 @@ void StoreTest::newDatabaseHasTheTables_data()
                                                "Width",   "Height", "Quantity", "Material",
                                                "Texture", "Area",   "Cut",      "V"};
     QTest::newRow("Tree") << "Tree"
-                          << QStringList{"NameGroup", "NameMaterial", "1000mm",    "1250mm",
-                                         "1500mm",    "2000mm",       "SawHeight", "MinQuantity"};
+                          << QStringList{"NameGroup",   "NameMaterial", "1000mm",    "1250mm",
+                                         "1500mm",      "2000mm",       "SawHeight", "MinQuantity",
+                                         "SheetLength", "SheetWidth",   "EdgeTrim",  "MaxLength",
+                                         "Thickness"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
     QTest::newRow("Settings") << "Settings"
-                              << QStringList{"Indent",      "ListColor", "DetailColor", "RestColor",
-                                             "EditorColor", "FonColor",  "OddVisible",  "MinList",
-                                             "OddSize",     "Texture",   "Logo",        "City",
-                                             "Address",     "SalonName", "Telephone",
-                                             "Optimization", "OptimizationTime"};
+                              << QStringList{
+                                     "Indent",          "ListColor", "DetailColor", "RestColor",
+                                     "EditorColor",     "FonColor",  "OddVisible",  "MinList",
+                                     "OddSize",         "Texture",   "Logo",        "City",
+                                     "Address",         "SalonName", "Telephone",   "Optimization",
+                                     "OptimizationTime"};
 }
 
 void StoreTest::newDatabaseHasTheTables()
@@ -229,12 +232,20 @@ void StoreTest::nextNumber()
     QFETCH(QList<int>, stored);
     QFETCH(int, expected);
     Database &db = m_fixture->db();
-    for (int n : stored)
-        db.execute(QStringLiteral("Insert Into %1 (№, Name) Values (?, ?)").arg(table),
-                   {n, QStringLiteral("x")});
+    const bool lines = table == "DetailBank";
+    for (int n : stored) {
+        if (lines)
+            db.execute("Insert Into DetailBank (№, Name, IDName) Values (?, ?, ?)", {n, "x", 5});
+        else
+            db.execute(QStringLiteral("Insert Into %1 (№, Name) Values (?, ?)").arg(table),
+                       {n, QStringLiteral("x")});
+    }
+    // A line of another product does not count for product 5.
+    if (lines)
+        db.execute("Insert Into DetailBank (№, Name, IDName) Values (?, ?, ?)", {40, "y", 6});
     const int next = table == "Orders"     ? lamira::nextOrderNumber(db)
                      : table == "MakeBank" ? lamira::nextBankProductNumber(db)
-                                           : lamira::nextBankLineNumber(db);
+                                           : lamira::nextBankLineNumber(db, 5);
     QCOMPARE(next, expected);
 }
 

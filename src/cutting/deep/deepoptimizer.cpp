@@ -106,13 +106,17 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     size_t onMaps = 0;
     for (const auto &map : slot.Maps) {
         sizes.insert({map->Width, map->Height});
-        m.standardArea += double(map->Width) * map->Height * map->Count;
+        m.standardArea += map->SheetArea() * map->Count;
         m.standardSheets += map->Count;
         std::vector<Detail *> details;
         map->CollectDetails(details);
         onMaps += details.size() * size_t(map->Count);
     }
     m.model.maxSizes = int(sizes.size());
+    // The search builds untrimmed sheets by length only: a standard format
+    // and a trimmed material keep the maps the run made.
+    if (slot.Format.Standard() || slot.Format.Trim > 0)
+        return false;
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
@@ -150,9 +154,16 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
             return false;
         longest = std::max(longest, need);
     }
+    int maxLength = std::max(MaxLength, longest + 10);
+    // A longest sheet of the material's own: the run's details all fit it.
+    if (slot.Format.MaxLength > 0) {
+        if (longest + 10 > slot.Format.MaxLength)
+            return false;
+        maxLength = slot.Format.MaxLength;
+    }
     // Sold by length: one kind of sheet per height class.
     for (int h : heights)
-        m.model.kinds.push_back({h, MinLength, std::max(MaxLength, longest + 10)});
+        m.model.kinds.push_back({h, MinLength, maxLength});
     return true;
 }
 
@@ -173,8 +184,8 @@ void refile(CutRun &run, int index, OwnedMaps maps)
     slot.MaxSheetWidth = 0;
     slot.MaxSheetHeight = 0;
     for (const auto &map : maps) {
-        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->Width);
-        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->Height);
+        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->SheetWidth());
+        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->SheetHeight());
     }
     run.MapStore.ReplaceMaps(index, std::move(maps));
 }
