@@ -694,9 +694,19 @@ void StoreTest::foreignDatabaseIsRefused()
     {
         Database scratch(foreign);
         scratch.execute("Create Table Stuff (x Integer)");
-        for (const char *t :
-             {"Orders", "Make", "Detail", "MakeBank", "DetailBank", "Tree", "Temp", "Settings"})
-            scratch.execute(QStringLiteral("Drop Table %1").arg(t));
+        // Every table of ours goes, those of later versions included.
+        QStringList ours;
+        for (Cursor c = scratch.select(
+                 sqlite ? "Select name From sqlite_master Where type='table' And name Not Like "
+                          "'sqlite%'"
+                        : "Select table_name As name From information_schema.tables Where "
+                          "table_schema = current_schema()");
+             !c.eof(); c.next()) {
+            if (c.text("name").toLower() != "stuff")
+                ours << c.text("name");
+        }
+        for (const QString &t : ours)
+            scratch.execute(QStringLiteral("Drop Table %1%2").arg(t, sqlite ? "" : " Cascade"));
         if (sqlite)
             scratch.execute("PRAGMA user_version = 0");
     }
