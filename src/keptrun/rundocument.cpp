@@ -236,10 +236,9 @@ public:
         const double x = v.toDouble(std::nan(""));
         if (!v.isDouble() || !std::isfinite(x) || x != std::floor(x) || x < double(low) ||
             x > double(high))
-            damaged(m_where, QStringLiteral("«%1» не целое число от %2 до %3")
-                                 .arg(QLatin1String(key))
-                                 .arg(low)
-                                 .arg(high));
+            damaged(m_where,
+                    QStringLiteral("«%1» не целое число от %2 до %3")
+                        .arg(QLatin1String(key), QString::number(low), QString::number(high)));
         return (long long)x;
     }
     int integer(const char *key, int fallback = 0, bool required = false) const
@@ -300,9 +299,8 @@ Fields parse(const QByteArray &json, const QString &where)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        damaged(
-            where,
-            QStringLiteral("не JSON (%1, позиция %2)").arg(error.errorString()).arg(error.offset));
+        damaged(where, QStringLiteral("не JSON (%1, позиция %2)")
+                           .arg(error.errorString(), QString::number(error.offset)));
     if (!doc.isObject())
         damaged(where, QStringLiteral("не объект JSON"));
     Fields fields(doc.object(), where);
@@ -315,7 +313,7 @@ Fields parse(const QByteArray &json, const QString &where)
 
 QString indexed(const QString &where, qsizetype i)
 {
-    return QStringLiteral("%1[%2]").arg(where).arg(i);
+    return QStringLiteral("%1[%2]").arg(where, QString::number(i));
 }
 
 Fields element(const QJsonArray &array, qsizetype i, const QString &where)
@@ -597,10 +595,10 @@ RestoredRun ReadRunDocuments(const RunDocuments &documents)
             if (next >= documents.Maps.size() || documents.Maps[next].Slot != int(s))
                 damaged(indexed(QStringLiteral("slots"), s),
                         QStringLiteral("нет карты %1").arg(m + 1));
-            slot.Maps.push_back(readMap(
-                documents.Maps[next].Document,
-                QStringLiteral("карта %1 материала «%2»").arg(m + 1).arg(text(slot.Material)),
-                run.Records()));
+            slot.Maps.push_back(readMap(documents.Maps[next].Document,
+                                        QStringLiteral("карта %1 материала «%2»")
+                                            .arg(QString::number(m + 1), text(slot.Material)),
+                                        run.Records()));
         }
         run.MapStore.File(std::move(slot));
     }

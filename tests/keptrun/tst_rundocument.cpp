@@ -200,6 +200,7 @@ private slots:
     void fieldsMissingReadAsDefaults();
     void damageIsRefused_data();
     void damageIsRefused();
+    void damageNamesTheMaterialAsItIs();
     void digestFollowsTheJob();
 };
 
@@ -413,6 +414,27 @@ void RunDocumentTest::damageIsRefused()
     } catch (const KeptRunError &e) {
         const QString what = QString::fromUtf8(e.what());
         QVERIFY2(what.contains(named), qPrintable(what));
+    }
+}
+
+// A material's name goes into the message once: a "%1" in it stays as it is.
+void RunDocumentTest::damageNamesTheMaterialAsItIs()
+{
+    CutJob job;
+    job.Materials = {bank("x%1y", 4, true)};
+    job.Rows = {row("Бок", "x%1y", 720, 560, 1)};
+    RunDocuments d = lamira::WriteRunDocuments(*cut(job), origin(job));
+    inFirstMap([](QJsonArray &nodes) {
+        QJsonArray root = nodes.first().toArray();
+        root.replace(2, -5);
+        nodes.replace(0, root);
+    })(d);
+    try {
+        lamira::ReadRunDocuments(d);
+        QFAIL("read a damaged run");
+    } catch (const KeptRunError &e) {
+        const QString what = QString::fromUtf8(e.what());
+        QVERIFY2(what.contains("карта 1 материала «x%1y».nodes[0]"), qPrintable(what));
     }
 }
 
