@@ -1,6 +1,7 @@
 #include "firststart/firststartform.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -8,23 +9,34 @@
 
 namespace {
 
-// A grey line under a check box that says what it adds.
-QLabel *note(const QString &text, QWidget *parent)
+// A check box with a grey line under it that says what it adds.
+QCheckBox *choiceBox(const QString &caption, const QString &text, QVBoxLayout *layout,
+                     QWidget *parent)
 {
+    auto *box = new QCheckBox(caption, parent);
+    box->setChecked(true);
     auto *label = new QLabel(text, parent);
     label->setWordWrap(true);
-    label->setIndent(24);
+    label->setIndent(22);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Disabled, QPalette::WindowText));
+    palette.setColor(QPalette::WindowText, QColor(0x55, 0x55, 0x55));
     label->setPalette(palette);
-    return label;
+    auto *pair = new QVBoxLayout;
+    pair->setSpacing(2);
+    pair->addWidget(box);
+    pair->addWidget(label);
+    layout->addLayout(pair);
+    return box;
 }
 
 QString boardList()
 {
     QStringList names;
     for (const lamira::StarterData::Board &board : lamira::StarterData::boards())
-        names << QStringLiteral("%1 (%2 × %3)").arg(board.name).arg(board.length).arg(board.width);
+        names << QStringLiteral("%1 (%2\u00a0×\u00a0%3)")
+                     .arg(QString(board.name).replace(QLatin1Char(' '), QChar(0x00a0)))
+                     .arg(board.length)
+                     .arg(board.width);
     return QStringLiteral("%1; пропил %2 мм, обпил кромки %3 мм.")
         .arg(names.join(QStringLiteral(", ")))
         .arg(lamira::StarterData::Saw)
@@ -40,7 +52,8 @@ TFirstStartForm::TFirstStartForm(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setSpacing(8);
+    layout->setSpacing(12);
+    layout->setContentsMargins(16, 16, 16, 12);
 
     Label1 = new QLabel(
         QStringLiteral("<b>База данных пока пуста.</b><br>Чтобы сразу попробовать раскрой, "
@@ -52,19 +65,13 @@ TFirstStartForm::TFirstStartForm(QWidget *parent) : QDialog(parent)
     Label1->setWordWrap(true);
     layout->addWidget(Label1);
 
-    BoardsBox = new QCheckBox(QStringLiteral("Заполнить банк материалов"), this);
+    BoardsBox = choiceBox(QStringLiteral("Заполнить банк материалов"), boardList(), layout, this);
     BoardsBox->setObjectName(QStringLiteral("BoardsBox"));
-    BoardsBox->setChecked(true);
-    layout->addWidget(BoardsBox);
-    layout->addWidget(note(boardList(), this));
-
-    SampleBox = new QCheckBox(QStringLiteral("Открыть пример заказа: кухонный гарнитур"), this);
+    SampleBox = choiceBox(QStringLiteral("Открыть пример заказа: кухонный гарнитур"),
+                          QStringLiteral("Четыре шкафа из этих плит; «Раскрой», затем "
+                                         "«В раскрой» покажут их карты раскроя."),
+                          layout, this);
     SampleBox->setObjectName(QStringLiteral("SampleBox"));
-    SampleBox->setChecked(true);
-    layout->addWidget(SampleBox);
-    layout->addWidget(note(QStringLiteral("Четыре шкафа из этих плит; «Раскрой», затем "
-                                          "«В раскрой» покажут их карты раскроя."),
-                           this));
     // The sample's rows name the boards: without them it cannot be cut.
     connect(BoardsBox, &QCheckBox::toggled, this, [this](bool on) {
         SampleBox->setEnabled(on);
@@ -79,8 +86,8 @@ TFirstStartForm::TFirstStartForm(QWidget *parent) : QDialog(parent)
         this);
     NextSteps->setObjectName(QStringLiteral("NextSteps"));
     NextSteps->setWordWrap(true);
-    layout->addSpacing(4);
     layout->addWidget(NextSteps);
+    layout->addStretch();
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -91,7 +98,6 @@ TFirstStartForm::TFirstStartForm(QWidget *parent) : QDialog(parent)
     EmptyButton->setObjectName(QStringLiteral("EmptyButton"));
     buttons->addWidget(StartButton);
     buttons->addWidget(EmptyButton);
-    layout->addSpacing(4);
     layout->addLayout(buttons);
 
     connect(StartButton, &QPushButton::clicked, this, [this] {
@@ -100,8 +106,8 @@ TFirstStartForm::TFirstStartForm(QWidget *parent) : QDialog(parent)
     });
     connect(EmptyButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    setMinimumWidth(520);
-    resize(560, sizeHint().height());
+    setMinimumWidth(540);
+    resize(560, heightForWidth(560) > 0 ? heightForWidth(560) : sizeHint().height());
 }
 
 lamira::StarterData::Choice TFirstStartForm::choice() const

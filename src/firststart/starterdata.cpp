@@ -36,7 +36,7 @@ struct Product
 QList<Product> kitchen()
 {
     return {
-        {"Шкаф нижний 600",
+        {"Тумба 600",
          2,
          {{"Бок", 720, 560, 2, Chipboard16, true},
           {"Дно", 568, 560, 1, Chipboard16, false},
@@ -44,7 +44,7 @@ QList<Product> kitchen()
           {"Полка", 564, 500, 1, Chipboard16, false},
           {"Задняя стенка", 716, 596, 1, Hardboard, false},
           {"Фасад", 716, 596, 1, Mdf16, true}}},
-        {"Шкаф нижний с ящиками 400",
+        {"Тумба ящики 400",
          1,
          {{"Бок", 720, 560, 2, Chipboard16, true},
           {"Дно", 368, 560, 1, Chipboard16, false},
@@ -54,7 +54,7 @@ QList<Product> kitchen()
           {"Бок ящика", 500, 120, 6, Chipboard10, false},
           {"Стенка ящика", 330, 120, 6, Chipboard10, false},
           {"Дно ящика", 496, 346, 3, Hardboard, false}}},
-        {"Шкаф верхний 800",
+        {"Навесной 800",
          1,
          {{"Бок", 720, 300, 2, Chipboard16, true},
           {"Крыша", 768, 300, 1, Chipboard16, false},
@@ -104,8 +104,8 @@ OrderContent sampleOrder(const QString &today, const QString &delivery, const QS
     order.header.name = QStringLiteral("Кухня (пример)");
     order.header.date1 = today;
     order.header.date2 = delivery;
-    order.header.customer = QStringLiteral("Пример заказчика");
-    order.header.comment = QStringLiteral("Пример заказа: его можно изменить или удалить");
+    order.header.customer = QStringLiteral("Образец");
+    order.header.comment = QStringLiteral("Пример, можно удалить");
     const QList<Product> products = kitchen();
     for (int p = 0; p < products.size(); ++p) {
         const Product &product = products.at(p);
