@@ -143,6 +143,9 @@ public:
     void N16Click(); // "Список деталей"
     void N17Click(); // "Карты раскроя"
     void N18Click(); // "Полный отчет"
+    // "Печать" of the maps tab: the map report of the material shown (every
+    // material for an empty name) after the print dialog.
+    void printShownMaps(const QString &material);
 
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
@@ -243,6 +246,9 @@ public:
     void adoptRun(std::unique_ptr<lamira::CutRun> run);
     // Shows the cutting pages on the maps tab.
     void showMapsTab();
+    // A confirmation in the status bar for a few seconds ("Заказ № 5
+    // «Кухня» сохранён").
+    void notify(const QString &text);
     // The tab "Формирование раскроя" with the job list; the maps tab hidden.
     void showJobTab();
 

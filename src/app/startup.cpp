@@ -9,6 +9,7 @@
 #include "reports/reportfonts.h"
 #include "shell/application.h"
 #include "shell/messages.h"
+#include "shell/translations.h"
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/storeerror.h"
@@ -142,6 +143,7 @@ int runLamira(int argc, char *argv[])
 
     Application app(argc, argv);
     nameApplication();
+    installQtTranslations(app);
     // The desktop entry the windows belong to (lamira.desktop).
     QGuiApplication::setDesktopFileName(QStringLiteral("lamira"));
     QApplication::setWindowIcon(QIcon::fromTheme(
