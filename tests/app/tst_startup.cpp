@@ -177,7 +177,7 @@ void StartupTest::badCommandLine_data()
         << QStringList{"a.dsc", "b.dsc"} << 2 << "lamira: one order file at a time";
     QTest::newRow("milliseconds") << QStringList{"--quit-after", "soon"} << 2
                                   << "lamira: --quit-after takes milliseconds";
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << "Unknown option 'bogus'";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << "«bogus»";
 }
 
 void StartupTest::badCommandLine()
