@@ -12,6 +12,7 @@
 #include "store/database.h"
 #include "store/initialsettings.h"
 #include "store/runinput.h"
+#include "store/runstore.h"
 #include "store/storeerror.h"
 
 #include <QCoreApplication>
@@ -21,9 +22,11 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <cmath>
 #include <list>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +63,14 @@ const QList<lamira::OptionSpec> &options()
         {{"pdf"}, "FILE", "Write the report as PDF."},
         {{"rtf"}, "FILE", "Write the report as RTF."},
         {{"boxes"}, "FILE", "Write the report's page boxes as JSON."},
+        {{"keep"},
+         "",
+         "Store the run in the database, with the job it was cut from, as the program keeps "
+         "its runs."},
+        {{"last"},
+         "",
+         "Write the run last kept in the database (cut or edited) without cutting: its result "
+         "JSON byte for byte as it was written, and its reports with --report."},
         {{"h", "help"}, "", "Show this help."},
         {{"version"}, "", "Show the version."},
     };
@@ -68,20 +79,25 @@ const QList<lamira::OptionSpec> &options()
 
 const char Synopsis[] =
     "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
-    "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
+    "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS] [--keep]\n"
+    "       lamira-cut --database PATH|URL --last [-o RESULT.json]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "                  --report statistics|details|maps|full\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
+    "       lamira-cut --database PATH|URL --last --report ...\n"
     "Cuts the job file, or the cutting job marked in the database, and writes the\n"
     "result as JSON. A report needs at least one of --pdf, --rtf and --boxes.\n";
 
 const char ExitStatus[] =
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file (also one larger than 64 MB), a database that cannot be opened or\n"
-    "read or whose job is beyond the cutter's limits, or too little memory; 1 the\n"
-    "result or the report cannot be written, or the run has nothing to report.\n"
-    "A database is only read, never changed. RESULT.json and the report files are\n"
-    "replaced as a whole; a device or a pipe given as an output is written into.\n";
+    "read or whose job is beyond the cutter's limits, no kept run or a damaged one\n"
+    "for --last, or too little memory; 1 the result, the report or the kept run\n"
+    "cannot be written, or the run has nothing to report.\n"
+    "A database is only read, never changed, but for the run --keep stores there\n"
+    "(and the upgrade of an older database's tables that may need). RESULT.json and\n"
+    "the report files are replaced as a whole; a device or a pipe given as an\n"
+    "output is written into.\n";
 
 void printUsage(FILE *stream, const lamira::CommandLine &line)
 {
@@ -218,6 +234,8 @@ int cut(int argc, char **argv)
     report.pdf = text("pdf");
     report.rtf = text("rtf");
     report.boxes = text("boxes");
+    const bool keep = line.isSet(QStringLiteral("keep"));
+    const bool last = line.isSet(QStringLiteral("last"));
     double deepSeconds = 0;
     if (line.isSet(QStringLiteral("deep"))) {
         char *end = nullptr;
@@ -226,8 +244,11 @@ int cut(int argc, char **argv)
         if (end == value || *end != '\0' || !(deepSeconds >= 0.1) || deepSeconds > 3600)
             return fail(ExitBadInput, "--deep needs seconds from 0.1 to 3600");
     }
+    // A run is kept in a database, and the last one comes from there; the
+    // last run is written as it was, so it is neither cut nor deepened.
     if (positional.size() > 1 || (!jobPath && !databaseLocation) || (jobPath && databaseLocation) ||
-        (report.wanted() && !report.valid())) {
+        (report.wanted() && !report.valid()) || ((keep || last) && !databaseLocation) ||
+        (last && (keep || deepSeconds > 0))) {
         printUsage(stderr, line);
         return ExitBadInput;
     }
@@ -253,7 +274,8 @@ int cut(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
-    lamira::CutRun run;
+    // The run cut here, or the kept one read back.
+    auto ownRun = std::make_unique<lamira::CutRun>();
     lamira::NullProgress quiet;
     lamira::TerminalProgress bar(stderr);
     // The bar only makes sense on a terminal; redirected output stays clean.
@@ -261,15 +283,45 @@ int cut(int argc, char **argv)
                                                        : static_cast<lamira::Progress &>(quiet);
 
     std::unique_ptr<lamira::Database> db;
+    // Where the run comes from (with a database): what is kept with it, and
+    // the order its reports name.
+    std::optional<lamira::RunOrigin> origin;
+    // --last: the result document as the run that kept it wrote it.
+    std::optional<QByteArray> keptResult;
+    lamira::CutOutcome outcome = lamira::CutOutcome::Done;
     if (databaseLocation) {
         std::string error;
         db = openDatabase(databaseLocation, error);
         if (!db)
             return fail(ExitBadInput, error);
+        const std::string where = db->displayName().toStdString() + ": ";
         try {
-            lamira::RunInput::cutMarkedJob(*db, run, progress);
+            if (last) {
+                const auto id = lamira::RunStore::latest(*db);
+                if (!id)
+                    return fail(ExitBadInput, where + "no cut run is kept in the database");
+                std::optional<lamira::RestoredRun> kept;
+                try {
+                    kept = lamira::RunStore::open(*db, *id);
+                } catch (const lamira::KeptRunError &e) {
+                    const auto entry = lamira::RunStore::entry(*db, *id);
+                    return fail(ExitBadInput,
+                                where + "the run kept on " +
+                                    (entry ? entry->CreatedText().toStdString() : std::string()) +
+                                    " is damaged: " + e.what());
+                }
+                keptResult = lamira::RunStore::result(*db, *id);
+                if (!kept || !keptResult)
+                    return fail(ExitBadInput, where + "no cut run is kept in the database");
+                origin = std::move(kept->Origin);
+                ownRun = std::move(kept->Run);
+            } else {
+                const lamira::CutJob job = lamira::RunInput::readCutJob(*db);
+                origin = lamira::RunStore::readOrigin(*db, job);
+                outcome = ownRun->Run(job, progress);
+            }
         } catch (const lamira::StoreError &e) {
-            return fail(ExitBadInput, db->displayName().toStdString() + ": " + oneLine(e));
+            return fail(ExitBadInput, where + oneLine(e));
         }
     } else {
         QByteArray data;
@@ -291,27 +343,47 @@ int cut(int argc, char **argv)
         job.FonColor = lamira::InitialSettings::FonColor;
         job.OddVisible = lamira::InitialSettings::OddVisible == 1;
         job.OddSize = lamira::InitialSettings::OddSize;
-        run.Run(job, progress);
+        ownRun->Run(job, progress);
     }
 
+    lamira::CutRun &run = *ownRun;
     if (deepSeconds > 0) {
         lamira::DeepOptions options;
         options.Seconds = deepSeconds;
         lamira::DeepOptimize(run, options, progress);
+        if (origin) {
+            origin->Deep = true;
+            origin->DeepSeconds = int(std::ceil(deepSeconds));
+        }
     }
 
     std::vector<lamira::ReportOutput> outputs;
     if (report.wanted()) {
         std::string error;
         try {
-            if (!lamira::buildReport(report, run, db.get(), progress, outputs, error))
+            if (!lamira::buildReport(report, run, db.get(), origin ? &origin->Orders : nullptr,
+                                     progress, outputs, error))
                 return fail(ExitFailure, error);
         } catch (const lamira::StoreError &e) {
             return fail(ExitBadInput, db->displayName().toStdString() + ": " + oneLine(e));
         }
     }
 
-    const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();
+    const QByteArray result =
+        keptResult ? *keptResult : QJsonDocument(lamira::CutResultJson(run)).toJson();
+    if (keep) {
+        if (outcome != lamira::CutOutcome::Done) {
+            std::fputs("lamira-cut: the run made no maps; nothing is kept\n", stderr);
+        } else {
+            try {
+                lamira::Database writer(QString::fromLocal8Bit(databaseLocation));
+                lamira::RunStore::keep(writer, run, *origin, result);
+            } catch (const lamira::StoreError &e) {
+                return fail(ExitFailure, db->displayName().toStdString() +
+                                             ": the run cannot be kept: " + oneLine(e));
+            }
+        }
+    }
     if (outPath) {
         if (const int status = writeOutput(outPath, result))
             return status;
