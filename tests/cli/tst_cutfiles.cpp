@@ -1,6 +1,8 @@
 // lamira-cut and the files around it: the job file it reads and the result
 // file it writes.
 
+#include "toolprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +20,7 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1; // -1: ended by a signal
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 Outcome runCutter(const QStringList &arguments, rlim_t memoryLimit = 0)
 {
@@ -34,10 +31,7 @@ Outcome runCutter(const QStringList &arguments, rlim_t memoryLimit = 0)
             setrlimit(RLIMIT_AS, &limit);
         });
     }
-    process.start(QStringLiteral(LAMIRA_CUT), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, QStringLiteral(LAMIRA_CUT), arguments);
 }
 
 const QString Job = QStringLiteral(LAMIRA_GOLDEN_DIR "/cut-101/job.json");

@@ -1,6 +1,8 @@
 // lamira-order as other programs run it: an order through JSON and back, and
 // the words for bad use.
 
+#include "toolprocess.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,20 +13,12 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 Outcome runTool(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(LAMIRA_ORDER), arguments);
-    process.waitForFinished(30000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, QStringLiteral(LAMIRA_ORDER), arguments, 30000);
 }
 
 const QByteArray UsageLine = "использование: lamira-order read FILE.dsc | write ORDER.json "
