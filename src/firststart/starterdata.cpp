@@ -44,7 +44,7 @@ QList<Product> kitchen()
           {"Полка", 564, 500, 1, Chipboard16, false},
           {"Задняя стенка", 716, 596, 1, Hardboard, false},
           {"Фасад", 716, 596, 1, Mdf16, true}}},
-        {"Тумба ящики 400",
+        {"Ящики 400",
          1,
          {{"Бок", 720, 560, 2, Chipboard16, true},
           {"Дно", 368, 560, 1, Chipboard16, false},

@@ -3,6 +3,7 @@
 #include "firststart/firststartform.h"
 #include "messagerecorder.h"
 #include "modal.h"
+#include "order_edit/editinfomake.h"
 #include "order_file/orderfile.h"
 #include "store/materialbank.h"
 #include "store/orders.h"
@@ -48,6 +49,13 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Whether the whole text shows in the edit: its width less the border,
+// padding and the edit's own margins (1 + 2 + 2 pixels a side).
+bool textFits(const QLineEdit *edit)
+{
+    return edit->fontMetrics().horizontalAdvance(edit->text()) <= edit->width() - 10;
+}
 
 } // namespace
 
@@ -105,6 +113,14 @@ void FirstStartTest::startTakesTheBoardsAndOpensTheSample()
     QCOMPARE(m_form->NameEdit->text(), QString("Кухня (пример)"));
     QCOMPARE(m_form->NumberEdit->text(), QString("1"));
     QCOMPARE(m_form->ProductPanels().size(), 4);
+    // The sample's names are read, not scrolled through.
+    for (const TEditInfoMake *product : m_form->ProductPanels()) {
+        QVERIFY2(textFits(product->NameEdit), qPrintable(product->NameEdit->text()));
+        for (int row = 0; row < product->RowCount; ++row) {
+            const QLineEdit *name = product->cell(row, TEditInfoMake::NameColumn);
+            QVERIFY2(textFits(name), qPrintable(name->text()));
+        }
+    }
 
     // Dismissed for good.
     ModalWatch watch;
