@@ -72,6 +72,11 @@ void TMainForm::N14Click()
     const QString path = lamira::chooseFile(OpenDialog1);
     if (path.isEmpty())
         return;
+    openOrderFile(path);
+}
+
+void TMainForm::openOrderFile(const QString &path)
+{
     // The whole file is read and checked before the sheet is touched; one
     // larger than any order, or not starting as one, is refused unread.
     lamira::OrderFile order;

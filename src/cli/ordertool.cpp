@@ -4,8 +4,10 @@
 //   lamira-order read FILE.dsc            the order as JSON on stdout
 //   lamira-order write ORDER.json FILE.dsc  the JSON as an order file
 //   lamira-order rows WORKBOOK            the detail rows the import adds
+//   lamira-order --help | --version
 //
 // Bad input: one line on stderr, exit status 2, nothing written.
+#include "cli/commandline.h"
 #include "fileio/readfile.h"
 #include "fileio/writefile.h"
 #include "order_edit/detailimport.h"
@@ -233,12 +235,49 @@ int rowsCommand(const QString &path)
     return 0;
 }
 
+// The command line: one row per option; the commands are positional.
+const QList<OptionSpec> &options()
+{
+    static const QList<OptionSpec> table{
+        {{"h", "help"}, "", "Show this help."},
+        {{"version"}, "", "Show the version."},
+    };
+    return table;
+}
+
+const char Usage[] = "использование: lamira-order read FILE.dsc | write ORDER.json FILE.dsc | "
+                     "rows WORKBOOK";
+
+const char Help[] = "  read FILE.dsc              the order file as JSON on standard output\n"
+                    "  write ORDER.json FILE.dsc  the JSON order as an order file\n"
+                    "  rows WORKBOOK              the detail rows the import would add, as JSON\n"
+                    "                             (.xlsx, .ods, .xls or .csv)\n"
+                    "Bad input of any kind: one line on standard error, exit status 2, nothing\n"
+                    "written.\n";
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    CommandLine line(options());
+    if (!line.parse(CommandLine::arguments(argc, argv))) {
+        printLine(stderr, QString::fromUtf8(Usage));
+        return 2;
+    }
+    if (line.isSet(QStringLiteral("help"))) {
+        std::fputs((QString::fromUtf8(Usage) + QStringLiteral("\n") + QString::fromUtf8(Help) +
+                    QStringLiteral("Options:\n") + line.optionsHelp())
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        return 0;
+    }
+    if (line.isSet(QStringLiteral("version"))) {
+        std::printf("lamira-order %s\n", LAMIRA_VERSION);
+        return 0;
+    }
+    const QStringList args = line.positional();
     try {
         if (args.size() == 2 && args.at(0) == QLatin1String("read"))
             return readCommand(args.at(1));
@@ -246,8 +285,7 @@ int main(int argc, char *argv[])
             return writeCommand(args.at(1), args.at(2));
         if (args.size() == 2 && args.at(0) == QLatin1String("rows"))
             return rowsCommand(args.at(1));
-        throw Refusal{QStringLiteral("использование: lamira-order read FILE.dsc | write ORDER.json "
-                                     "FILE.dsc | rows WORKBOOK")};
+        throw Refusal{QString::fromUtf8(Usage)};
     } catch (const Refusal &refusal) {
         printLine(stderr, refusal.message);
         return 2;

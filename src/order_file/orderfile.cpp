@@ -5,6 +5,7 @@
 #include "order_file/cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 namespace lamira {
@@ -161,6 +162,8 @@ const char TooLarge[] = "файл больше 64 МБ, это не файл з�
 OrderFile readOrderFileAt(const QString &path)
 {
     QFile file(path);
+    if (!QFileInfo::exists(path))
+        throw OrderFileError("файла нет");
     if (!file.open(QIODevice::ReadOnly))
         throw OrderFileError(file.errorString().toStdString());
     if (!file.isSequential() && file.size() > MaxOrderFileSize)

@@ -92,7 +92,8 @@ constexpr qint64 MaxOrderFileSize = 64 * 1024 * 1024;
 // The order in the file at `path`. Its size and its header are checked
 // before the rest is read: a file larger than MaxOrderFileSize, or one that
 // does not start as an order file does, is refused at once. Throws
-// OrderFileError (with the system's reason when the file cannot be read).
+// OrderFileError ("файла нет", or the system's reason when the file cannot
+// be read).
 OrderFile readOrderFileAt(const QString &path);
 
 // The message for a file readOrderFile refused, or one that could not be

@@ -1,9 +1,15 @@
-// lamira-order as another program runs it: what it writes, its status and
-// its one line on stderr, under limits of memory and on a full disk.
+// lamira-order as other programs run it: an order through JSON and back,
+// the words for bad use, its status and its one line on stderr under limits
+// of memory and on a full disk.
+
 #include "order_file/orderfile.h"
+#include "toolprocess.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,12 +20,7 @@ using namespace lamira;
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 // Runs lamira-order in `directory`, its standard output into a file when
 // one is named, its address space limited to `addressSpace` bytes when given.
@@ -38,11 +39,11 @@ Outcome runTool(const QStringList &arguments, const QString &directory = {},
             setrlimit(RLIMIT_AS, &l);
         });
     }
-    process.start(QStringLiteral(LAMIRA_ORDER), arguments);
-    process.waitForFinished(60000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, QStringLiteral(LAMIRA_ORDER), arguments, 60000);
 }
+
+const QByteArray UsageLine = "использование: lamira-order read FILE.dsc | write ORDER.json "
+                             "FILE.dsc | rows WORKBOOK\n";
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -66,12 +67,16 @@ OrderFile smallOrder()
 
 } // namespace
 
-class OrderToolTest final : public QObject
+class OrderToolTest : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init() { QVERIFY(m_dir.isValid()); }
+    void orderThroughJsonAndBack();
+    void badUse_data();
+    void badUse();
+    void helpAndVersion();
     void fullStandardOutput_data();
     void fullStandardOutput();
     void smallFilesInLittleMemory();
@@ -80,6 +85,70 @@ private slots:
 private:
     QTemporaryDir m_dir;
 };
+
+void OrderToolTest::orderThroughJsonAndBack()
+{
+    QTemporaryDir dir;
+    const QJsonObject order{
+        {"name", "Кухня"},
+        {"customer", "Иванов"},
+        {"products",
+         QJsonArray{QJsonObject{{"number", 1},
+                                {"name", "Шкаф"},
+                                {"quantity", 2},
+                                {"rows", QJsonArray{QJsonObject{{"number", 1},
+                                                                {"name", "Бок"},
+                                                                {"length", 720},
+                                                                {"width", 560},
+                                                                {"quantity", 2},
+                                                                {"material", "ЛДСП 16 мм"},
+                                                                {"texture", true}}}}}}}};
+    QFile json(dir.filePath("order.json"));
+    QVERIFY(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument(order).toJson());
+    json.close();
+    const QString dsc = dir.filePath("order.dsc");
+    QCOMPARE(runTool({"write", json.fileName(), dsc}).status, 0);
+    const Outcome read = runTool({"read", dsc});
+    QCOMPARE(read.status, 0);
+    const QJsonObject back = QJsonDocument::fromJson(read.out).object();
+    QCOMPARE(back.value("name").toString(), QString("Кухня"));
+    QCOMPARE(back.value("customer").toString(), QString("Иванов"));
+    const QJsonObject row = back.value("products")[0].toObject().value("rows")[0].toObject();
+    QCOMPARE(row.value("material").toString(), QString("ЛДСП 16 мм"));
+    QCOMPARE(row.value("length").toInt(), 720);
+    QCOMPARE(row.value("texture").toBool(), true);
+}
+
+void OrderToolTest::badUse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("nothing") << QStringList{};
+    QTest::newRow("unknown command") << QStringList{"print", "a.dsc"};
+    QTest::newRow("unknown option") << QStringList{"--bogus", "read", "a.dsc"};
+    QTest::newRow("too many files") << QStringList{"read", "a.dsc", "b.dsc"};
+    QTest::newRow("write without its file") << QStringList{"write", "a.json"};
+}
+
+void OrderToolTest::badUse()
+{
+    QFETCH(QStringList, arguments);
+    const Outcome outcome = runTool(arguments);
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.err, UsageLine);
+    QVERIFY(outcome.out.isEmpty());
+}
+
+void OrderToolTest::helpAndVersion()
+{
+    const Outcome help = runTool({"--help"});
+    QCOMPARE(help.status, 0);
+    QVERIFY(help.out.startsWith(UsageLine));
+    QVERIFY(help.out.contains("--version"));
+    const Outcome version = runTool({"--version"});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QByteArray("lamira-order 2.0\n"));
+}
 
 void OrderToolTest::fullStandardOutput_data()
 {
