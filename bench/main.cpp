@@ -6,6 +6,7 @@
 
 #include "cutting/cutrun.h"
 #include "jobfile/jobjson.h"
+#include "jobfile/treechunks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -97,18 +98,8 @@ int deepestTree(const CutRun &run)
 {
     int deepest = 0;
     for (const auto &slot : run.MapStore.Slots()) {
-        for (const auto &map : slot.Maps) {
-            std::vector<std::pair<const CTree *, int>> stack{{map.get(), 1}};
-            while (!stack.empty()) {
-                const auto [n, level] = stack.back();
-                stack.pop_back();
-                deepest = std::max(deepest, level);
-                for (const CTree *c : {n->Below.get(), n->Right.get(), n->Piece.get()}) {
-                    if (c)
-                        stack.emplace_back(c, level + 1);
-                }
-            }
-        }
+        for (const auto &map : slot.Maps)
+            deepest = std::max(deepest, lamira::TreeLevels(*map));
     }
     return deepest;
 }

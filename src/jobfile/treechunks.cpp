@@ -5,9 +5,7 @@
 
 namespace lamira {
 
-namespace {
-
-int levelsOf(const CTree &map)
+int TreeLevels(const CTree &map)
 {
     int deepest = 0;
     std::vector<std::pair<const CTree *, int>> stack{{&map, 1}};
@@ -23,13 +21,11 @@ int levelsOf(const CTree &map)
     return deepest;
 }
 
-} // namespace
-
 TreeChunks ChunksOf(const CTree &map)
 {
     TreeChunks chunks;
     chunks.Roots.push_back(&map);
-    if (levelsOf(map) <= MaxTreeLevels)
+    if (TreeLevels(map) <= MaxTreeLevels)
         return chunks;
     // Short pieces: their text is indented by their own levels only.
     chunks.Levels = ChunkLevels;

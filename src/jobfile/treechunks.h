@@ -26,6 +26,10 @@ struct TreeChunks
     std::unordered_map<const CTree *, int> Number; // the subtree number of Roots[1] on
 };
 
+// The levels of a map's tree, the map itself the first: what a reader of
+// the tree written whole has to nest.
+int TreeLevels(const CTree &map);
+
 // The pieces of a map's tree: the map alone unless it is deeper than
 // MaxTreeLevels. Subtrees are numbered in the order the written text meets
 // them, piece after piece (a node's children in the order of their keys:
