@@ -466,6 +466,7 @@ void CuttingFlowTest::removingADetailEntryThroughThePopup()
 
     // The run leaves out what the removal unmarked.
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты", Beech));
+    QVERIFY(MaterialBank::setSawWidth(db(), Beech, "4"));
     QVERIFY(MaterialBank::toggleSize(db(), Beech, 1000));
     tab()->SpeedButton1->click();
     QVERIFY(form()->cutRun());
