@@ -349,6 +349,12 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     // and a trimmed material keep the maps the run made.
     if (slot.Format.Standard() || slot.Format.Trim > 0)
         return false;
+    // Maps cut from stock remnants are kept as the run made them, and with
+    // them the rest of the material.
+    for (const auto &map : slot.Maps) {
+        if (!map->Remnant.empty())
+            return false;
+    }
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
