@@ -312,6 +312,7 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
     if (!m_run)
         return;
     const lamira::MapColours colours = lamira::MapColours::fromRun(*m_run);
+    const lamira::RemnantMin remnants = lamira::RemnantMinOf(*m_run, map.Material);
     lamira::forEachNode(map, [&](CTree &node) {
         if (!lamira::isDrawn(node))
             return;
@@ -319,7 +320,14 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
         panel->setGeometry(
             lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
         panel->setColour(lamira::kindColour(lamira::nodeKind(node), colours));
-        panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
+        if (lamira::isUsableRemnant(node, remnants)) {
+            // Worth keeping: hatched, with its size.
+            panel->setHatched(true);
+            panel->setCaption(lamira::remnantCaption(node, m_run->OddVisible));
+            panel->setShortCaption(lamira::remnantShortCaption(node));
+        } else {
+            panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
+        }
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseDown(p, e); };
         panel->OnMouseUp = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseUp(p, e); };
         panel->show();

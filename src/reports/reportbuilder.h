@@ -42,6 +42,9 @@ struct RunFigures
     double WasteArea = 0; // saw cuts
     double CutLength = 0;
     std::int64_t Cuts = 0;
+    // The usable remnants the maps leave, every sheet of a map counted.
+    std::int64_t Remnants = 0;
+    double RemnantArea = 0;
 };
 
 // Builds the reports of a cut run as pages of boxes: the page header and
@@ -131,6 +134,9 @@ private:
     ReportBox &area(ReportPage &page, double left, double top, double width, double height,
                     const QColor &fill);
     void detailCaption(ReportBox &box, const CTree &node) const;
+    // The size of a usable remnant drawn `width` x `height` at left, top.
+    void remnantLabel(ReportPage &page, const CTree &node, double left, double top, double width,
+                      double height);
 
     const CutRun &m_run;
     ReportSettings m_settings;

@@ -5,10 +5,13 @@
 
 #include "cutting/ctree.h"
 #include "cutting/cutrun.h"
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "cutting/sheetformat.h"
 #include "reports/reportdetails.h"
 #include "reports/reporttable.h"
+
+#include <span>
 
 namespace lamira {
 
@@ -39,6 +42,7 @@ RunFigures ReportBuilder::figures() const
     std::int64_t sheetArea = 0;
     double waste = 0;
     double cutLength = 0;
+    std::int64_t remnantArea = 0;
     std::vector<Residual> residuals;
     for (const CTree *map : m_maps) {
         f.Sheets += map->Count;
@@ -56,6 +60,10 @@ RunFigures ReportBuilder::figures() const
                       map->Saw * map->TrimCutLength()) *
                      0.000001;
         f.Cuts += std::int64_t(map->Count) * map->CutCount();
+        for (const CTree *area : UsableRemnants(*map, RemnantMinOf(m_run, map->Material))) {
+            f.Remnants += map->Count;
+            remnantArea += std::int64_t(area->Width) * area->Height * map->Count;
+        }
     }
     std::int64_t detailArea = 0;
     std::int64_t placedArea = 0;
@@ -77,6 +85,7 @@ RunFigures ReportBuilder::figures() const
     f.UncutArea = RoundTo(double(uncutArea) * 0.000001, -3);
     f.WasteArea = RoundTo(waste, -2);
     f.CutLength = RoundTo(cutLength, -3);
+    f.RemnantArea = RoundTo(double(remnantArea) * 0.000001, -3);
     // What is left of the sheets: less the details on them and the cuts.
     const double placed = RoundTo(double(placedArea) * 0.000001, -3);
     f.ResidualArea = RoundTo(f.SheetArea - (placed + f.WasteArea), -3);
@@ -112,9 +121,12 @@ int ReportBuilder::AddStatistics(int y, ReportPage &page)
         {"Количество нераскроенных деталей", number(f.Uncut), real(f.UncutArea) + m2},
         {"Отходы (резы)", real(f.WasteArea) + m2, real(f.CutLength) + QStringLiteral(" m")},
         {"Количество резов", number(f.Cuts), QString()},
+        {"Деловые остатки", number(f.Remnants), real(f.RemnantArea) + m2},
     };
+    // The usable remnants only of a run that keeps remnants.
+    const size_t shown = std::size(lines) - (m_run.ReportRemnants ? 0 : 1);
     int top = y;
-    for (const Line &line : lines) {
+    for (const Line &line : std::span(lines, shown)) {
         top += 5;
         statText(page, 20, top, QString::fromUtf8(line.label));
         statText(page, 120, top, QStringLiteral(": ") + line.count);
