@@ -15,6 +15,7 @@
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "remnants_ui/remnantstockform.h"
 #include "reports/reportpreview.h"
 #include "settings/addressinfoform.h"
 #include "settings/logodlg.h"
@@ -24,6 +25,7 @@
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
 #include "store/orders.h"
+#include "store/remnantstock.h"
 #include "store/runinput.h"
 
 #include <QAction>
@@ -409,8 +411,8 @@ void TMainForm::N6Click()
 lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
 {
     lamira::NullProgress noWindow;
-    lamira::Progress &display = m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
-                                               : noWindow;
+    lamira::Progress &display =
+        m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
     // The window shows the whole run, all groups and passes, as one
     // operation: from about a second after the start until the run ends.
     lamira::WholeOperationProgress wholeRun(display);
@@ -418,8 +420,11 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
     const auto outcome = lamira::guarded(this, [&] {
         try {
             WaitCursor hourglass;
-            return lamira::RunInput::cutMarkedJob(
-                m_database, run, progress, [this, &wholeRun](const std::string &text) {
+            // The remnants the run cuts from are reserved for this
+            // workstation as it ends.
+            return lamira::RunInput::cutAndReserve(
+                m_database, run, progress, lamira::RemnantStock::thisWorkstation(),
+                [this, &wholeRun](const std::string &text) {
                     // A message in the middle of the run is not hidden behind
                     // the window; the window comes back with the next step.
                     wholeRun.End();
@@ -536,6 +541,14 @@ void TMainForm::BankOfMaterialsButtonClick()
         m_bankOfMaterialsForm->exec();
 }
 
+void TMainForm::RemnantStockItemClick()
+{
+    if (!m_remnantStockForm)
+        return;
+    m_remnantStockForm->FormShow();
+    m_remnantStockForm->exec();
+}
+
 void TMainForm::BankOfProductsButtonClick()
 {
     if (m_bankOfProductsForm)
@@ -615,6 +628,11 @@ void TMainForm::FormCloseQuery(bool &CanClose)
         }
     }
     lamira::guarded(this, [&] { m_order->close(); });
+    // The job is closed: the remnants its run was to be cut from go back
+    // to stock for the other workstations.
+    lamira::guarded(this, [&] {
+        lamira::RemnantStock::release(m_database, lamira::RemnantStock::thisWorkstation());
+    });
 }
 
 void TMainForm::N1Click()
@@ -635,8 +653,7 @@ void TMainForm::N10Click()
     lamira::openHelp(QDir::fromNativeSeparators(helpFile()), this);
 }
 
-void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address,
-                                 TLogoDlg *logo)
+void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo)
 {
     if (m_settingsForm)
         disconnect(m_settingsForm, nullptr, this, nullptr);

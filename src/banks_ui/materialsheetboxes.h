@@ -16,9 +16,10 @@ struct Material;
 
 // The sheet boxes of the materials bank: "Формат листа" ("по длине" or
 // "стандартный"), the standard sheet's length and width, "Макс. длина",
-// "Обпил кромки" and "Толщина". As the saw width, every value is written as
-// it is typed when it makes sheets that can be cut; any other text stays
-// unwritten and shows red with the reason.
+// "Обпил кромки" and "Толщина"; under them the least size of a remnant worth
+// keeping, "Мин. длина остатка" and "Мин. ширина остатка". As the saw width, every value is written
+// as it is typed when it makes sheets that can be cut; any other text stays unwritten and shows red
+// with the reason.
 class MaterialSheetBoxes final : public QWidget
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
     QLineEdit *MaxLength;
     QLineEdit *Trim;
     QLineEdit *Thickness;
+    QLineEdit *RemnantMinLength;
+    QLineEdit *RemnantMinWidth;
 
 private:
     void formatChanged();
