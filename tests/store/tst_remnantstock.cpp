@@ -167,8 +167,13 @@ void RemnantStockTest::defaultsOfNewColumns()
     const auto settings = lamira::SettingsStore::read(db());
     QVERIFY(!settings.UseRemnants);
     QCOMPARE(settings.RemnantLeastUse, 60);
-    db().execute("Update Settings Set UseRemnants=Null, RemnantLeastUse='много'");
-    QCOMPARE(lamira::SettingsStore::read(db()).RemnantLeastUse, 60);
+    db().execute("Update Settings Set UseRemnants=Null, RemnantLeastUse=250");
+    QCOMPARE(lamira::SettingsStore::read(db()).RemnantLeastUse, 100);
+    if (m_fixture->engine() == Database::Engine::SQLite) {
+        // A text where a number belongs (only SQLite takes one).
+        db().execute("Update Settings Set RemnantLeastUse='много'");
+        QCOMPARE(lamira::SettingsStore::read(db()).RemnantLeastUse, 60);
+    }
 
     // The bank's boxes: empty is the default again, 0 turns remnants off,
     // anything else is refused with the reason and stores nothing.
@@ -329,9 +334,12 @@ void RemnantStockTest::rowsWrittenBySql()
     stockRow(db(), "О-1", 1200, 600);
     db().execute("Insert Into Remnants (Material, Width, Height, State) Values (?, 900, 300, ?)",
                  {Chipboard, "склад"});
+    // A width that is no number (only SQLite takes text there), or none.
     db().execute("Insert Into Remnants (Code, Material, Width, Height, State) "
-                 "Values ('О-3', ?, 'широкий', 300, 'склад')",
-                 {Chipboard});
+                 "Values ('О-3', ?, ?, 300, 'склад')",
+                 {Chipboard, m_fixture->engine() == Database::Engine::SQLite
+                                 ? QVariant("широкий")
+                                 : QVariant(QMetaType(QMetaType::Int))});
     stockRow(db(), "О-4", -700, 300);
     db().execute("Insert Into Remnants (Code, Material, Width, Height) Values ('О-5', ?, 700, 300)",
                  {Chipboard});
