@@ -300,7 +300,8 @@ void MapViewer::ShowMaps()
             CTree &map = *m_run->Maps[size_t(k - 1)];
             CreatePanels(map, place.dx, place.dy, place.band);
             if (place.band > 0)
-                addCaption(map, mapCaption(k, n, map.Count) + thicknessOf(map));
+                addCaption(map,
+                           mapCaption(k, n, map.Count) + thicknessOf(map) + remnantSuffix(map));
         }
     }
     CountButton->setText(lamira::viewModeCaption(ViewMode));
@@ -359,6 +360,11 @@ QString MapViewer::thicknessOf(const CTree &map) const
 {
     const int slot = m_run ? m_run->MapStore.Find(map.Material) : -1;
     return slot >= 0 ? thicknessSuffix(m_run->MapStore.Slot(slot).Thickness) : QString();
+}
+
+QString MapViewer::remnantSuffix(const CTree &map)
+{
+    return map.Remnant.empty() ? QString() : QStringLiteral(" · остаток ") + fromUtf8(map.Remnant);
 }
 
 QString MapViewer::mapCaption(int number, int maps, int count)

@@ -102,6 +102,8 @@ public:
     // The caption above a map of a layout of several maps: its number, the
     // number of maps and how many sheets it stands for ("3 / 12 · 2 шт.").
     static QString mapCaption(int number, int maps, int count);
+    // " · остаток О-17" after the caption of a map cut from a stock remnant.
+    static QString remnantSuffix(const lamira::CTree &map);
     // " · 16 мм" after a material's name in the filter and the map captions;
     // nothing when the material has no thickness.
     static QString thicknessSuffix(double thickness);

@@ -86,7 +86,7 @@ void ReportBuilder::AddMapPages()
         cell(page, 65, 44, 20, QString::number(map.Count));
         cell(page, 85, 44, 20, QString::number(map.SheetWidth()));
         cell(page, 105, 44, 20, QString::number(map.SheetHeight()));
-        cell(page, 125, 44, 70, QStringLiteral("       "));
+        cell(page, 125, 44, 70, remnantNote(map));
         ReportBox &saw =
             text(page, 15, 48, 40, 4, QStringLiteral("Ширина пилы : ") + QString::number(map.Saw));
         saw.Size = 8;

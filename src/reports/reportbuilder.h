@@ -110,6 +110,9 @@ public:
     // The "Толщина" cell of a map's sheet: its material's thickness, or "4"
     // when none is set.
     QString thicknessCell(const CTree &map) const;
+    // The "Примечание" cell of a map's sheet: the stock remnant it is cut
+    // from ("Остаток О-17"), or the blanks it always had.
+    static QString remnantNote(const CTree &map);
 
     ReportPage &newPage();
     // A new page with its footer and header (in that order).

@@ -92,6 +92,13 @@ RunFigures ReportBuilder::figures() const
     return f;
 }
 
+QString ReportBuilder::remnantNote(const CTree &map)
+{
+    // The column has always held seven blanks.
+    return map.Remnant.empty() ? QStringLiteral("       ")
+                               : QStringLiteral("Остаток ") + QString::fromStdString(map.Remnant);
+}
+
 QString ReportBuilder::thicknessCell(const CTree &map) const
 {
     // The column has always printed "4"; a material with a thickness of its
@@ -146,10 +153,12 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
     for (int i = 0; i < n;) {
         const double top = table.nextRow();
         const CTree &first = *m_maps[size_t(i)];
-        // Consecutive maps of one size and one material make one row.
+        // Consecutive maps of one size and one material make one row; a
+        // stock remnant has a row of its own.
         int j = i;
         std::int64_t quantity = first.Count;
-        while (j + 1 < n && m_maps[size_t(j + 1)]->SheetWidth() == first.SheetWidth() &&
+        while (j + 1 < n && first.Remnant.empty() && m_maps[size_t(j + 1)]->Remnant.empty() &&
+               m_maps[size_t(j + 1)]->SheetWidth() == first.SheetWidth() &&
                m_maps[size_t(j + 1)]->SheetHeight() == first.SheetHeight() &&
                m_maps[size_t(j + 1)]->Material == first.Material) {
             ++j;
@@ -161,7 +170,7 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
         cell(p, 65, top, 20, number(quantity));
         cell(p, 85, top, 20, number(first.SheetWidth()));
         cell(p, 105, top, 20, number(first.SheetHeight()));
-        cell(p, 125, top, 70, QStringLiteral("       "));
+        cell(p, 125, top, 70, remnantNote(first));
         stepLoop(j);
         i = j + 1;
     }

@@ -142,6 +142,7 @@ private slots:
     void uncutPageContinuesOnANewPage();
     void detailCaptions();
     void usableRemnantsOnMapPages();
+    void mapsCutFromStockAreNamed();
     void headerOnEveryPage();
     void cancelAbandonsTheReport();
     void nothingCut();
@@ -663,6 +664,32 @@ void ReportBuilderTest::usableRemnantsOnMapPages()
     QCOMPARE(rowAt(next, 34),
              QStringList({"Материал", "Размеры", "Количество", "Карта", "Примечание"}));
     QCOMPARE(rowAt(next, 38), QStringList({"ЛДСП", "796", "2070", "2", "1", "     "}));
+}
+
+void ReportBuilderTest::mapsCutFromStockAreNamed()
+{
+    // Two equal remnants, each taking two 600 x 400 fronts: two rows of one
+    // size in the sheet table, each with its remnant; the new sheets
+    // without a note.
+    lamira::CutJob job;
+    job.Materials = {{"ЛДСП", 4, true, false, false, false}};
+    using S = lamira::CutJob::Source;
+    job.Rows = {{S::Order, "Фасад", 600, 400, 4, 1, "ЛДСП", true},
+                {S::Order, "Бок", 900, 500, 3, 1, "ЛДСП", true}};
+    job.UseRemnants = true;
+    job.Stock = {{"О-7", "ЛДСП", 1210, 410}, {"О-8", "ЛДСП", 1210, 410}};
+    CutRun run;
+    lamira::NullProgress progress;
+    QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+    QVERIFY(QString::fromStdString(run.Maps.front()->InfoText()).endsWith("  остаток: О-7"));
+
+    const Built b = build(run, ReportKind::Full);
+    const ReportPage &first = b.page(0);
+    const double top = boxesWithText(first, "Листы").front()->Top + 8;
+    QCOMPARE(rowAt(first, top), QStringList({"ЛДСП", "4", "1", "1210", "410", "Остаток О-7"}));
+    QCOMPARE(rowAt(first, top + 4), QStringList({"ЛДСП", "4", "1", "1210", "410", "Остаток О-8"}));
+    QCOMPARE(rowAt(first, top + 8).value(5), QString("       "));
+    QCOMPARE(rowAt(b.page(1), 44), QStringList({"ЛДСП", "4", "1", "1210", "410", "Остаток О-7"}));
 }
 
 void ReportBuilderTest::headerOnEveryPage()
