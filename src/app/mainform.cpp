@@ -17,6 +17,7 @@
 #include "order_edit/ordersheet.h"
 #include "remnants_ui/remnantstockform.h"
 #include "reports/reportpreview.h"
+#include "runs_ui/runkeeper.h"
 #include "settings/addressinfoform.h"
 #include "settings/logodlg.h"
 #include "settings/settingsform.h"
@@ -24,9 +25,11 @@
 #include "shell/infoprogress.h"
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
+#include "store/cuttingjob.h"
 #include "store/orders.h"
 #include "store/remnantstock.h"
 #include "store/runinput.h"
+#include "store/runstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,9 +46,12 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -60,6 +66,8 @@ const QString OpenOrderQuestion =
                    "Если вы хотите открыть другой заказ без сохранения нажмите кнопку \"Нет\"\n"
                    "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"");
 const QString HelpFileName = QStringLiteral("HELP Lamira 2.0 SE.chm");
+// How long a confirmation stays in the status bar.
+constexpr int NoticeMs = 6000;
 
 // The hourglass while the cut run works, whichever way it ends.
 class WaitCursor
@@ -91,6 +99,18 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     buildToolBar();
     buildWorkArea();
     wireFrame();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    connect(m_sheet, &TOrderSheet::notice, this, &TMainForm::notify);
+
+    m_keeper = new lamira::RunKeeper(m_database, this);
+    connect(m_keeper, &lamira::RunKeeper::staleChanged, m_mapViewer, &MapViewer::setStale);
+    // Whatever may change the job is followed by a look at it: the job
+    // list's every change, and the maps tab coming into view.
+    connect(JobTab, &CutJobTab::refreshed, this, &TMainForm::checkJob);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet2)
+            checkJob();
+    });
 
     // FormCreate: the "OK" under the sheet shows once there is something to
     // commit; "Сохранить" once an order has been opened.
@@ -112,6 +132,11 @@ void TMainForm::showJobTab()
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
     PageControl1->setCurrentWidget(TabSheet1);
     PageControl1->show();
+}
+
+void TMainForm::notify(const QString &text)
+{
+    statusBar()->showMessage(text, NoticeMs);
 }
 
 void TMainForm::setBankOfProductsForm(TBankOfProductsForm *form)
@@ -207,11 +232,21 @@ bool TMainForm::stored(std::optional<lamira::OpenOrder::Stored> outcome)
     using Stored = lamira::OpenOrder::Stored;
     if (!outcome) // the error has been shown
         return false;
+    const auto saved = [this](const QString &what) {
+        notify(QStringLiteral("Заказ № %1 «%2» %3")
+                   .arg(m_order->Header.number, m_order->Header.name, what));
+    };
     switch (*outcome) {
     case Stored::Saved:
+        saved(QStringLiteral("сохранён"));
+        // The order may be one the shown run was cut from.
+        checkJob();
         return true;
     case Stored::Inserted:
         NumberEdit->setText(m_order->Header.number);
+        // The order is stored now: "Сохранить" saves it from here on.
+        SaveItem->setEnabled(true);
+        saved(QStringLiteral("сохранён в базе"));
         return true;
     case Stored::Incomplete:
         lamira::showInformation(IncompleteOrder, this);
@@ -326,17 +361,17 @@ void TMainForm::saveAsNewOrder(const QString &name)
 {
     // The sheet stays bound to the order it shows; the copy is reached
     // through the order list.
-    lamira::guarded(this, [&] { orderAsShown().saveAs(name); });
+    if (const auto number = lamira::guarded(this, [&] { return orderAsShown().saveAs(name); }))
+        notify(QStringLiteral("Копия заказа сохранена как заказ № %1 «%2»")
+                   .arg(QString::number(*number), name));
 }
 
 void TMainForm::SpeedButton7Click()
 {
-    const auto outcome = lamira::guarded(this, [&] { return orderAsShown().commit(); });
-    stored(outcome);
-    // An order that was stored already has been saved as "Сохранить" saves;
-    // "Сохранить" is left disabled after it.
-    if (outcome && *outcome != lamira::OpenOrder::Stored::Inserted)
-        SaveItem->setEnabled(false);
+    // Once the order is stored, "Сохранить" saves it: it is enabled after
+    // an "OK" that stored the order, new or not.
+    if (stored(lamira::guarded(this, [&] { return orderAsShown().commit(); })))
+        SaveItem->setEnabled(true);
 }
 
 void TMainForm::OrdersButtonClick()
@@ -391,8 +426,32 @@ void TMainForm::CutButtonClick()
     // than cut an older version of the order.
     if (!storeOpenOrder())
         return;
+    // A job that holds more than this order is not thrown away unasked.
+    const auto entries =
+        lamira::guarded(this, [&] { return lamira::CuttingJob::entries(m_database); });
+    if (!entries)
+        return;
+    const bool others =
+        std::any_of(entries->begin(), entries->end(), [this](const lamira::CuttingJob::Entry &e) {
+            return e.type != lamira::CuttingJob::OrderEntry || e.name != NameEdit->text();
+        });
+    bool add = false;
+    if (others) {
+        const lamira::MessageAnswer answer = lamira::askChoice(
+            QStringLiteral("В задании на раскрой уже есть записи. Заменить их этим заказом?"),
+            {QStringLiteral("Заменить"), QStringLiteral("Добавить"), QStringLiteral("Отмена")},
+            this);
+        if (answer == lamira::MessageAnswer::Cancel) {
+            // The job stays, and so do the maps of the last run.
+            if (m_cutRun)
+                m_mapViewer->ShowMaps();
+            return;
+        }
+        add = answer == lamira::MessageAnswer::No;
+    }
     SpeedButton7->hide();
-    const auto started = lamira::guarded(this, [&] { return m_order->startCutting(); });
+    const auto started = lamira::guarded(
+        this, [&] { return add ? m_order->addToCutting() : m_order->startCutting(); });
     if (!started)
         return;
     if (!*started) {
@@ -408,7 +467,7 @@ void TMainForm::N6Click()
     CutButtonClick();
 }
 
-lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
+lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run, lamira::RunOrigin *origin)
 {
     lamira::NullProgress noWindow;
     lamira::Progress &display =
@@ -421,15 +480,24 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
         try {
             WaitCursor hourglass;
             // The remnants the run cuts from are reserved for this
-            // workstation as it ends.
-            return lamira::RunInput::cutAndReserve(
+            // workstation as it ends; `job` is the job as it was cut.
+            lamira::CutJob job;
+            const lamira::CutOutcome cut = lamira::RunInput::cutAndReserve(
                 m_database, run, progress, lamira::RemnantStock::thisWorkstation(),
                 [this, &wholeRun](const std::string &text) {
+                    // A note goes to the maps tab's information line with the
+                    // maps; it needs no answer.
+                    if (lamira::CutRun::IsNote(text))
+                        return;
                     // A message in the middle of the run is not hidden behind
                     // the window; the window comes back with the next step.
                     wholeRun.End();
                     lamira::showInformation(QString::fromStdString(text), this);
-                });
+                },
+                &job);
+            if (origin && cut == lamira::CutOutcome::Done)
+                *origin = lamira::RunStore::readOrigin(m_database, job);
+            return cut;
         } catch (const lamira::OperationCancelled &) {
             progress.Refresh(lamira::Progress::Finish);
             wholeRun.End();
@@ -445,14 +513,14 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
     return outcome.value_or(lamira::CutOutcome::NothingToCut);
 }
 
-void TMainForm::deepenRun(lamira::CutRun &run)
+int TMainForm::deepenRun(lamira::CutRun &run)
 {
     // Should the setting not be readable, the run's own maps are sound and
     // are shown all the same.
     const auto setting =
         lamira::guarded(this, [this] { return lamira::RunInput::readOptimization(m_database); });
     if (!setting || !setting->Deep)
-        return;
+        return 0;
     lamira::NullProgress noWindow;
     lamira::Progress &progress = m_runProgress    ? *m_runProgress
                                  : m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
@@ -468,25 +536,31 @@ void TMainForm::deepenRun(lamira::CutRun &run)
         // replaced once its search has ended).
         progress.Refresh(lamira::Progress::Finish);
     }
+    return setting->Seconds;
 }
 
 void TMainForm::SpeedButton1Click()
 {
+    if (!mayCutAgain())
+        return;
     // A fresh run: the maps on the maps tab stay valid until it has maps
     // of its own to show.
     auto run = std::make_unique<lamira::CutRun>();
-    if (cutMarkedJob(*run) != lamira::CutOutcome::Done)
+    lamira::RunOrigin origin;
+    if (cutMarkedJob(*run, &origin) != lamira::CutOutcome::Done)
         return;
-    deepenRun(*run);
-    adoptRun(std::move(run));
+    origin.DeepSeconds = deepenRun(*run);
+    origin.Deep = origin.DeepSeconds > 0;
+    showCutRun(std::move(run));
+    WaitCursor hourglass;
+    m_keeper->keepNew(*m_cutRun, std::move(origin));
+    showAcceptance();
 }
 
 void TMainForm::adoptRun(std::unique_ptr<lamira::CutRun> run)
 {
-    // The viewer's panels belong to the old maps: they go before the maps.
-    m_mapViewer->forgetRun();
-    m_cutRun = std::move(run);
-    m_mapViewer->showRun(*m_cutRun);
+    m_keeper->forget();
+    showCutRun(std::move(run));
 }
 
 // ---- Reports ----
@@ -510,7 +584,17 @@ void TMainForm::showReport(int kind)
     lamira::NullProgress noWindow;
     lamira::Progress &progress =
         m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
-    lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this);
+    lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this,
+                       keptOrders());
+}
+
+void TMainForm::printShownMaps(const QString &material)
+{
+    lamira::NullProgress noWindow;
+    lamira::Progress &progress =
+        m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
+    lamira::printMaps(material.toStdString(), m_cutRun.get(), m_database, progress, this,
+                      keptOrders());
 }
 
 void TMainForm::N15Click()
@@ -539,6 +623,8 @@ void TMainForm::BankOfMaterialsButtonClick()
 {
     if (m_bankOfMaterialsForm)
         m_bankOfMaterialsForm->exec();
+    // A saw width or a sheet height of the job's materials may have changed.
+    checkJob();
 }
 
 void TMainForm::RemnantStockItemClick()
@@ -553,6 +639,7 @@ void TMainForm::BankOfProductsButtonClick()
 {
     if (m_bankOfProductsForm)
         m_bankOfProductsForm->showForBank();
+    checkJob();
 }
 
 void TMainForm::ImportFromBankItemClick()
@@ -593,6 +680,8 @@ void TMainForm::FormShow()
     JobTab->refresh();
     if (!JobTab->entries().isEmpty())
         showJobTab();
+    // The maps as they were left, edits included.
+    restoreLastRun();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -674,6 +763,8 @@ void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *addr
                 m_cutRun->FonColor = colours.FonColor;
                 m_mapViewer->applyColours();
             });
+    // The texture setting is part of the job.
+    connect(settings, &TSettingsForm::settingsStored, this, &TMainForm::checkJob);
 }
 
 void TMainForm::SettingsItemClick()

@@ -85,6 +85,10 @@ void TMainForm::buildMenu()
     N8 = menuItem(N4, "N8", QStringLiteral("Перейти к работе с банком материалов"));
     N9 = menuItem(N4, "N9", QStringLiteral("Перейти к работе с банком изделий"));
 
+    RunMenu = menu(MainMenu1, "RunMenu", QStringLiteral("Раскрой"));
+    RunsItem = menuItem(RunMenu, "RunsItem", QStringLiteral("Раскрои"));
+    RunsItem->setToolTip(QStringLiteral("Сохраненные раскрои: открыть, напечатать, удалить"));
+
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     N15 = menuItem(PopupMenu2, "N15", QStringLiteral("Статистика и список листов    "));
@@ -268,6 +272,9 @@ void TMainForm::buildWorkArea()
     m_mapViewer = new MapViewer(TabSheet2);
     mapsLayout->addWidget(m_mapViewer);
     connect(m_mapViewer, &MapViewer::showTabRequested, this, &TMainForm::showMapsTab);
+    connect(m_mapViewer, &MapViewer::printRequested, this, &TMainForm::printShownMaps);
+    connect(m_mapViewer, &MapViewer::acceptRequested, this, &TMainForm::acceptRun);
+    connect(m_mapViewer, &MapViewer::undoAcceptRequested, this, &TMainForm::undoAcceptance);
 
     // Both in one cell: the pages, when shown, lie over the sheet.
     grid->addWidget(sheet, 0, 0);
@@ -303,6 +310,7 @@ void TMainForm::wireFrame()
     connect(N16, &QAction::triggered, this, &TMainForm::N16Click);
     connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
     connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
+    connect(RunsItem, &QAction::triggered, this, &TMainForm::RunsItemClick);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
     connect(NewItem, &QAction::triggered, this, &TMainForm::NewItemClick);

@@ -61,6 +61,8 @@ Detail &CutRun::newRecord(const CutJob::Row &row, const CutJob::Material *bank, 
     d.Name = row.Name;
     d.Width = row.Width;
     d.Height = row.Height;
+    d.RowWidth = row.Width;
+    d.RowHeight = row.Height;
     d.Material = row.Material;
     d.Texture = row.Texture || TextureAll;
     d.AreaM2 = int(double(row.Width) * row.Height * 0.000001);

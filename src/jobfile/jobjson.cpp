@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <utility>
 
 namespace lamira {
 
@@ -323,6 +325,83 @@ CutJob ReadCutJob(const QByteArray &json)
         job.Rows.push_back(std::move(row));
     }
     return job;
+}
+
+QJsonObject CutJobJson(const CutJob &job)
+{
+    QJsonArray materials;
+    for (const CutJob::Material &m : job.Materials) {
+        QJsonArray sizes;
+        for (const auto &[height, allowed] : {std::pair{1000, m.Allow1000},
+                                              {1250, m.Allow1250},
+                                              {1500, m.Allow1500},
+                                              {2000, m.Allow2000}}) {
+            if (allowed)
+                sizes.append(height);
+        }
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), QString::fromStdString(m.Name));
+        o.insert(QStringLiteral("saw"), m.Saw);
+        o.insert(QStringLiteral("sizes"), sizes);
+        // The sheets' own data only where set, as a job without them reads.
+        if (m.Standard()) {
+            o.insert(QStringLiteral("sheet"), QJsonObject{{QStringLiteral("length"), m.SheetLength},
+                                                          {QStringLiteral("width"), m.SheetWidth}});
+        }
+        if (m.Trim != 0 || m.Standard())
+            o.insert(QStringLiteral("trim"), m.Trim);
+        if (m.MaxLength != 0)
+            o.insert(QStringLiteral("max_length"), m.MaxLength);
+        if (m.Thickness > 0)
+            o.insert(QStringLiteral("thickness"), m.Thickness);
+        if (job.ReportRemnants || job.UseRemnants)
+            o.insert(QStringLiteral("remnant_min"),
+                     QJsonObject{{QStringLiteral("length"), m.RemnantMinLength},
+                                 {QStringLiteral("width"), m.RemnantMinWidth}});
+        materials.append(o);
+    }
+    QJsonArray rows;
+    for (const CutJob::Row &r : job.Rows) {
+        QJsonObject o;
+        o.insert(QStringLiteral("source"), r.From == CutJob::Source::Order
+                                               ? QStringLiteral("order")
+                                               : QStringLiteral("bank"));
+        o.insert(QStringLiteral("name"), QString::fromStdString(r.Name));
+        o.insert(QStringLiteral("width"), r.Width);
+        o.insert(QStringLiteral("height"), r.Height);
+        o.insert(QStringLiteral("quantity"), r.Quantity);
+        o.insert(QStringLiteral("product_quantity"), r.ProductQuantity);
+        o.insert(QStringLiteral("material"), QString::fromStdString(r.Material));
+        o.insert(QStringLiteral("texture"), r.Texture);
+        rows.append(o);
+    }
+    QJsonObject out;
+    out.insert(QStringLiteral("texture_all"), job.TextureAll);
+    out.insert(QStringLiteral("materials"), materials);
+    out.insert(QStringLiteral("rows"), rows);
+    // The stock the job may cut from, as the reader takes it: a remnant
+    // it would refuse (no sheet of its material holds it, a code twice)
+    // the run has left out all the same.
+    QJsonArray stock;
+    std::set<std::string> codes;
+    for (const CutJob::Remnant &r : job.Stock) {
+        const auto material =
+            std::find_if(job.Materials.begin(), job.Materials.end(),
+                         [&r](const CutJob::Material &m) { return m.Name == r.Material; });
+        if (material == job.Materials.end() || !StockRemnantProblem(r, *material).empty() ||
+            r.Code.empty() || !codes.insert(r.Code).second)
+            continue;
+        stock.append(QJsonObject{{QStringLiteral("id"), QString::fromStdString(r.Code)},
+                                 {QStringLiteral("material"), QString::fromStdString(r.Material)},
+                                 {QStringLiteral("width"), r.Width},
+                                 {QStringLiteral("height"), r.Height}});
+    }
+    if (!stock.isEmpty())
+        out.insert(QStringLiteral("remnants"), stock);
+    if (job.UseRemnants)
+        out.insert(QStringLiteral("use_remnants"),
+                   QJsonObject{{QStringLiteral("least_use"), job.RemnantLeastUse}});
+    return out;
 }
 
 QJsonObject CutResultJson(const CutRun &run)

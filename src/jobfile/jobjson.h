@@ -24,6 +24,10 @@ class CutRun;
 // Every field is required but the optional ones. Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
 
+// The job in the form ReadCutJob reads (the display settings, which a job
+// file does not carry, are left out): ReadCutJob gives the same job back.
+QJsonObject CutJobJson(const CutJob &job);
+
 // The result of a finished run: messages, one entry per filed material with
 // its maps and trees, and the uncut details; when the job spoke of remnants,
 // also the stock remnants used ("remnants_used") and the usable remnants the

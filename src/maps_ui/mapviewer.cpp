@@ -10,6 +10,7 @@
 #include "maps_ui/maprenderer.h"
 #include "maps_ui/treewalk.h"
 #include "shell/localnumbers.h"
+#include "shell/messages.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -32,6 +33,7 @@ using lamira::MapPanel;
 namespace {
 
 const QString AllMaterials = QStringLiteral("Все");
+const QString StaleNote = QStringLiteral("Раскрой устарел: задание изменилось");
 
 QString fromUtf8(const std::string &text)
 {
@@ -118,12 +120,32 @@ void MapViewer::buildToolBar()
     CountButton =
         button(Panel3, "CountButton", QStringLiteral("1x1"),
                QStringLiteral("Варианты отбражения карт раскроя"), QRect(288, 8, 105, 57));
+    // "Редактор" and "Печать" leave room under them for accepting the run
+    // into the stock of remnants (one button or the other).
     EditorButton =
         button(Panel3, "EditorButton", QStringLiteral("Редактор"),
-               QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 57));
+               QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 36));
+    PrintButton = button(Panel3, "PrintButton", QStringLiteral("Печать"),
+                         QStringLiteral("Напечатать карты раскроя выбранного материала"),
+                         QRect(512, 8, 80, 36));
+    AcceptButton = button(Panel3, "AcceptButton", QStringLiteral("Принять раскрой"),
+                          QStringLiteral("Остатки, из которых режется раскрой, списать со "
+                                         "склада, новые деловые остатки добавить на склад"),
+                          QRect(400, 46, 192, 21));
+    UndoAcceptButton =
+        button(Panel3, "UndoAcceptButton", QStringLiteral("Отменить принятие"),
+               QStringLiteral("Вернуть склад остатков, каким он был до принятия раскроя"),
+               QRect(400, 46, 192, 21));
     QFont plain = font();
     plain.setPixelSize(13);
     EditorButton->setFont(plain);
+    PrintButton->setFont(plain);
+    QFont accept = font();
+    accept.setPixelSize(12);
+    AcceptButton->setFont(accept);
+    UndoAcceptButton->setFont(accept);
+    AcceptButton->hide();
+    UndoAcceptButton->hide();
 
     QFont small = font();
     small.setPixelSize(12);
@@ -132,17 +154,17 @@ void MapViewer::buildToolBar()
     QFont smaller = small;
     smaller.setPixelSize(11);
     Label3->setFont(smaller);
-    Label3->setGeometry(520, 6, 108, 16);
+    Label3->setGeometry(600, 6, 108, 16);
     ComboBox1 = new QComboBox(Panel3);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     // A pure selection list: typed text never has to be matched to a list.
     ComboBox1->setEditable(false);
-    ComboBox1->setGeometry(520, 24, 97, 24);
+    ComboBox1->setGeometry(600, 24, 97, 24);
 
     Label2 = new QLabel(QStringLiteral("Масштаб"), Panel3);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(small);
-    Label2->setGeometry(632, 6, 120, 16);
+    Label2->setGeometry(712, 6, 120, 16);
     ScaleBar = new QSlider(Qt::Horizontal, Panel3);
     ScaleBar->setObjectName(QStringLiteral("ScaleBar"));
     ScaleBar->setRange(0, 20);
@@ -152,18 +174,24 @@ void MapViewer::buildToolBar()
     ScaleBar->setSingleStep(1);
     ScaleBar->setPageStep(2);
     ScaleBar->setToolTip(QStringLiteral("Изменение масштаба карт раскроя"));
-    ScaleBar->setGeometry(632, 22, 374, 32);
+    ScaleBar->setGeometry(712, 22, 294, 32);
 
     // The fill percentage under the scale; the information line of the map
     // below everything, as long as the tool bar is wide.
     StaticText6 = new QLabel(Panel3);
     StaticText6->setObjectName(QStringLiteral("StaticText6"));
     StaticText6->setFont(small);
-    StaticText6->setGeometry(632, 55, 374, 16);
+    StaticText6->setGeometry(712, 55, 294, 16);
     Label1 = new QLabel(Panel3);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(small);
     Label1->setGeometry(8, 72, 998, 20);
+    // The run's notes share the information line, right of the map's text.
+    RunNote = new QLabel(Panel3);
+    RunNote->setObjectName(QStringLiteral("RunNote"));
+    RunNote->setFont(small);
+    RunNote->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    RunNote->setGeometry(8, 72, 0, 20);
 
     connect(FirstButton, &QToolButton::clicked, this, &MapViewer::FirstButtonClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &MapViewer::SpeedButton3Click);
@@ -171,6 +199,9 @@ void MapViewer::buildToolBar()
     connect(LastButton, &QToolButton::clicked, this, &MapViewer::LastButtonClick);
     connect(CountButton, &QToolButton::clicked, this, &MapViewer::CountButtonClick);
     connect(EditorButton, &QToolButton::clicked, this, &MapViewer::EditorButtonClick);
+    connect(PrintButton, &QToolButton::clicked, this, &MapViewer::PrintButtonClick);
+    connect(AcceptButton, &QToolButton::clicked, this, &MapViewer::acceptRequested);
+    connect(UndoAcceptButton, &QToolButton::clicked, this, &MapViewer::undoAcceptRequested);
     connect(ScaleBar, &QSlider::valueChanged, this, &MapViewer::ScaleBarChange);
     // Only the user's choice filters; filling the list does not.
     connect(ComboBox1, &QComboBox::activated, this, &MapViewer::ComboBox1Change);
@@ -202,6 +233,7 @@ void MapViewer::showRun(lamira::CutRun &run)
     // reading their nodes.
     deleteAllPanels();
     m_run = &run;
+    setAcceptance(Acceptance::None);
     {
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->clear();
@@ -216,13 +248,12 @@ void MapViewer::showRun(lamira::CutRun &run)
         ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 24);
         ComboBox1->setToolTip(ComboBox1->currentText());
     }
-    if (run.MaterialCount() > 0) {
-        const double fill = run.MapStore.Slot(run.MaterialCount() - 1).FillPercent;
-        StaticText6->setText(QStringLiteral("Общий процент заполнения листов : ") +
-                             lamira::generalNumber(lamira::RoundTo(fill, -2)) +
-                             QStringLiteral(" %"));
-    } else {
-        StaticText6->clear();
+    showFill();
+    m_notes.clear();
+    for (const std::string &message : run.Messages) {
+        const QString text = fromUtf8(message);
+        if (lamira::CutRun::IsNote(message) && !m_notes.contains(text))
+            m_notes << text;
     }
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
@@ -239,6 +270,13 @@ void MapViewer::showRun(lamira::CutRun &run)
     ShowMaps();
 }
 
+void MapViewer::setAcceptance(Acceptance acceptance)
+{
+    m_acceptance = m_run ? acceptance : Acceptance::None;
+    AcceptButton->setVisible(m_acceptance == Acceptance::Open);
+    UndoAcceptButton->setVisible(m_acceptance == Acceptance::Accepted);
+}
+
 void MapViewer::forgetRun()
 {
     deleteAllPanels();
@@ -248,7 +286,10 @@ void MapViewer::forgetRun()
     ComboBox1->clear();
     ComboBox1->setToolTip(QString());
     Edit2->clear();
-    Label1->clear();
+    m_notes.clear();
+    m_stale = false;
+    setAcceptance(Acceptance::None);
+    setInfoLine(QString());
     StaticText6->clear();
     CountButton->setText(lamira::viewModeCaption(1));
     m_drawing->resize(1, 1);
@@ -521,10 +562,63 @@ void MapViewer::fitScale()
 void MapViewer::setInfoOfMap(int number)
 {
     const bool exists = m_run && number >= 1 && number <= int(m_run->Maps.size());
-    Label1->setText(
+    setInfoLine(
         exists ? fromUtf8(m_run->Maps[size_t(number - 1)]->InfoText(lamira::decimalSeparatorUtf8()))
                : QString());
-    Label1->setToolTip(Label1->text());
+}
+
+void MapViewer::setInfoLine(const QString &mapInfo)
+{
+    Label1->setText(mapInfo);
+    Label1->setToolTip(mapInfo);
+    QStringList notes;
+    if (m_stale)
+        notes << StaleNote;
+    notes << m_notes;
+    const QString note = m_run ? notes.join(QStringLiteral("  ·  ")) : QString();
+    const QRect line = Label1->geometry();
+    const int left = mapInfo.isEmpty()
+                         ? line.left()
+                         : line.left() + Label1->fontMetrics().horizontalAdvance(mapInfo) + 24;
+    // The tool bar is as wide as the window; the note may use all of it.
+    const int width = std::max(0, std::max(line.right(), Panel3->width() - 8) - left);
+    RunNote->setGeometry(left, line.top(), width, line.height());
+    RunNote->setText(RunNote->fontMetrics().elidedText(note, Qt::ElideRight, width));
+    RunNote->setToolTip(note);
+}
+
+void MapViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setInfoLine(Label1->text());
+}
+
+void MapViewer::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    setInfoLine(Label1->text());
+}
+
+QString MapViewer::runNote() const
+{
+    return RunNote->toolTip();
+}
+
+void MapViewer::showFill()
+{
+    if (!m_run || m_run->MaterialCount() == 0) {
+        StaticText6->clear();
+        return;
+    }
+    // The figure of the materials the filter shows: one, or all of them.
+    const int index = ComboBox1->currentIndex();
+    const bool one =
+        ComboBox1->currentText() != AllMaterials && index >= 0 && index < m_run->MaterialCount();
+    const double fill = m_run->MapStore.FillPercent(one ? index : -1);
+    StaticText6->setText(QStringLiteral("Общий процент заполнения листов : ") +
+                         lamira::generalNumber(lamira::RoundTo(fill, -2)) + QStringLiteral(" %"));
 }
 
 void MapViewer::gotoMap(int number)
@@ -619,6 +713,7 @@ void MapViewer::ComboBox1Change()
         m_run->RebuildMaps();
     else if (index >= 0 && index < m_run->MaterialCount())
         m_run->RebuildMaps(index);
+    showFill();
     emit showTabRequested();
     Edit2->setText(QStringLiteral("1"));
     ViewMode = 1;
@@ -631,6 +726,13 @@ void MapViewer::ComboBox1Change()
 void MapViewer::EditorButtonClick()
 {
     if (!m_run || !m_editorForm || m_run->MaterialCount() == 0)
+        return;
+    if (m_acceptance == Acceptance::Accepted &&
+        lamira::askQuestion(QStringLiteral("Этот раскрой уже принят: остатки, из которых он "
+                                           "режется, списаны, новые добавлены на склад. Склад "
+                                           "не изменится от правки карт. Изменить карты?"),
+                            QStringLiteral("Принятый раскрой"), lamira::MessageButtons::YesNo,
+                            lamira::MessageIcon::Question, this) != lamira::MessageAnswer::Yes)
         return;
     for (CTree *map : m_run->Maps)
         DeletePanels(*map);
@@ -648,10 +750,23 @@ void MapViewer::EditorButtonClick()
     m_editorForm->exec();
 }
 
+void MapViewer::PrintButtonClick()
+{
+    if (!m_run)
+        return;
+    const int slot = ComboBox1->currentIndex();
+    // The material's own name, not the combo box's text: "Все" is no material.
+    const bool one =
+        ComboBox1->currentText() != AllMaterials && slot >= 0 && slot < m_run->MaterialCount();
+    emit printRequested(one ? fromUtf8(m_run->MapStore.Slot(slot).Material) : QString());
+}
+
 void MapViewer::showFirstMap()
 {
     if (!m_run)
         return;
+    // The editor leaves the filter on the material it edited.
+    showFill();
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
     setInfoOfMap(1);
@@ -692,10 +807,8 @@ void MapViewer::MapPanelMouseDown(MapPanel &panel, QMouseEvent &event)
     note->show();
     note->raise();
     NotePanel = note;
-    if (panel.node()) {
-        Label1->setText(fromUtf8(panel.node()->InfoText(lamira::decimalSeparatorUtf8())));
-        Label1->setToolTip(Label1->text());
-    }
+    if (panel.node())
+        setInfoLine(fromUtf8(panel.node()->InfoText(lamira::decimalSeparatorUtf8())));
 }
 
 void MapViewer::MapPanelMouseUp(MapPanel &, QMouseEvent &)

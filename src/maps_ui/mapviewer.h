@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -48,6 +49,26 @@ public:
     // Before a new cut run replaces the maps: every panel goes (without
     // touching the old maps) and the viewer shows nothing until showRun.
     void forgetRun();
+    // The run shown no longer matches the cutting job: the information line
+    // says so ("устарел") until the run is replaced.
+    void setStale(bool stale);
+    bool isStale() const { return m_stale; }
+    // Whether the run shown may be accepted into the stock of remnants (a
+    // kept run that keeps remnants) and whether it has been: the tool bar
+    // offers "Принять раскрой", or "Отменить принятие" in its place, and the
+    // editor asks before it changes the maps of an accepted run. A run newly
+    // shown offers neither.
+    enum class Acceptance
+    {
+        None,
+        Open,
+        Accepted
+    };
+    void setAcceptance(Acceptance acceptance);
+    Acceptance acceptance() const { return m_acceptance; }
+    // The run's notes on the information line, in full: "устарел" and the
+    // run's messages that only inform (CutRun::IsNote).
+    QString runNote() const;
     lamira::CutRun *run() const { return m_run; }
 
     // The windows the tool bar opens; created once by the program.
@@ -87,6 +108,8 @@ public:
     void CountButtonClick();  // the layout chooser under the button
     void ComboBox1Change(); // "Выбор материала": the maps of one material or "Все"
     void EditorButtonClick(); // "Редактор": the map editor on the current map
+    // "Печать": asks for the maps shown to be printed (printRequested).
+    void PrintButtonClick();
     // The layout chooser picked a layout: its maps are drawn to fit the
     // visible drawing area at zoom 1.0, the scale bar zooms from there.
     void chooseViewMode(int viewMode);
@@ -111,27 +134,40 @@ public:
     // The caption shown above the map, if any.
     QLabel *captionOf(const lamira::CTree &map) const;
 
-    QFrame *Panel3;            // the tool bar
-    QFrame *Panel6;            // the box of the four navigation buttons
-    QToolButton *FirstButton;  // "<<"
-    QToolButton *SpeedButton3; // "<"
-    QLineEdit *Edit2;          // the number of the current map
-    QToolButton *SpeedButton4; // ">"
-    QToolButton *LastButton;   // ">>"
-    QToolButton *CountButton;  // the layout shown ("1x1", "2x2", ...)
-    QToolButton *EditorButton; // "Редактор"
-    QLabel *Label3;            // "Выбор материала"
-    QComboBox *ComboBox1;      // the material filter
-    QLabel *Label2;            // "Масштаб"
-    QSlider *ScaleBar;         // the zoom, 0 to 20 (x 0.1)
+    QFrame *Panel3;                // the tool bar
+    QFrame *Panel6;                // the box of the four navigation buttons
+    QToolButton *FirstButton;      // "<<"
+    QToolButton *SpeedButton3;     // "<"
+    QLineEdit *Edit2;              // the number of the current map
+    QToolButton *SpeedButton4;     // ">"
+    QToolButton *LastButton;       // ">>"
+    QToolButton *CountButton;      // the layout shown ("1x1", "2x2", ...)
+    QToolButton *EditorButton;     // "Редактор"
+    QToolButton *PrintButton;      // "Печать"
+    QToolButton *AcceptButton;     // "Принять раскрой"
+    QToolButton *UndoAcceptButton; // "Отменить принятие", in its place
+    QLabel *Label3;                // "Выбор материала"
+    QComboBox *ComboBox1;          // the material filter
+    QLabel *Label2;                // "Масштаб"
+    QSlider *ScaleBar;             // the zoom, 0 to 20 (x 0.1)
     QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
     QLabel *Label1;         // the information line of the current map
+    QLabel *RunNote;        // the run's notes, on the information line after Label1
     QScrollArea *DrawPanel; // the drawing area of the maps
     QPointer<QLabel> NotePanel; // the note of a panel while a button is held on it
 
 signals:
     // The maps tab should become visible and active.
     void showTabRequested();
+    // "Печать": the maps of the material shown should be printed; an empty
+    // name for "Все", every material.
+    void printRequested(const QString &material);
+    // "Принять раскрой" and "Отменить принятие" were pressed.
+    void acceptRequested();
+    void undoAcceptRequested();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildToolBar();
@@ -146,6 +182,10 @@ private:
     // Moves the map's caption above its sheet panel.
     void placeCaption(const lamira::CTree &map);
     void setInfoOfMap(int number);
+    // Label1 shows the map's information, the run's notes follow it.
+    void setInfoLine(const QString &mapInfo);
+    // "Общий процент заполнения листов" of the materials the filter shows.
+    void showFill();
     void fitDrawingArea();
     // Spacing of the layouts: MaxSheetWidth/Height, widened to the largest
     // sheet shown so that maps of several materials never overlap.
@@ -161,4 +201,7 @@ private:
     QHash<const lamira::CTree *, QLabel *> m_captions;
     TCountForm *m_countForm = nullptr;
     TEditorForm *m_editorForm = nullptr;
+    QStringList m_notes; // the run's messages that only inform
+    bool m_stale = false;
+    Acceptance m_acceptance = Acceptance::None;
 };

@@ -17,4 +17,8 @@ std::string decimalSeparatorUtf8();
 // zeros) with the locale's separator: 87,35 or 90.
 QString generalNumber(double value);
 
+// A count with its noun in the Russian form the number takes: "1 материал",
+// "3 материала", "11 материалов" (one, few, many).
+QString counted(qint64 n, const QString &one, const QString &few, const QString &many);
+
 } // namespace lamira

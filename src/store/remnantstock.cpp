@@ -6,6 +6,7 @@
 #include "store/transaction.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSysInfo>
 
 #include <algorithm>
@@ -62,6 +63,32 @@ std::optional<int> millimetres(const QString &text)
     if (!ok || value <= 0 || value > MaxJobLength)
         return std::nullopt;
     return value;
+}
+
+// Why a remnant of a run could not be taken: the words for what another
+// workstation did to it.
+QString lostText(Database &db, const QString &code)
+{
+    const Cursor now =
+        db.select(QStringLiteral("Select %1 From Remnants Where Code=?").arg(Columns), {code});
+    const QString text = now.isEmpty()
+                             ? QStringLiteral("Остаток %1 удален со склада другим рабочим местом")
+                         : remnantOf(now).State != QString::fromUtf8(InStock)
+                             ? QStringLiteral("Остаток %1 уже взят другим рабочим местом")
+                             : QStringLiteral("Остаток %1 изменен другим рабочим местом");
+    return text.arg(code);
+}
+
+// Gives a new row the code "О-<ID>", or "О-<ID>-2" ... when a row typed in
+// by SQL has that code already (codes are unique).
+QString giveCode(Database &db, qint64 id)
+{
+    QString code = QStringLiteral("О-%1").arg(id);
+    for (int n = 2;
+         !db.select(QStringLiteral("Select ID From Remnants Where Code=?"), {code}).isEmpty(); ++n)
+        code = QStringLiteral("О-%1-%2").arg(id).arg(n);
+    db.execute(QStringLiteral("Update Remnants Set Code=? Where ID=?"), {code, id});
+    return code;
 }
 
 } // namespace
@@ -146,13 +173,7 @@ QString add(Database &db, const QString &material, const QString &widthText,
                                  "Place, State, Added, Changed) "
                                  "Values (?, ?, ?, ?, ?, ?, ?)"),
                   {material, *width, *height, place, QString::fromUtf8(InStock), today(), today()});
-    // Codes are unique; one typed in by SQL may already be "О-<ID>".
-    QString newCode = QStringLiteral("О-%1").arg(id);
-    for (int n = 2;
-         !db.select(QStringLiteral("Select ID From Remnants Where Code=?"), {newCode}).isEmpty();
-         ++n)
-        newCode = QStringLiteral("О-%1-%2").arg(id).arg(n);
-    db.execute(QStringLiteral("Update Remnants Set Code=? Where ID=?"), {newCode, id});
+    const QString newCode = giveCode(db, id);
     transaction.commit();
     if (code)
         *code = newCode;
@@ -232,19 +253,95 @@ QList<Lost> reserve(Database &db, const std::vector<CutJob::Remnant> &used,
              QString::fromStdString(r.Material), r.Width, r.Height, QString::fromUtf8(InStock)});
         if (taken == 1)
             continue;
-        const Cursor now =
-            db.select(QStringLiteral("Select %1 From Remnants Where Code=?").arg(Columns), {code});
-        const QString text =
-            now.isEmpty() ? QStringLiteral("Остаток %1 удален со склада другим рабочим местом")
-            : remnantOf(now).State != QString::fromUtf8(InStock)
-                ? QStringLiteral("Остаток %1 уже взят другим рабочим местом")
-                : QStringLiteral("Остаток %1 изменен другим рабочим местом");
-        lost << Lost{code, text.arg(code)};
+        lost << Lost{code, lostText(db, code)};
     }
     if (!lost.isEmpty())
         return lost; // the transaction rolls back: nothing reserved, nothing freed
     transaction.commit();
     return lost;
+}
+
+Acceptance accept(Database &db, qint64 run, const std::vector<CutJob::Remnant> &used,
+                  const QList<NewRemnant> &made, const QString &workstation)
+{
+    Acceptance out;
+    Transaction transaction(db);
+    const qint64 id =
+        db.insert(QStringLiteral("Insert Into RemnantAcceptances (Run, Workstation, "
+                                 "Accepted, Undone) Values (?, ?, ?, 0)"),
+                  {run, workstation, QDateTime::currentDateTime().toString(Qt::ISODate)});
+    for (const CutJob::Remnant &r : used) {
+        const QString code = QString::fromStdString(r.Code);
+        const int taken = db.execute(
+            QStringLiteral("Update Remnants Set State=?, UsedBy=?, ReservedBy=Null, Changed=? "
+                           "Where Code=? And Material=? And Width=? And Height=? And "
+                           "(State=? Or (State=? And ReservedBy=?))"),
+            {QString::fromUtf8(Used), id, today(), code, QString::fromStdString(r.Material),
+             r.Width, r.Height, QString::fromUtf8(InStock), QString::fromUtf8(Reserved),
+             workstation});
+        if (taken != 1)
+            out.Missing << Lost{code, lostText(db, code)};
+    }
+    if (!out.Missing.isEmpty())
+        return out; // rolled back: nothing used, nothing added
+    for (const NewRemnant &r : made) {
+        const qint64 row = db.insert(
+            QStringLiteral("Insert Into Remnants (Material, Width, Height, Origin, State, Added, "
+                           "Changed, MadeBy) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {r.Material, r.Width, r.Height, r.Origin, QString::fromUtf8(InStock), today(), today(),
+             id});
+        out.Codes << giveCode(db, row);
+    }
+    transaction.commit();
+    out.Id = id;
+    return out;
+}
+
+std::optional<qint64> acceptanceOf(Database &db, qint64 run)
+{
+    const Cursor c = db.select(QStringLiteral("Select ID From RemnantAcceptances Where Run=? And "
+                                              "(Undone Is Null Or Undone=0) Order By ID Desc"),
+                               {run});
+    if (c.isEmpty())
+        return std::nullopt;
+    return c.wholeNumber(QStringLiteral("ID"));
+}
+
+std::optional<LastAcceptance> lastAcceptance(Database &db, const QString &workstation)
+{
+    const Cursor c = db.select(QStringLiteral("Select ID, Run From RemnantAcceptances Where "
+                                              "Workstation=? And (Undone Is Null Or Undone=0) "
+                                              "Order By ID Desc"),
+                               {workstation});
+    if (c.isEmpty())
+        return std::nullopt;
+    return LastAcceptance{c.wholeNumber(QStringLiteral("ID")).value_or(0),
+                          c.wholeNumber(QStringLiteral("Run")).value_or(0)};
+}
+
+QString undoLastAcceptance(Database &db, const QString &workstation)
+{
+    Transaction transaction(db);
+    const auto last = lastAcceptance(db, workstation);
+    if (!last)
+        return QStringLiteral("На этом рабочем месте нет принятого раскроя");
+    // Its new remnants must all be as it left them.
+    const Cursor since = db.select(QStringLiteral("Select Code, State From Remnants Where MadeBy=? "
+                                                  "And (State Is Null Or State<>?) Order By ID"),
+                                   {last->Id, QString::fromUtf8(InStock)});
+    if (!since.isEmpty())
+        return QStringLiteral("Принятие отменить нельзя: остаток %1 из этого раскроя уже %2")
+            .arg(since.text(QStringLiteral("Code")),
+                 since.text(QStringLiteral("State")) == QString::fromUtf8(WrittenOff)
+                     ? QStringLiteral("списан")
+                     : QStringLiteral("взят в другой раскрой"));
+    db.execute(QStringLiteral("Delete From Remnants Where MadeBy=?"), {last->Id});
+    db.execute(QStringLiteral("Update Remnants Set State=?, ReservedBy=?, UsedBy=Null, Changed=? "
+                              "Where UsedBy=?"),
+               {QString::fromUtf8(Reserved), workstation, today(), last->Id});
+    db.execute(QStringLiteral("Update RemnantAcceptances Set Undone=1 Where ID=?"), {last->Id});
+    transaction.commit();
+    return {};
 }
 
 void release(Database &db, const QString &workstation)

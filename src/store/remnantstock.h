@@ -103,6 +103,44 @@ QList<Lost> reserve(Database &db, const std::vector<CutJob::Remnant> &used,
 // them for is closed).
 void release(Database &db, const QString &workstation);
 
+// A usable remnant a run leaves, for the stock.
+struct NewRemnant
+{
+    QString Material;
+    int Width = 0;
+    int Height = 0;
+    QString Origin; // order, run date, map
+};
+struct Acceptance
+{
+    qint64 Id = 0;       // of RemnantAcceptances; 0 when nothing was accepted
+    QList<Lost> Missing; // why not: remnants taken, changed or deleted meanwhile
+    QStringList Codes;   // the codes of the remnants added
+};
+// "Принять раскрой" for the kept run `run`, in one transaction: each remnant
+// the run is cut from becomes "использован" (if it is still in stock or
+// reserved by this workstation, with its material and size), and each new
+// usable remnant is added in stock with its code. When a remnant was taken
+// meanwhile, nothing changes and Missing says which.
+Acceptance accept(Database &db, qint64 run, const std::vector<CutJob::Remnant> &used,
+                  const QList<NewRemnant> &made, const QString &workstation);
+// The acceptance of the kept run that has not been undone, if any.
+std::optional<qint64> acceptanceOf(Database &db, qint64 run);
+// The last acceptance of this workstation that has not been undone, and the
+// kept run it accepted.
+struct LastAcceptance
+{
+    qint64 Id = 0;
+    qint64 Run = 0;
+};
+std::optional<LastAcceptance> lastAcceptance(Database &db, const QString &workstation);
+// "Отменить принятие": undoes the workstation's last acceptance, in one
+// transaction, while none of the remnants it added has been used, reserved
+// or written off since: they are deleted, and the remnants it used go back to
+// "резерв" for this workstation. Returns the problem in the user's words, or
+// an empty text when it was undone.
+QString undoLastAcceptance(Database &db, const QString &workstation);
+
 } // namespace RemnantStock
 
 } // namespace lamira

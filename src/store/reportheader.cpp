@@ -6,17 +6,33 @@
 
 namespace lamira {
 
-ReportHeader readReportHeader(Database &db)
+JobOrders readJobOrders(Database &db)
+{
+    JobOrders out;
+    Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
+                           {CuttingJob::OrderEntry});
+    for (; !job.atEnd(); job.next()) {
+        const QString name = job.text(QStringLiteral("Name"));
+        bool seen = false;
+        for (const JobOrders::Order &o : std::as_const(out.Orders))
+            seen = seen || o.Name == name;
+        if (seen)
+            continue;
+        const Cursor order =
+            db.select(QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {name});
+        out.Orders.append({name, order.text(QStringLiteral("Customer"))});
+    }
+    return out;
+}
+
+ReportHeader readReportHeader(Database &db, const JobOrders *orders)
 {
     ReportHeader header;
-    const Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
-                                 {CuttingJob::OrderEntry});
-    if (!job.isEmpty()) {
+    header.Orders = orders ? orders->Orders : readJobOrders(db).Orders;
+    if (!header.Orders.isEmpty()) {
         header.HasOrder = true;
-        header.OrderName = job.text(QStringLiteral("Name"));
-        const Cursor order = db.select(
-            QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {header.OrderName});
-        header.Customer = order.text(QStringLiteral("Customer"));
+        header.OrderName = header.Orders.first().Name;
+        header.Customer = header.Orders.first().Customer;
     }
     const Cursor s = db.select(QStringLiteral("Select * From Settings"));
     header.Logo = s.text(QStringLiteral("Logo"));

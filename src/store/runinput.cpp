@@ -156,7 +156,7 @@ CutOutcome cutMarkedJob(Database &db, CutRun &run, Progress &progress,
 }
 
 CutOutcome cutAndReserve(Database &db, CutRun &run, Progress &progress, const QString &workstation,
-                         CutRun::MessageSink onMessage)
+                         CutRun::MessageSink onMessage, CutJob *cutJob)
 {
     const auto tell = [&onMessage](const QString &text) {
         if (onMessage)
@@ -169,6 +169,8 @@ CutOutcome cutAndReserve(Database &db, CutRun &run, Progress &progress, const QS
     // Each time a remnant is lost to another workstation the job is cut
     // again without it; the stock only shrinks, so this ends.
     for (;;) {
+        if (cutJob)
+            *cutJob = job;
         const CutOutcome outcome = run.Run(job, progress, onMessage);
         if (outcome != CutOutcome::Done)
             return outcome;

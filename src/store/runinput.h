@@ -66,9 +66,9 @@ CutOutcome cutMarkedJob(Database &db, CutRun &run, Progress &progress,
 // freeing those it had reserved for its earlier run. When another
 // workstation took, changed or deleted a remnant meanwhile, that is told
 // ("Остаток О-17 уже взят другим рабочим местом") and the job is cut again
-// without it.
+// without it. `cutJob`, when given, receives the job as it was last cut.
 CutOutcome cutAndReserve(Database &db, CutRun &run, Progress &progress, const QString &workstation,
-                         CutRun::MessageSink onMessage = {});
+                         CutRun::MessageSink onMessage = {}, CutJob *cutJob = nullptr);
 
 } // namespace RunInput
 

@@ -9,6 +9,7 @@
 #include "help/helpwindow.h"
 #include "order_edit/editinfomake.h"
 #include "shell/messages.h"
+#include "shell/translations.h"
 #include "store/database.h"
 #include "store/materialbank.h"
 #include "store/remnantstock.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lamira 2.0 SE"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    lamira::installQtTranslations(app);
     if (argc != 3) {
         std::fprintf(stderr, "usage: lamira-helpshots GOLDEN_JOB.json OUTDIR\n");
         return 2;

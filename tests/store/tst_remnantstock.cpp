@@ -149,6 +149,7 @@ private slots:
     void runIsRedoneWithoutATakenRemnant();
     void headlessReadsOnlyTheStock();
     void twoWorkstationsRace();
+    void acceptAndUndo();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -523,6 +524,66 @@ void RemnantStockTest::twoWorkstationsRace()
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     qInfo("this process won %d of %d rounds", parentWins, Rounds);
+}
+
+void RemnantStockTest::acceptAndUndo()
+{
+    bank(db());
+    stockRow(db(), "О-1", 1200, 600);
+    stockRow(db(), "О-2", 800, 400);
+    QVERIFY(RemnantStock::reserve(db(), {remnant("О-1", 1200, 600)}, "Станок 1").isEmpty());
+    const QList<RemnantStock::NewRemnant> made{
+        {Chipboard, 796, 2070, "«Кухня», раскрой 13.12.2026, карта 1"},
+        {Chipboard, 796, 2070, "«Кухня», раскрой 13.12.2026, карта 1"}};
+    const auto stockRows = [this] { return db().select("Select * From Remnants").rowCount(); };
+
+    // Another workstation cannot accept a run cut from what this one holds:
+    // nothing is used, nothing added, no acceptance kept.
+    auto other = m_fixture->open();
+    auto refused = RemnantStock::accept(
+        *other, 8, {remnant("О-2", 800, 400), remnant("О-1", 1200, 600)}, made, "Станок 2");
+    QCOMPARE(refused.Id, 0);
+    QCOMPARE(refused.Missing.size(), 1);
+    QCOMPARE(refused.Missing.front().Text, QString("Остаток О-1 уже взят другим рабочим местом"));
+    QCOMPARE(stockRows(), 2);
+    QCOMPARE(state(db(), "О-2"), QString("склад"));
+    QVERIFY(!RemnantStock::acceptanceOf(db(), 8));
+
+    const auto accepted = RemnantStock::accept(
+        db(), 7, {remnant("О-1", 1200, 600), remnant("О-2", 800, 400)}, made, "Станок 1");
+    QVERIFY(accepted.Id > 0 && accepted.Missing.isEmpty());
+    QCOMPARE(accepted.Codes.size(), 2);
+    QCOMPARE(state(db(), "О-1"), QString("использован"));
+    QCOMPARE(state(db(), "О-2"), QString("использован"));
+    QCOMPARE(holder(db(), "О-1"), QString());
+    for (const QString &code : accepted.Codes) {
+        QCOMPARE(state(db(), code), QString("склад"));
+        QCOMPARE(db().select("Select Origin From Remnants Where Code=?", {code}).text("Origin"),
+                 made.front().Origin);
+    }
+    QCOMPARE(*RemnantStock::acceptanceOf(db(), 7), accepted.Id);
+    QCOMPARE(RemnantStock::lastAcceptance(db(), "Станок 1")->Run, 7);
+    QVERIFY(!RemnantStock::lastAcceptance(db(), "Станок 2"));
+
+    // Undone: the new remnants go, the used ones are this workstation's
+    // reservation again.
+    QCOMPARE(RemnantStock::undoLastAcceptance(db(), "Станок 1"), QString());
+    QCOMPARE(stockRows(), 2);
+    QCOMPARE(state(db(), "О-1"), QString("резерв"));
+    QCOMPARE(holder(db(), "О-2"), QString("Станок 1"));
+    QVERIFY(!RemnantStock::acceptanceOf(db(), 7));
+    QVERIFY(RemnantStock::undoLastAcceptance(db(), "Станок 1").contains("нет принятого"));
+
+    // Not once a new remnant of it has been taken or written off since.
+    const auto again = RemnantStock::accept(
+        db(), 7, {remnant("О-1", 1200, 600), remnant("О-2", 800, 400)}, made, "Станок 1");
+    QVERIFY(again.Id > 0);
+    QVERIFY(
+        RemnantStock::reserve(*other, {remnant(again.Codes[1], 796, 2070)}, "Станок 2").isEmpty());
+    const QString problem = RemnantStock::undoLastAcceptance(db(), "Станок 1");
+    QVERIFY2(problem.contains(again.Codes[1]), qPrintable(problem));
+    QCOMPARE(state(db(), again.Codes[0]), QString("склад"));
+    QCOMPARE(*RemnantStock::acceptanceOf(db(), 7), again.Id);
 }
 
 int main(int argc, char **argv)
