@@ -66,6 +66,8 @@ QJsonObject detailJson(const Detail &d)
     o.insert(QStringLiteral("name"), text(d.Name));
     o.insert(QStringLiteral("width"), d.Width);
     o.insert(QStringLiteral("height"), d.Height);
+    o.insert(QStringLiteral("row_width"), d.RowWidth);
+    o.insert(QStringLiteral("row_height"), d.RowHeight);
     o.insert(QStringLiteral("material"), text(d.Material));
     o.insert(QStringLiteral("texture"), d.Texture);
     o.insert(QStringLiteral("area_m2"), d.AreaM2);
@@ -333,6 +335,8 @@ Detail readDetail(const Fields &f)
     d.Name = utf8(f.string("name"));
     d.Width = f.integer("width");
     d.Height = f.integer("height");
+    d.RowWidth = f.integer("row_width");
+    d.RowHeight = f.integer("row_height");
     d.Material = utf8(f.string("material"));
     d.Texture = f.boolean("texture");
     d.AreaM2 = f.integer("area_m2");

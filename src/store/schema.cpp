@@ -271,7 +271,16 @@ void Schema::prepare(Database &db)
                            "Workstation Text, Accepted Text, Undone Integer Default 0)")
                 .arg(key));
     }
-    // Later layouts add their steps here: if (from <= 5) { ... }
+    if (from <= 7) {
+        // Whether the window "Начало работы" is still to be offered: 1 in a
+        // database created here; NULL, as in every database in use before,
+        // never shows it.
+        addColumn(db, QStringLiteral("Settings"), QStringLiteral("FirstStart"),
+                  QStringLiteral("Integer Default Null"));
+        if (from <= 0)
+            db.execute(QStringLiteral("Update Settings Set FirstStart=1"));
+    }
+    // Later layouts add their steps here: if (from <= 8) { ... }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

@@ -17,8 +17,8 @@ namespace Schema {
 // SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
 // RunMaps); 5: remnants (Tree.RemnantMinLength and RemnantMinWidth,
 // Settings.UseRemnants and RemnantLeastUse, the tables Remnants and
-// RemnantAcceptances).
-constexpr int CurrentVersion = 5;
+// RemnantAcceptances); 8: Settings.FirstStart.
+constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.

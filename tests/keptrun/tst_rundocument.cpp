@@ -257,6 +257,12 @@ void RunDocumentTest::readBackAsItWas()
     };
     for (const auto *list : {&r.RunDetails, &r.UncutDetails, &r.FiledDetails})
         QVERIFY(std::all_of(list->begin(), list->end(), ownRecord));
+    // The row's own sizes, which the details table shows, come back too.
+    QCOMPARE(r.Records().size(), run->Records().size());
+    for (size_t i = 0; i < r.Records().size(); ++i) {
+        QCOMPARE(r.Records()[i].RowWidth, run->Records()[i].RowWidth);
+        QCOMPARE(r.Records()[i].RowHeight, run->Records()[i].RowHeight);
+    }
     for (const CTree *map : r.Maps) {
         QVERIFY(linked(*map));
         std::vector<Detail *> placed;

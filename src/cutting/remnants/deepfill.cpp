@@ -1,7 +1,8 @@
 #include "cutting/remnants/deepfill.h"
 
 #include "cutting/ctree.h"
-#include "cutting/deeppacker.h"
+#include "cutting/deep/columnpacker.h"
+#include "cutting/deep/placement.h"
 
 #include <map>
 #include <tuple>
@@ -47,42 +48,39 @@ std::unique_ptr<CTree> DeepFillSheet(const std::vector<Detail *> &details, int w
     for (const PieceType &p : types)
         counts.push_back(p.count);
 
-    Sheet best;
+    // One sheet of columns under each weight; the fullest is kept.
+    std::vector<Column> best;
+    double bestArea = 0;
     for (double lambda : Lambdas) {
         Work work(PackUnits, Work::Clock::now() + std::chrono::seconds(5));
         Params params;
         params.lambda = lambda;
-        Packer packer(types, saw, params, work);
-        std::vector<Sheet> sheets;
-        // Every sheet the packer made is a layout of its own; a packing the
-        // units cut short still offers the sheets it finished.
-        packer.Pack(counts, height, width, sheets);
-        for (Sheet &s : sheets) {
-            if (s.pieceArea > best.pieceArea)
-                best = std::move(s);
+        ColumnPacker packer(types, saw, params, work);
+        packer.Reset(counts);
+        std::vector<Column> columns;
+        double area = 0;
+        int room = width;
+        while (room > 0 && packer.Remaining() > 0) {
+            Column column;
+            if (!packer.Next(height, room, column))
+                break;
+            // The tree gives a column a region to its right only when more
+            // than a kerf is left.
+            room = column.width + saw < room ? room - column.width - saw : 0;
+            area += column.pieceArea;
+            columns.push_back(std::move(column));
+        }
+        if (area > bestArea) {
+            bestArea = area;
+            best = std::move(columns);
         }
     }
-    if (best.nodes.empty())
+    if (best.empty())
         return nullptr;
 
     auto root = CTree::NewSheet(width, height, saw, material);
     std::vector<size_t> next(types.size(), 0);
-    const std::vector<Detail *> none;
-    std::vector<std::pair<CTree *, int>> todo{{root.get(), 0}};
-    while (!todo.empty()) {
-        auto [region, index] = todo.back();
-        todo.pop_back();
-        const Node &n = best.nodes[size_t(index)];
-        const PieceType &p = types[size_t(n.type)];
-        Detail &d = *records[size_t(n.type)][next[size_t(n.type)]++];
-        d.Width = n.turned ? p.h : p.w;
-        d.Height = n.turned ? p.w : p.h;
-        region->PlaceDetail(d, none);
-        if (n.below >= 0 && region->Below)
-            todo.push_back({region->Below.get(), n.below});
-        if (n.right >= 0 && region->Right)
-            todo.push_back({region->Right.get(), n.right});
-    }
+    PlaceColumns(*root, best, types, records, next);
     return root;
 }
 
