@@ -4,6 +4,7 @@
 #include "jobfile/jobjson.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "fileio/writefile.h"
 #include "jobfile/treechunks.h"
@@ -184,6 +185,10 @@ void writeMap(JsonStream &json, const CTree &map)
     // The whole sheet; its tree's root is the usable area inside the trim.
     json.key("height");
     json.value(qint64(map.SheetHeight()));
+    if (!map.Remnant.empty()) {
+        json.key("remnant");
+        json.value(map.Remnant);
+    }
     json.key("saw");
     json.value(qint64(map.Saw));
     if (chunks.Roots.size() > 1) {
@@ -244,6 +249,31 @@ bool WriteCutResultJson(const CutRun &run, QIODevice &out, QString *error)
         json.value(text);
     }
     json.endArray();
+    if (run.ReportRemnants) {
+        json.key("remnants_new");
+        json.beginArray();
+        for (const NewRemnant &r : NewRemnants(run)) {
+            json.element();
+            json.beginObject();
+            json.key("height");
+            json.value(qint64(r.Height));
+            json.key("map");
+            json.value(qint64(r.Map));
+            json.key("material");
+            json.value(r.Material);
+            json.key("width");
+            json.value(qint64(r.Width));
+            json.endObject();
+        }
+        json.endArray();
+        json.key("remnants_used");
+        json.beginArray();
+        for (const std::string &code : RemnantsUsed(run)) {
+            json.element();
+            json.value(code);
+        }
+        json.endArray();
+    }
     json.key("uncut");
     json.beginArray();
     for (const Detail *d : run.UncutDetails) {

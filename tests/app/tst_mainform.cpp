@@ -122,7 +122,7 @@ void MainFormTest::mainMenu()
     QStringList top;
     for (QAction *a : bar->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"Операции", "Раскрой", "Настройки", "Помощь", "Выход"}));
+    QCOMPARE(top, (QStringList{"Операции", "Раскрой", "Банки", "Настройки", "Помощь", "Выход"}));
     QCOMPARE(m_form->N1->objectName(), QString("N1"));
     QVERIFY(!m_form->N1->menu());
 
@@ -139,6 +139,9 @@ void MainFormTest::mainMenu()
                                        "N7=Показать отчет по текущему раскрою",
                                        "N8=Перейти к работе с банком материалов",
                                        "N9=Перейти к работе с банком изделий"}));
+    QCOMPARE(items("BanksMenu"),
+             (QStringList{"MaterialsBankItem=Банк материалов", "ProductsBankItem=Банк изделий",
+                          "RemnantStockItem=Склад остатков"}));
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
                                        "N20=Логотип производителя"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));
