@@ -212,8 +212,8 @@ void MapViewer::setEditorForm(TEditorForm *form)
 
 void MapViewer::buildDeepOfferBar()
 {
-    // Beside the controls, so that it never moves them nor changes the
-    // drawing area's size when it comes and goes.
+    // In the tool bar, so that it never changes the drawing area's size
+    // when it comes and goes.
     DeepOfferBar = new QFrame(Panel3);
     DeepOfferBar->setObjectName(QStringLiteral("DeepOfferBar"));
     DeepOfferBar->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -610,6 +610,9 @@ void MapViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setInfoLine(Label1->text());
+    // Right of the controls; in a narrow window over the zoom's right end,
+    // so that the offer is always seen.
+    DeepOfferBar->move(std::max(8, std::min(1014, width() - DeepOfferBar->width() - 8)), 4);
 }
 
 void MapViewer::setStale(bool stale)
