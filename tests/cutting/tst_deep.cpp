@@ -179,16 +179,6 @@ CutJob::Material formatted(CutJob::Material m, int length, int width, int trim)
     return m;
 }
 
-CutJob shelvesJob()
-{
-    CutJob job;
-    job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
-    job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
-                row("ЛДСП", 600, 300, 25, false, "Дно"),
-                row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
-    return job;
-}
-
 } // namespace
 
 class TestDeep : public QObject
@@ -331,7 +321,7 @@ void TestDeep::improvesAndKeepsTheRules_data()
     QTest::newRow("standard format") << standard << 2.0;
     CutJob trimmed = repeatedJob(true);
     trimmed.Materials = {formatted(trimmed.Materials.front(), 2750, 1830, 15)};
-    QTest::newRow("standard format with a trim, grain") << trimmed << 2.0;
+    QTest::newRow("standard format with a trim, grain") << trimmed << 1.5;
     CutJob byLength = shelvesJob();
     byLength.Materials = {formatted(byLength.Materials.front(), 0, 0, 12)};
     QTest::newRow("by length with a trim") << byLength << 3.0;

@@ -17,16 +17,6 @@ using State = DeepOffer::State;
 
 namespace {
 
-CutJob shelvesJob()
-{
-    CutJob job;
-    job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
-    job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
-                row("ЛДСП", 600, 300, 25, false, "Дно"),
-                row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
-    return job;
-}
-
 std::unique_ptr<CutRun> cut(const CutJob &job)
 {
     auto run = std::make_unique<CutRun>();

@@ -375,6 +375,18 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         }
         return true;
     };
+    // Sheets of one fixed size: the sheets are emptied into each other as
+    // soon as possible, the first search from planned columns, the second
+    // from columns of more openers.
+    if (kinds == 1 && m_m.kinds.front().fixedLength()) {
+        if (m_seed % 2 == 1)
+            patterns(bestKind);
+        else if (!variants({0.5}, {4}))
+            return;
+        if (!proven())
+            improve();
+        return;
+    }
     // The two searches go different ways before both improve what they
     // found: the first plans column patterns, the second tries more
     // openers per column.

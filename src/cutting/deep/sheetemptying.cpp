@@ -10,6 +10,8 @@ namespace {
 constexpr int MaxRuinedColumns = 4;
 // The emptied sheet is one of this many least filled.
 constexpr int Candidates = 4;
+// Sheets that take the emptied sheet's copies, at most.
+constexpr int MaxTargets = 60;
 } // namespace
 
 SheetEmptying::SheetEmptying(const std::vector<PieceType> &types, int saw, const SheetKind &kind,
@@ -124,17 +126,30 @@ bool SheetEmptying::emptyInto()
     std::vector<int> counts(m_types.size(), 0);
     for (const Column &c : m_sheets[victim].columns)
         countPieces(c, counts);
-    std::vector<Sheet> trial;
-    trial.reserve(n - 1);
-    size_t nodes = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (i != victim) {
-            trial.push_back(m_sheets[i]);
-            for (const Column &c : m_sheets[i].columns)
-                nodes += c.nodes.size();
+    // The copies go to a sample of the others (all of them on a small
+    // job), so that a step costs the same on a job of a thousand sheets.
+    std::vector<size_t> targets;
+    if (n - 1 <= size_t(MaxTargets)) {
+        for (size_t i = 0; i < n; ++i) {
+            if (i != victim)
+                targets.push_back(i);
+        }
+    } else {
+        while (targets.size() < size_t(MaxTargets)) {
+            const size_t i = size_t(m_random.Below(int(n)));
+            if (i != victim && std::find(targets.begin(), targets.end(), i) == targets.end())
+                targets.push_back(i);
         }
     }
-    m_work.Spend(nodes / 4 + n);
+    std::vector<Sheet> trial;
+    trial.reserve(targets.size());
+    size_t nodes = 0;
+    for (size_t i : targets) {
+        trial.push_back(m_sheets[i]);
+        for (const Column &c : m_sheets[i].columns)
+            nodes += c.nodes.size();
+    }
+    m_work.Spend(nodes / 4 + targets.size());
 
     // A few poorly filled columns of the others make room to rearrange.
     const int ruined = m_random.Below(MaxRuinedColumns + 1);
@@ -205,7 +220,9 @@ bool SheetEmptying::emptyInto()
     }
     if (packer.Remaining() > 0 || m_work.Exhausted())
         return false;
-    m_sheets = std::move(trial);
+    for (size_t t = 0; t < targets.size(); ++t)
+        m_sheets[targets[t]] = std::move(trial[t]);
+    m_sheets.erase(m_sheets.begin() + std::ptrdiff_t(victim));
     return true;
 }
 
