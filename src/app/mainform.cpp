@@ -13,9 +13,11 @@
 #include "cutting/progress.h"
 #include "deepoffer/deepoffer.h"
 #include "help/openhelp.h"
+#include "install/programfiles.h"
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "remnants_ui/remnantstockform.h"
 #include "reports/reportpreview.h"
 #include "runs_ui/runkeeper.h"
 #include "settings/addressinfoform.h"
@@ -26,7 +28,9 @@
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
 #include "store/cuttingjob.h"
+#include "store/database.h"
 #include "store/orders.h"
+#include "store/remnantstock.h"
 #include "store/runinput.h"
 #include "store/runstore.h"
 
@@ -34,6 +38,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -84,7 +89,11 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     : QMainWindow(parent), m_database(database)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Lamira 2.0 SE"));
+    // A database this user may not change is shown, never written: the title
+    // says so from the start, before any change is refused.
+    setWindowTitle(database.access() == lamira::Database::Access::ReadOnly
+                       ? QStringLiteral("Lamira 2.0 SE (только чтение)")
+                       : QStringLiteral("Lamira 2.0 SE"));
     resize(1032, 776);
 
     auto *central = new QWidget(this);
@@ -483,19 +492,25 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run, lamira::RunOrigi
     const auto outcome = lamira::guarded(this, [&] {
         try {
             WaitCursor hourglass;
-            const lamira::CutJob job = lamira::RunInput::readCutJob(m_database);
-            if (origin)
+            // The remnants the run cuts from are reserved for this
+            // workstation as it ends; `job` is the job as it was cut.
+            lamira::CutJob job;
+            const lamira::CutOutcome cut = lamira::RunInput::cutAndReserve(
+                m_database, run, progress, lamira::RemnantStock::thisWorkstation(),
+                [this, &wholeRun](const std::string &text) {
+                    // A note goes to the maps tab's information line with the
+                    // maps; it needs no answer.
+                    if (lamira::CutRun::IsNote(text))
+                        return;
+                    // A message in the middle of the run is not hidden behind
+                    // the window; the window comes back with the next step.
+                    wholeRun.End();
+                    lamira::showInformation(QString::fromStdString(text), this);
+                },
+                &job);
+            if (origin && cut == lamira::CutOutcome::Done)
                 *origin = lamira::RunStore::readOrigin(m_database, job);
-            return run.Run(job, progress, [this, &wholeRun](const std::string &text) {
-                // A note goes to the maps tab's information line with the
-                // maps; it needs no answer.
-                if (lamira::CutRun::IsNote(text))
-                    return;
-                // A message in the middle of the run is not hidden behind
-                // the window; the window comes back with the next step.
-                wholeRun.End();
-                lamira::showInformation(QString::fromStdString(text), this);
-            });
+            return cut;
         } catch (const lamira::OperationCancelled &) {
             progress.Refresh(lamira::Progress::Finish);
             wholeRun.End();
@@ -539,6 +554,8 @@ int TMainForm::deepenRun(lamira::CutRun &run)
 
 void TMainForm::SpeedButton1Click()
 {
+    if (!mayCutAgain())
+        return;
     // A fresh run: the maps on the maps tab stay valid until it has maps
     // of its own to show.
     auto run = std::make_unique<lamira::CutRun>();
@@ -553,6 +570,7 @@ void TMainForm::SpeedButton1Click()
     showCutRun(std::move(run));
     WaitCursor hourglass;
     m_keeper->keepNew(*m_cutRun, std::move(origin));
+    showAcceptance();
     if (!deep)
         offerDeepRun();
 }
@@ -582,6 +600,7 @@ std::unique_ptr<lamira::CutRun> TMainForm::swapCutRun(std::unique_ptr<lamira::Cu
     showCutRun(std::move(run));
     WaitCursor hourglass;
     m_keeper->keepSwapped(*m_cutRun, deep ? m_deepOffer->seconds() : 0);
+    showAcceptance();
     return shown;
 }
 
@@ -654,6 +673,14 @@ void TMainForm::BankOfMaterialsButtonClick()
         m_bankOfMaterialsForm->exec();
     // A saw width or a sheet height of the job's materials may have changed.
     checkJob();
+}
+
+void TMainForm::RemnantStockItemClick()
+{
+    if (!m_remnantStockForm)
+        return;
+    m_remnantStockForm->FormShow();
+    m_remnantStockForm->exec();
 }
 
 void TMainForm::BankOfProductsButtonClick()
@@ -738,6 +765,11 @@ void TMainForm::FormCloseQuery(bool &CanClose)
         }
     }
     lamira::guarded(this, [&] { m_order->close(); });
+    // The job is closed: the remnants its run was to be cut from go back
+    // to stock for the other workstations.
+    lamira::guarded(this, [&] {
+        lamira::RemnantStock::release(m_database, lamira::RemnantStock::thisWorkstation());
+    });
 }
 
 void TMainForm::N1Click()
@@ -753,9 +785,16 @@ void TMainForm::N5Click()
 void TMainForm::N10Click()
 {
     // Read at the moment of use: a file dialog may have changed the current
-    // directory. A missing file is not reported: the manual then opens in
-    // the program's own help window.
-    lamira::openHelp(QDir::fromNativeSeparators(helpFile()), this);
+    // directory. Where that holds no help file, the one shipped with the
+    // program is opened (beside it, or in its installation). A missing file
+    // is not reported: the manual then opens in the program's own window.
+    QString file = QDir::fromNativeSeparators(helpFile());
+    if (!QFileInfo(file).isFile()) {
+        const QString shipped = lamira::ProgramFiles::find(HelpFileName);
+        if (!shipped.isEmpty())
+            file = shipped;
+    }
+    lamira::openHelp(file, this);
 }
 
 void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo)
