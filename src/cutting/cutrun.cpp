@@ -1,5 +1,7 @@
 #include "cutting/cutrun.h"
 
+#include "cutting/edges/cutsize.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -60,16 +62,44 @@ void CutRun::message(const std::string &text)
         m_onMessage(text);
 }
 
+std::shared_ptr<const DetailEdges> CutRun::rowEdges(const CutJob::Row &row, bool report,
+                                                    bool &cuttable)
+{
+    cuttable = true;
+    if (!hasEdges(row.Edges))
+        return nullptr;
+    auto edges = std::make_shared<DetailEdges>();
+    edges->FinishedLength = row.Width;
+    edges->FinishedWidth = row.Height;
+    edges->CutLength = row.Width;
+    edges->CutWidth = row.Height;
+    edges->Bands = row.Edges;
+    if (row.Width > 0 && row.Height > 0) {
+        const EdgedCut cut = edgedCut(row.Name, row.Material, row.Width, row.Height, row.Edges,
+                                      Prices.Bands, SubtractEdges);
+        if (cut.Problem.empty()) {
+            edges->CutLength = cut.Length;
+            edges->CutWidth = cut.Width;
+        } else {
+            cuttable = false;
+            if (report)
+                message(cut.Problem);
+        }
+    }
+    return edges;
+}
+
 Detail &CutRun::newRecord(const CutJob::Row &row, const CutJob::Material *bank, int rowNo,
-                          int copies)
+                          int copies, const std::shared_ptr<const DetailEdges> &edges)
 {
     Detail &d = m_records.emplace_back();
     d.Name = row.Name;
-    d.Width = row.Width;
-    d.Height = row.Height;
+    d.Width = edges ? edges->CutLength : row.Width;
+    d.Height = edges ? edges->CutWidth : row.Height;
+    d.Edges = edges;
     d.Material = row.Material;
     d.Texture = row.Texture || TextureAll;
-    d.AreaM2 = int(double(row.Width) * row.Height * 0.000001);
+    d.AreaM2 = int(double(d.Width) * d.Height * 0.000001);
     d.RowNo = rowNo;
     d.Quantity = copies;
     d.Allow1000 = allowed(bank, 1000);
@@ -103,9 +133,13 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
                 message("Деталь «" + row.Name + "» (материал «" + row.Material + "»): длина " +
                         std::to_string(row.Width) + " мм, ширина " + std::to_string(row.Height) +
                         " мм. Размеры должны быть больше нуля, деталь не раскроена");
+            // A row whose bands cannot be cut keeps its finished size and is
+            // listed as uncut, named once.
+            bool cuttable = true;
+            const auto edges = rowEdges(row, sized && copies > 0 && bank, cuttable);
             for (std::int64_t c = 0; c < copies; ++c) {
-                Detail &d = newRecord(row, bank, bank ? rowNo : 0, total);
-                if (bank && sized && fitsSomeSheet(d))
+                Detail &d = newRecord(row, bank, bank ? rowNo : 0, total, edges);
+                if (bank && sized && cuttable && fitsSomeSheet(d))
                     RunDetails.push_back(&d);
                 else
                     UncutDetails.push_back(&d);
@@ -194,6 +228,8 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
     FonColor = job.FonColor;
     OddVisible = job.OddVisible;
     OddSize = job.OddSize;
+    SubtractEdges = job.SubtractEdges;
+    Prices = job.Prices;
 
     for (CutJob::Source source : {CutJob::Source::Order, CutJob::Source::Bank}) {
         for (const CutJob::Row &row : job.Rows) {
