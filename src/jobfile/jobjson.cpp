@@ -1,11 +1,13 @@
 #include "jobfile/jobjson.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/rounding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringList>
 
 #include <cmath>
 #include <string>
@@ -13,6 +15,12 @@
 namespace lamira {
 
 namespace {
+
+const QStringList EdgeKeys{QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("w1"),
+                           QStringLiteral("w2")};
+constexpr double MaxBandThickness = 100;
+constexpr double MaxBandOverhang = 1000;
+constexpr double MaxPrice = 1e9;
 
 std::string join(const std::string &path, const char *key)
 {
@@ -48,6 +56,11 @@ std::string readText(const QJsonObject &object, const char *key, const std::stri
     return value.toString().toStdString();
 }
 
+std::string numberText(double x)
+{
+    return QString::number(x, 'g', 15).toStdString();
+}
+
 bool isWhole(const QJsonValue &value, double low, double high)
 {
     if (!value.isDouble())
@@ -71,6 +84,20 @@ int readInteger(const QJsonObject &object, const char *key, const std::string &p
     return int(value.toDouble());
 }
 
+// An optional number from `low` to `high`; `fallback` when the key is absent.
+double readNumber(const QJsonObject &object, const char *key, const std::string &path, double low,
+                  double high, double fallback)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return fallback;
+    const double x = value.isDouble() ? value.toDouble() : -1;
+    if (!value.isDouble() || !std::isfinite(x) || x < low || x > high)
+        throw JobFormatError(join(path, key), "must be a number from " + numberText(low) + " to " +
+                                                  numberText(high));
+    return x;
+}
+
 QJsonArray readArray(const QJsonObject &object, const char *key, const std::string &path)
 {
     const QJsonValue value = require(object, key, path);
@@ -86,7 +113,7 @@ QJsonObject element(const QJsonArray &array, qsizetype i, const std::string &fie
     return array.at(i).toObject();
 }
 
-CutJob::Material readMaterial(const QJsonObject &object, const std::string &path)
+CutJob::Material readMaterial(const QJsonObject &object, const std::string &path, PriceList &prices)
 {
     CutJob::Material m;
     m.Name = readText(object, "name", path);
@@ -113,6 +140,11 @@ CutJob::Material readMaterial(const QJsonObject &object, const std::string &path
                                  "must be one of 1000, 1250, 1500, 2000");
         }
     }
+    if (object.contains(QLatin1String("price"))) {
+        prices.InUse = true;
+        prices.MaterialPrices.emplace_back(m.Name,
+                                           readNumber(object, "price", path, 0, MaxPrice, 0));
+    }
     return m;
 }
 
@@ -133,7 +165,70 @@ CutJob::Row readRow(const QJsonObject &object, const std::string &path)
     r.ProductQuantity = readInteger(object, "product_quantity", path);
     r.Material = readText(object, "material", path);
     r.Texture = readBool(object, "texture", path);
+    const QJsonValue edges = object.value(QLatin1String("edges"));
+    if (!edges.isUndefined()) {
+        const std::string at = join(path, "edges");
+        if (!edges.isObject())
+            throw JobFormatError(at, "must be an object");
+        const QJsonObject sides = edges.toObject();
+        for (auto it = sides.begin(); it != sides.end(); ++it) {
+            const int side = EdgeKeys.indexOf(it.key());
+            if (side < 0)
+                throw JobFormatError(at + "." + it.key().toStdString(),
+                                     "is no side (l1, l2, w1, w2)");
+            if (it.value().isNull())
+                continue;
+            if (!it.value().isString())
+                throw JobFormatError(at + "." + it.key().toStdString(),
+                                     "must be a band name or null");
+            r.Edges[size_t(side)] = it.value().toString().toStdString();
+        }
+    }
     return r;
+}
+
+Band readBand(const QJsonObject &object, const std::string &path)
+{
+    Band b;
+    b.Name = readText(object, "name", path);
+    if (b.Name.empty())
+        throw JobFormatError(join(path, "name"), "must not be empty");
+    require(object, "thickness", path);
+    b.Thickness = readNumber(object, "thickness", path, 0, MaxBandThickness, 0);
+    b.Height = readNumber(object, "height", path, 0, MaxJobLength, 0);
+    b.Premill = readNumber(object, "premill", path, 0, MaxBandThickness, 0);
+    b.Overhang = readNumber(object, "overhang", path, 0, MaxBandOverhang, b.Overhang);
+    b.Price = readNumber(object, "price", path, 0, MaxPrice, 0);
+    return b;
+}
+
+// The keys of the bands, the subtraction and the prices, all optional.
+void readPrices(const QJsonObject &root, CutJob &job)
+{
+    PriceList &prices = job.Prices;
+    if (root.contains(QLatin1String("bands"))) {
+        prices.InUse = true;
+        const QJsonArray bands = readArray(root, "bands", "");
+        for (qsizetype i = 0; i < bands.size(); ++i) {
+            const std::string path = indexed("bands", i);
+            Band band = readBand(element(bands, i, path), path);
+            if (findBand(prices.Bands, band.Name))
+                throw JobFormatError(join(path, "name"), "names a band listed before");
+            prices.Bands.push_back(std::move(band));
+        }
+    }
+    if (root.contains(QLatin1String("subtract_edges"))) {
+        prices.InUse = true;
+        job.SubtractEdges = readBool(root, "subtract_edges", "");
+    }
+    if (root.contains(QLatin1String("cut_price"))) {
+        prices.InUse = true;
+        prices.CutPrice = readNumber(root, "cut_price", "", 0, MaxPrice, 0);
+    }
+    if (root.contains(QLatin1String("remnant_share"))) {
+        prices.InUse = true;
+        prices.RemnantShare = readNumber(root, "remnant_share", "", 0, 100, 50);
+    }
 }
 
 QJsonObject nodeJson(const CTree &node)
@@ -151,6 +246,12 @@ QJsonObject nodeJson(const CTree &node)
         d.insert(QStringLiteral("width"), node.Item->Width);
         d.insert(QStringLiteral("height"), node.Item->Height);
         d.insert(QStringLiteral("row_no"), node.Item->RowNo);
+        if (node.Item->Edges && node.Item->Edges->finishedDiffers()) {
+            QJsonObject finished;
+            finished.insert(QStringLiteral("width"), finishedWidthOnSheet(*node.Item));
+            finished.insert(QStringLiteral("height"), finishedHeightOnSheet(*node.Item));
+            d.insert(QStringLiteral("finished"), finished);
+        }
         o.insert(QStringLiteral("detail"), d);
     }
     if (node.Piece)
@@ -194,8 +295,9 @@ CutJob ReadCutJob(const QByteArray &json)
     const QJsonArray materials = readArray(root, "materials", "");
     for (qsizetype i = 0; i < materials.size(); ++i) {
         const std::string path = indexed("materials", i);
-        job.Materials.push_back(readMaterial(element(materials, i, path), path));
+        job.Materials.push_back(readMaterial(element(materials, i, path), path, job.Prices));
     }
+    readPrices(root, job);
     const QJsonArray rows = readArray(root, "rows", "");
     long long copies = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -206,6 +308,8 @@ CutJob ReadCutJob(const QByteArray &json)
         if (copies > MaxJobCopies)
             throw JobFormatError(path, "the job makes more than " + std::to_string(MaxJobCopies) +
                                            " detail copies (quantity x product_quantity)");
+        if (hasEdges(row.Edges))
+            job.Prices.InUse = true;
         job.Rows.push_back(std::move(row));
     }
     return job;
@@ -245,6 +349,25 @@ QJsonObject CutResultJson(const CutRun &run)
     result.insert(QStringLiteral("messages"), messages);
     result.insert(QStringLiteral("materials"), materials);
     result.insert(QStringLiteral("uncut"), uncut);
+    if (run.Prices.InUse) {
+        const std::vector<CTree *> maps = run.MapStore.View();
+        const std::vector<BandTotal> totals = bandTotals(maps, run.Prices);
+        QJsonArray bands;
+        for (const BandTotal &band : totals) {
+            QJsonObject b;
+            b.insert(QStringLiteral("name"), QString::fromStdString(band.Name));
+            b.insert(QStringLiteral("metres"), RoundTo(band.Metres, -3));
+            bands.append(b);
+        }
+        const OrderCosts costs = orderCosts(maps, totals, run.Prices);
+        QJsonObject c;
+        c.insert(QStringLiteral("material"), costs.Material);
+        c.insert(QStringLiteral("bands"), costs.Bands);
+        c.insert(QStringLiteral("cuts"), costs.Cuts);
+        c.insert(QStringLiteral("total"), costs.Total);
+        result.insert(QStringLiteral("bands"), bands);
+        result.insert(QStringLiteral("costs"), c);
+    }
     return result;
 }
 

@@ -16,11 +16,19 @@ class CutRun;
 //    "rows": [{"source": "order"|"bank", "name": text, "width": mm, "height": mm,
 //              "quantity": int, "product_quantity": int, "material": text,
 //              "texture": bool}]}
-// Every field is required. Throws JobFormatError naming the first bad field.
+// Every field is required. Optional, for bands and prices:
+//   "bands": [{"name": text, "thickness": mm, "premill": mm, "overhang": mm,
+//              "height": mm, "price": roubles per metre}] (name and
+//   thickness required); a row's "edges": {"l1"|"l2"|"w1"|"w2": band name
+//   or null}; "subtract_edges": bool; a material's "price" (per m² of
+//   sheet); "cut_price" (per metre of cut); "remnant_share" (per cent).
+// Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
 
 // The result of a finished run: messages, one entry per filed material with
-// its maps and trees, and the uncut details.
+// its maps and trees, and the uncut details. A placed detail whose finished
+// size differs from its cut size carries "finished"; a job that names bands
+// or prices also gets "bands" (metres per band) and "costs".
 QJsonObject CutResultJson(const CutRun &run);
 
 } // namespace lamira
