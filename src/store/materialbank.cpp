@@ -39,6 +39,8 @@ Material materialOf(const Cursor &c)
     m.allow2000 = c.text(QStringLiteral("2000mm")) == Allowed;
     m.sawHeight = c.integer(QStringLiteral("SawHeight"));
     m.minQuantity = c.real(QStringLiteral("MinQuantity"));
+    m.price = c.real(QStringLiteral("Price"), 0, MaxPrice, 0, QStringLiteral("Tree"),
+                     QStringLiteral("NameMaterial"));
     return m;
 }
 
@@ -188,6 +190,14 @@ bool setMinQuantity(Database &db, const QString &name, const QString &text)
     db.execute(QStringLiteral("Update Tree Set MinQuantity=? Where (NameMaterial=?)"),
                {quantity, name});
     return true;
+}
+
+void setPrice(Database &db, const QString &name, double price)
+{
+    if (!(price >= 0 && price <= MaxPrice))
+        throw StoreError(
+            QStringLiteral("Цена материала «%1» не может быть отрицательной").arg(name));
+    db.execute(QStringLiteral("Update Tree Set Price=? Where NameMaterial=?"), {price, name});
 }
 
 } // namespace lamira::MaterialBank

@@ -1,8 +1,10 @@
 #include "store/runinput.h"
 
+#include "store/bandbank.h"
 #include "store/database.h"
-#include "store/settingsstore.h"
+#include "store/lineedges.h"
 #include "store/materialbank.h"
+#include "store/settingsstore.h"
 #include "store/storeerror.h"
 
 #include <algorithm>
@@ -26,6 +28,7 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
     // The table names are ours, never user text.
     const QString sql =
         QStringLiteral("Select d.ID, d.Name, d.Width, d.Height, d.Quantity, d.Material, d.Texture, "
+                       "d.EdgeL1, d.EdgeL2, d.EdgeW1, d.EdgeW2, "
                        "p.ID As ProductID, p.Quantity As ProductQuantity From %1 d Left Join %2 p "
                        "On p.ID = d.IDName Where d.V='V' Order By d.ID");
     const QString details = fromOrder ? QStringLiteral("Detail") : QStringLiteral("DetailBank");
@@ -40,13 +43,33 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
         row.Height = c.integer(QStringLiteral("Height"), 0, MaxJobLength, details);
         row.Quantity = c.integer(QStringLiteral("Quantity"), 0, MaxJobQuantity, details);
         // A row whose product is gone reads 0 here and gives no copies.
-        row.ProductQuantity = c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity,
-                                        products, QStringLiteral("ProductID"),
-                                        QStringLiteral("Quantity"));
+        row.ProductQuantity =
+            c.integer(QStringLiteral("ProductQuantity"), 0, MaxJobQuantity, products,
+                      QStringLiteral("ProductID"), QStringLiteral("Quantity"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
+        const LineEdges edges = edgesOf(c);
+        for (size_t side = 0; side < edges.bands.size(); ++side)
+            row.Edges[side] = utf8(edges.bands[side]);
         job.Rows.push_back(std::move(row));
     }
+}
+
+// The band bank, the price settings and whether the job speaks of bands or
+// prices at all (the material prices are added with the materials).
+void readPrices(Database &db, CutJob &job)
+{
+    const SettingsStore::PriceSettings settings = SettingsStore::priceSettings(db);
+    job.SubtractEdges = settings.SubtractEdges;
+    PriceList &prices = job.Prices;
+    prices.CutPrice = settings.CutPrice;
+    prices.RemnantShare = settings.RemnantShare;
+    for (const BandBank::Band &b : BandBank::bands(db))
+        prices.Bands.push_back(
+            {utf8(b.name), b.thickness, b.height, b.premill, b.overhang, b.price});
+    prices.InUse = !prices.Bands.empty() || prices.CutPrice > 0;
+    for (const CutJob::Row &row : job.Rows)
+        prices.InUse = prices.InUse || hasEdges(row.Edges);
 }
 
 void checkCopies(const CutJob &job)
@@ -88,13 +111,14 @@ Optimization readOptimization(Database &db)
     return o;
 }
 
-CutJob readCutJob(Database &db)
+namespace {
+
+// What every job needs beside its rows: the copies held to the limit, the
+// bands and prices, and the materials bank entries of the rows' materials.
+void completeJob(Database &db, CutJob &job)
 {
-    CutJob job;
-    readRunSettings(db, job);
-    readRows(db, job, CutJob::Source::Order);
-    readRows(db, job, CutJob::Source::Bank);
     checkCopies(job);
+    readPrices(db, job);
 
     std::vector<std::string> names;
     for (const CutJob::Row &row : job.Rows) {
@@ -113,7 +137,54 @@ CutJob readCutJob(Database &db)
                              NotCut);
         job.Materials.push_back({name, material->sawHeight, material->allow1000,
                                  material->allow1250, material->allow1500, material->allow2000});
+        if (material->price > 0) {
+            job.Prices.MaterialPrices.emplace_back(name, material->price);
+            job.Prices.InUse = true;
+        }
     }
+}
+
+} // namespace
+
+CutJob readCutJob(Database &db)
+{
+    CutJob job;
+    readRunSettings(db, job);
+    readRows(db, job, CutJob::Source::Order);
+    readRows(db, job, CutJob::Source::Bank);
+    completeJob(db, job);
+    return job;
+}
+
+CutJob orderJob(Database &db, const OrderContent &order)
+{
+    if (const QStringList problems = order.problems(); !problems.isEmpty())
+        throw StoreError(problems.join(QLatin1Char('\n')) +
+                         QStringLiteral("\nСтоимость не рассчитана."));
+    CutJob job;
+    readRunSettings(db, job);
+    for (const OrderProduct &product : order.products) {
+        // An empty product quantity is stored as none and gives no copies.
+        const int productQuantity = product.quantity.trimmed().toInt();
+        for (const OrderLine &line : product.lines) {
+            if (!line.isComplete())
+                continue;
+            CutJob::Row row;
+            row.Name = utf8(line.name);
+            row.Width = line.length.trimmed().toInt();
+            row.Height = line.width.trimmed().toInt();
+            row.Quantity = line.quantity.trimmed().toInt();
+            row.ProductQuantity = productQuantity;
+            row.Material = utf8(line.material);
+            row.Texture = line.texture == QStringLiteral("да");
+            for (size_t side = 0; side < line.edges.bands.size(); ++side)
+                row.Edges[side] = utf8(line.edges.bands[side]);
+            job.Rows.push_back(std::move(row));
+        }
+    }
+    completeJob(db, job);
+    // Whatever the shop has priced or not, a quote is a quote.
+    job.Prices.InUse = true;
     return job;
 }
 

@@ -80,6 +80,34 @@ void createTables(Database &db)
                 QString("")});
 }
 
+// The band bank, the four edges of every detail row (the band's name, NULL
+// for none), a price per square metre of each material and the settings of
+// band subtraction and prices. Rows written without them (by an older
+// copy, by SQL) read as today: no bands, no prices, thickness subtracted,
+// remnants at half price.
+void addEdgesAndPrices(Database &db)
+{
+    const bool sqlite = db.engine() == Database::Engine::SQLite;
+    const QString key = sqlite ? QStringLiteral("Integer Primary Key Autoincrement")
+                               : QStringLiteral("Integer Generated Always As Identity Primary Key");
+    const QString real = sqlite ? QStringLiteral("Real") : QStringLiteral("Double Precision");
+    db.execute(QStringLiteral("Create Table Band (ID %1, Name Text Unique, Thickness %2, "
+                              "Height %2, Premill %2 Default 0, Overhang %2 Default 20, "
+                              "Price %2 Default 0)")
+                   .arg(key, real));
+    for (const QString &table : {QStringLiteral("Detail"), QStringLiteral("DetailBank")}) {
+        for (const QString &column : {QStringLiteral("EdgeL1"), QStringLiteral("EdgeL2"),
+                                      QStringLiteral("EdgeW1"), QStringLiteral("EdgeW2")})
+            db.execute(QStringLiteral("Alter Table %1 Add Column %2 Text").arg(table, column));
+    }
+    db.execute(QStringLiteral("Alter Table Tree Add Column Price %1 Default 0").arg(real));
+    db.execute(QStringLiteral("Alter Table Settings Add Column SubtractEdges Integer Default 1"));
+    db.execute(QStringLiteral("Alter Table Settings Add Column CutPrice %1 Default 0").arg(real));
+    db.execute(
+        QStringLiteral("Alter Table Settings Add Column RemnantShare %1 Default 50").arg(real));
+    db.execute(QStringLiteral("Update Settings Set SubtractEdges=1, CutPrice=0, RemnantShare=50"));
+}
+
 void writeVersion(Database &db, int version)
 {
     // Neither statement takes bound values; the number is ours, not the user's.
@@ -177,7 +205,8 @@ void Schema::prepare(Database &db)
                    {QString::fromUtf8(SettingsStore::OptimizationNormal),
                     SettingsStore::DefaultOptimizationTime});
     }
-    // Later layouts add their steps here: if (from <= 2) { ... }
+    if (from <= 5)
+        addEdgesAndPrices(db);
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

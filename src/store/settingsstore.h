@@ -50,6 +50,18 @@ struct Company
     friend bool operator==(const Company &, const Company &) = default;
 };
 
+// Bands and prices: whether the cut run takes the bands' thickness off the
+// sizes ("Вычитать толщину кромки"), the price of a metre of cut and the
+// share of its area's price a remnant from stock is valued at.
+struct PriceSettings
+{
+    bool SubtractEdges = true;
+    double CutPrice = 0;      // roubles per metre
+    double RemnantShare = 50; // per cent
+    friend bool operator==(const PriceSettings &, const PriceSettings &) = default;
+};
+inline constexpr double MaxCutPrice = 1e9;
+
 // What the settings form edits and writes on "OK".
 struct FormSettings
 {
@@ -58,6 +70,7 @@ struct FormSettings
     Colours colours;
     QString Optimization = QString::fromUtf8(OptimizationNormal);
     int OptimizationTime = DefaultOptimizationTime;
+    PriceSettings prices;
 };
 
 struct Row
@@ -75,6 +88,9 @@ struct Row
     int OptimizationTime = DefaultOptimizationTime;
     Company company;
     QString Logo;
+    // A value that is no number of its range reads as the default here;
+    // priceSettings() refuses it.
+    PriceSettings prices;
 };
 
 Row read(Database &db);
@@ -82,9 +98,9 @@ Row read(Database &db);
 // "Отображать слово "Остаток" на картах раскроя": stored at once.
 void setOddVisible(Database &db, bool visible);
 
-// Writes OddSize, Texture ("да"/"нет"), the five colours and the
-// optimisation in one statement. False, and nothing written, when OddSize
-// is no whole number.
+// Writes OddSize, Texture ("да"/"нет"), the five colours, the optimisation
+// and the price settings in one statement. False, and nothing written, when
+// OddSize is no whole number; StoreError for a price out of range.
 bool writeForm(Database &db, const FormSettings &settings);
 
 Company company(Database &db);
@@ -93,6 +109,13 @@ void setCompany(Database &db, const Company &company);
 // The full path of the logo picture; empty when none was chosen.
 QString logo(Database &db);
 void setLogo(Database &db, const QString &path);
+
+// The settings of bands and prices as the cut run takes them: NULL reads as
+// the default (subtract, 0, 50 %); anything else that is no number of its
+// range (a negative price, a share above 100) throws StoreError naming it.
+PriceSettings priceSettings(Database &db);
+// Stores them; throws StoreError, writing nothing, for a value out of range.
+void setPriceSettings(Database &db, const PriceSettings &prices);
 
 // "Обычная" or "Глубокая"; any other stored text reads as "Обычная".
 QString optimization(Database &db);
