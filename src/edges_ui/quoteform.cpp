@@ -1,0 +1,123 @@
+#include "edges_ui/quoteform.h"
+
+#include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
+#include "cutting/rounding.h"
+#include "shell/costtexts.h"
+#include "shell/localnumbers.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+TQuoteForm::TQuoteForm(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("QuoteForm"));
+    setWindowTitle(QStringLiteral("Стоимость заказа"));
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(640, 460);
+
+    QuoteGrid = new QTableWidget(0, 4, this);
+    QuoteGrid->setObjectName(QStringLiteral("QuoteGrid"));
+    QuoteGrid->setHorizontalHeaderLabels({QStringLiteral("Статья"), QStringLiteral("Количество"),
+                                          QStringLiteral("Цена, руб."),
+                                          QStringLiteral("Сумма, руб.")});
+    QuoteGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    QuoteGrid->verticalHeader()->hide();
+    QuoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QuoteGrid->setSelectionMode(QAbstractItemView::NoSelection);
+
+    TotalLabel = new QLabel(this);
+    TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
+    QFont bold = TotalLabel->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    TotalLabel->setFont(bold);
+    TotalLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    NotesBox = new QPlainTextEdit(this);
+    NotesBox->setObjectName(QStringLiteral("NotesBox"));
+    NotesBox->setReadOnly(true);
+    NotesBox->setMaximumHeight(90);
+
+    CloseButton = new QPushButton(QStringLiteral("Закрыть"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setDefault(true);
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(TotalLabel, 1);
+    bottom->addWidget(CloseButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(QuoteGrid, 1);
+    layout->addWidget(NotesBox);
+    layout->addLayout(bottom);
+}
+
+void TQuoteForm::addRow(const QString &article, const QString &amount, const QString &price,
+                        const QString &sum, bool heading)
+{
+    const int row = QuoteGrid->rowCount();
+    QuoteGrid->insertRow(row);
+    const QString texts[] = {article, amount, price, sum};
+    for (int c = 0; c < 4; ++c) {
+        auto *item = new QTableWidgetItem(texts[c]);
+        item->setTextAlignment(c == 0 ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)
+                                      : Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        if (heading) {
+            QFont font = item->font();
+            font.setBold(true);
+            item->setFont(font);
+        }
+        QuoteGrid->setItem(row, c, item);
+    }
+}
+
+void TQuoteForm::showRun(const lamira::CutRun &run)
+{
+    using lamira::moneyText;
+    QuoteGrid->setRowCount(0);
+    const std::vector<lamira::CTree *> maps = run.MapStore.View();
+    const std::vector<lamira::BandTotal> bands = lamira::bandTotals(maps, run.Prices);
+    const lamira::OrderCosts costs = lamira::orderCosts(maps, bands, run.Prices);
+
+    addRow(QStringLiteral("Материал"), QString(), QStringLiteral("за м²"),
+           moneyText(costs.Material), true);
+    for (const lamira::MaterialCost &m : lamira::materialCosts(maps, run.Prices)) {
+        QString amount =
+            QStringLiteral("%1 л., %2 м²")
+                .arg(QString::number(m.Sheets + m.Remnants), QLocale().toString(m.Area, 'f', 2));
+        if (m.Remnants > 0)
+            amount += QStringLiteral(" (остатков со склада: %1)").arg(m.Remnants);
+        addRow(QStringLiteral("   ") + QString::fromStdString(m.Material), amount,
+               moneyText(m.Price), moneyText(lamira::RoundTo(m.Cost, -2)));
+    }
+    addRow(QStringLiteral("Кромка"), QString(), QStringLiteral("за м"), moneyText(costs.Bands),
+           true);
+    for (const lamira::BandTotal &b : bands)
+        addRow(QStringLiteral("   ") + QString::fromStdString(b.Name),
+               lamira::metresText(b.Metres) + QStringLiteral(" м"), moneyText(b.Price),
+               moneyText(lamira::RoundTo(b.Metres * b.Price, -2)));
+    double cutLength = 0;
+    for (const lamira::CTree *map : maps)
+        cutLength += map->CutLength() * map->Count;
+    addRow(QStringLiteral("Резы"), lamira::metresText(cutLength) + QStringLiteral(" м"),
+           moneyText(run.Prices.CutPrice), moneyText(costs.Cuts), true);
+    QuoteGrid->resizeColumnsToContents();
+    QuoteGrid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+
+    TotalLabel->setText(QStringLiteral("Итого: %1 руб.").arg(moneyText(costs.Total)));
+
+    QStringList notes;
+    for (const std::string &message : run.Messages)
+        notes << QString::fromStdString(message);
+    if (!run.UncutDetails.empty())
+        notes << QStringLiteral("Не раскроено деталей: %1; они в стоимость не вошли.")
+                     .arg(run.UncutDetails.size());
+    NotesBox->setPlainText(notes.join(QLatin1Char('\n')));
+    NotesBox->setVisible(!notes.isEmpty());
+}
