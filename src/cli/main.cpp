@@ -41,7 +41,7 @@ const char Usage[] =
     "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
-    "                  --report statistics|details|maps|full\n"
+    "                  --report statistics|details|maps|full|edges\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
     "Cuts the job file, or the cutting job marked in the database (an SQLite file\n"
     "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"

@@ -105,6 +105,7 @@ void TEditorForm::setFreeAreaPanel(MapPanel &panel, const CTree &node)
 {
     panel.setColour(lamira::MapColours::fromRun(m_edit->run()).Rest);
     panel.setCaption(sizeCaption(node.Width, node.Height));
+    panel.setEdgeDetail(nullptr);
     panel.setLowered(false);
     panel.OnClick = nullptr;
     panel.OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { FreeAreaMouseDown(p, e); };
@@ -139,6 +140,7 @@ void TEditorForm::BuildWorkPanels(CTree &copy, QWidget *area, float scale)
         }
         panel->setColour(colours.Detail);
         panel->setCaption(sizeCaption(node.Width, node.Height));
+        panel->setEdgeDetail(node.Item);
         panel->OnClick = [this](MapPanel &p, QMouseEvent &e) { PlacedDetailClick(p, e); };
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { PlacedDetailMouseDown(p, e); };
     });
@@ -223,6 +225,7 @@ void TEditorForm::makeLoose(MapPanel &piece, Detail &detail, QPoint at)
     piece.move(at);
     piece.setColour(lamira::MapColours::fromRun(m_edit->run()).Editor);
     piece.setCaption(sizeCaption(detail.Width, detail.Height));
+    piece.setEdgeDetail(&detail);
     piece.setToolTip(fromUtf8(detail.Name));
     piece.OnClick = nullptr;
     piece.OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { LoosePieceMouseDown(p, e); };
@@ -261,6 +264,7 @@ void TEditorForm::LoosePieceMouseDown(MapPanel &piece, QMouseEvent &event)
         std::swap(detail.Width, detail.Height);
         piece.resize(piece.height(), piece.width());
         piece.setCaption(sizeCaption(detail.Width, detail.Height));
+        piece.update(); // the bands turn with it
         fitList();
         return;
     }

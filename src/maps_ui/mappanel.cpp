@@ -1,5 +1,6 @@
 #include "maps_ui/mappanel.h"
 
+#include "cutting/detail.h"
 #include "maps_ui/maprenderer.h"
 
 #include <QApplication>
@@ -68,6 +69,14 @@ void MapPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawNode(painter, QRectF(rect()), m_colour, m_caption, m_lowered);
+    if (m_edgeDetail)
+        drawEdgeMarks(painter, QRectF(rect()), *m_edgeDetail);
+}
+
+void MapPanel::setEdgeDetail(const Detail *detail)
+{
+    m_edgeDetail = detail && detail->Edges ? detail : nullptr;
+    update();
 }
 
 void MapPanel::mousePressEvent(QMouseEvent *event)

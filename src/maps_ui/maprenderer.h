@@ -9,6 +9,7 @@ class QPainter;
 namespace lamira {
 
 class CTree;
+struct Detail;
 struct MapColours;
 
 // What a node of a map is shown as. Inner nodes of the tree are not shown.
@@ -24,8 +25,10 @@ NodeKind nodeKind(const CTree &node);
 bool isDrawn(const CTree &node);
 QColor kindColour(NodeKind kind, const MapColours &colours);
 
-// The caption a node carries on a map: a detail its size ("720 x 560"), a
-// free area the word "Остаток" when oddVisible, a sheet nothing.
+// The caption a node carries on a map: a detail its size ("720 x 560", and
+// where its bands make the finished size differ, that in brackets: "716 x
+// 396 (720 x 400)"), a free area the word "Остаток" when oddVisible, a
+// sheet nothing.
 QString nodeCaption(const CTree &node, bool oddVisible);
 
 // Draws one node's rectangle: filled with its colour, outlined in a darker
@@ -34,6 +37,12 @@ QString nodeCaption(const CTree &node, bool oddVisible);
 // selected free area in the editor) gets a sunken edge.
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,
               bool lowered = false, const QColor &frame = QColor());
+
+// The banded sides of a placed detail drawn as thick lines inside its
+// rectangle `rect` (as a drawing marks them), so the operator sees which
+// side goes to the edgebander; they follow the detail's turn. Nothing for a
+// detail without bands.
+void drawEdgeMarks(QPainter &painter, const QRectF &rect, const Detail &detail);
 
 struct MapDrawOptions
 {

@@ -118,9 +118,12 @@ public:
     QComboBox *ComboBox1;      // the material filter
     QLabel *Label2;            // "Масштаб"
     QSlider *ScaleBar;         // the zoom, 0 to 20 (x 0.1)
-    QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
-    QLabel *Label1;         // the information line of the current map
-    QScrollArea *DrawPanel; // the drawing area of the maps
+    QLabel *StaticText6; // "Общий процент заполнения листов : ... %"
+    QLabel *Label1;      // the information line of the current map
+    // The band metres and the price of the whole run, under Label1; shown
+    // only when the run knows bands or prices.
+    QLabel *CostText;
+    QScrollArea *DrawPanel;     // the drawing area of the maps
     QPointer<QLabel> NotePanel; // the note of a panel while a button is held on it
 
 signals:
@@ -140,6 +143,8 @@ private:
     // Moves the map's caption above its sheet panel.
     void placeCaption(const lamira::CTree &map);
     void setInfoOfMap(int number);
+    // CostText from the run's maps of every material, as they stand.
+    void showCosts();
     void fitDrawingArea();
     // Spacing of the layouts: MaxSheetWidth/Height, widened to the largest
     // sheet shown so that maps of several materials never overlap.

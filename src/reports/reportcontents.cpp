@@ -5,9 +5,11 @@
 
 #include "cutting/ctree.h"
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/rounding.h"
 #include "reports/reportdetails.h"
 #include "reports/reporttable.h"
+#include "shell/costtexts.h"
 
 namespace lamira {
 
@@ -106,7 +108,27 @@ int ReportBuilder::AddStatistics(int y, ReportPage &page)
         if (!line.amount.isEmpty())
             statText(page, 150, top, line.amount);
     }
-    return y + 50;
+    // Bands and prices follow when the run knows them, and push the tables
+    // down by as many lines.
+    return AddPriceLines(top + 5, page) - (top + 5) + y + 50;
+}
+
+int ReportBuilder::AddPriceLines(int y, ReportPage &page)
+{
+    if (!m_run.Prices.InUse)
+        return y;
+    const std::vector<BandTotal> bands = bandTotals(m_maps, m_run.Prices);
+    for (const BandTotal &band : bands) {
+        statText(page, 20, y, bandLine(band, m_settings.Locale));
+        y += 5;
+    }
+    statText(page, 20, y, costLine(orderCosts(m_maps, bands, m_run.Prices), m_settings.Locale));
+    return y + 5;
+}
+
+QString ReportBuilder::sizeText(int cut, int finished) const
+{
+    return cut == finished ? number(cut) : QStringLiteral("%1 (%2)").arg(cut).arg(finished);
 }
 
 int ReportBuilder::AddSheetTable(int y, ReportPage &page)
@@ -164,8 +186,8 @@ void ReportBuilder::AddDetailTable(int y, ReportPage &page)
         cell(p, 65, top, 12, rowNumber(d));
         cell(p, 77, top, 8, texture(d));
         cell(p, 85, top, 20, number(count));
-        cell(p, 105, top, 20, number(d.Width));
-        cell(p, 125, top, 20, number(d.Height));
+        cell(p, 105, top, 20, sizeText(d.Width, finishedWidthOnSheet(d)));
+        cell(p, 125, top, 20, sizeText(d.Height, finishedHeightOnSheet(d)));
         cell(p, 145, top, 50, QStringLiteral("     "));
         i += count - 1;
         stepLoop(i);
@@ -201,8 +223,8 @@ void ReportBuilder::AddUncutDetailsPage()
         cell(*page, 65, top, 12, rowNumber(d));
         cell(*page, 77, top, 8, texture(d));
         cell(*page, 85, top, 20, number(std::int64_t(count)));
-        cell(*page, 105, top, 20, number(d.Width));
-        cell(*page, 125, top, 20, number(d.Height));
+        cell(*page, 105, top, 20, sizeText(d.Width, finishedWidthOnSheet(d)));
+        cell(*page, 125, top, 20, sizeText(d.Height, finishedHeightOnSheet(d)));
         cell(*page, 145, top, 50, QStringLiteral("     "));
         i += count;
     }
