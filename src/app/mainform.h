@@ -23,6 +23,7 @@ class QToolButton;
 class QVBoxLayout;
 class CutJobTab;
 class MapViewer;
+class TBandBankForm;
 class TBankOfMaterialsForm;
 class TBankOfProductsForm;
 class TCalendarForm;
@@ -33,6 +34,7 @@ class TFormAddDetail;
 class TInfoProgress;
 class TOrderSheet;
 class TOrdersForm;
+class TQuoteForm;
 class TSettingsForm;
 class TAddressInfoForm;
 class TLogoDlg;
@@ -69,6 +71,11 @@ public:
     void setBankOfMaterialsForm(TBankOfMaterialsForm *form) { m_bankOfMaterialsForm = form; }
     void setBankOfProductsForm(TBankOfProductsForm *form);
     void setFormAddDetail(TFormAddDetail *form);
+    // "Банки" → "Кромка"; the order sheet's cells follow the bank when it
+    // closes.
+    void setBandBankForm(TBandBankForm *form) { m_bandBankForm = form; }
+    // The breakdown "Рассчитать стоимость" shows.
+    void setQuoteForm(TQuoteForm *form) { m_quoteForm = form; }
     // "Настройки": the settings form, whose "OK" recolours the maps of the
     // last run, the company information and the logo dialogs.
     void setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo);
@@ -135,10 +142,11 @@ public:
     // without a cut run's details and maps.
     void ReportButtonClick();
     void N7Click();
-    void N15Click(); // "Статистика и список листов"
-    void N16Click(); // "Список деталей"
-    void N17Click(); // "Карты раскроя"
-    void N18Click(); // "Полный отчет"
+    void N15Click();            // "Статистика и список листов"
+    void N16Click();            // "Список деталей"
+    void N17Click();            // "Карты раскроя"
+    void N18Click();            // "Полный отчет"
+    void EdgeReportItemClick(); // "Кромка": the band metres per band and detail
 
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
@@ -146,6 +154,12 @@ public:
     void ImportFromBankItemClick();    // "Импорт из банка изделий"
     void N8Click(); // "Перейти к работе с банком материалов"
     void N9Click(); // "Перейти к работе с банком изделий"
+    void BandBankItemClick(); // "Банки" → "Кромка"
+
+    // "Рассчитать стоимость": cuts the order as the sheet shows it, alone,
+    // in the progress window (nothing is stored, the cutting job is not
+    // touched) and shows what it costs: material, bands, cuts, total.
+    void QuoteButtonClick();
 
     // Sheet.
     void ProductsButtonClick();   // "Изделия": its menu
@@ -175,20 +189,24 @@ public:
 
     // Main menu.
     QMenuBar *MainMenu1;
-    QMenu *N4;             // "Операции"
-    QAction *N5;           // "Перейти к работе с заказами"
-    QAction *N6;           // "Отправить в раскрой"
-    QAction *N7;           // "Показать отчет по текущему раскрою"
-    QAction *N8;           // "Перейти к работе с банком материалов"
-    QAction *N9;           // "Перейти к работе с банком изделий"
-    QMenu *N2;             // "Настройки"
-    QAction *SettingsItem; // "Параметры"
-    QAction *N19;          // "Информация о компании"
-    QAction *N20;          // "Логотип производителя"
-    QMenu *N3;             // "Помощь"
-    QAction *N10;          // "Справка"
-    QAction *N11;          // "О программе"
-    QAction *N1;           // "Выход"
+    QMenu *N4;        // "Операции"
+    QAction *N5;      // "Перейти к работе с заказами"
+    QAction *N6;      // "Отправить в раскрой"
+    QAction *N7;      // "Показать отчет по текущему раскрою"
+    QAction *N8;      // "Перейти к работе с банком материалов"
+    QAction *N9;      // "Перейти к работе с банком изделий"
+    QMenu *BanksMenu; // "Банки"
+    QAction *MaterialsBankItem; // "Материалы"
+    QAction *ProductsBankItem;  // "Изделия"
+    QAction *BandBankItem;      // "Кромка"
+    QMenu *N2;                  // "Настройки"
+    QAction *SettingsItem;      // "Параметры"
+    QAction *N19;               // "Информация о компании"
+    QAction *N20;               // "Логотип производителя"
+    QMenu *N3;                  // "Помощь"
+    QAction *N10;               // "Справка"
+    QAction *N11;               // "О программе"
+    QAction *N1;                // "Выход"
 
     // The order sheet: the order's header on Panel4, the buttons beside it
     // and the scroll box of product panels, which go into ProductArea above
@@ -203,6 +221,7 @@ public:
     QToolButton *OrderButton;      // "Заказ"
     QToolButton *ProductsButton;   // "Изделия"
     QToolButton *ComponentsButton; // "Детали"
+    QToolButton *QuoteButton;      // "Рассчитать стоимость"
     QToolButton *SpeedButton7;     // "OK"
     QScrollArea *ScrollBox1;       // the product panels
     QVBoxLayout *ProductArea;
@@ -217,6 +236,7 @@ public:
     QAction *N16;                // "Список деталей"
     QAction *N17;                // "Карты раскроя"
     QAction *N18;                // "Полный отчет"
+    QAction *EdgeReportItem;     // "Кромка"
     QAction *N13;                // "Сохранить в файл"
     QAction *N14;                // "Открыть из файла"
     QFileDialog *SaveDialog1;    // the order file for N13
@@ -290,6 +310,8 @@ private:
     TDialogForm *m_dialogForm = nullptr;
     TFormAbout *m_formAbout = nullptr;
     TBankOfMaterialsForm *m_bankOfMaterialsForm = nullptr;
+    TBandBankForm *m_bandBankForm = nullptr;
+    TQuoteForm *m_quoteForm = nullptr;
     TBankOfProductsForm *m_bankOfProductsForm = nullptr;
     TSettingsForm *m_settingsForm = nullptr;
     TAddressInfoForm *m_addressInfoForm = nullptr;

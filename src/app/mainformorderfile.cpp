@@ -5,10 +5,10 @@
 #include "app/calendarform.h"
 #include "app/openorder.h"
 
+#include "fileio/writefile.h"
 #include "order_edit/orderfiletexts.h"
 #include "order_edit/ordersheet.h"
 #include "order_file/orderfile.h"
-#include "fileio/writefile.h"
 #include "shell/filedialogs.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
@@ -38,28 +38,35 @@ void TMainForm::N13Click()
     try {
         order = lamira::orderFileFromSheet(orderAsShown().content());
     } catch (const lamira::OrderFileError &e) {
-        lamira::showError(QStringLiteral("Заказ не сохранён в файл: %1").arg(QString::fromUtf8(e.what())),
-                          this);
+        lamira::showError(
+            QStringLiteral("Заказ не сохранён в файл: %1").arg(QString::fromUtf8(e.what())), this);
         return;
     }
     QStringList changes;
     const QByteArray bytes = lamira::writeOrderFile(order, &changes);
 
-    if (QFileInfo(path).isFile()
-        && lamira::askQuestion(QStringLiteral("Файл '%1' уже существует. Заменить его?").arg(path),
-                               QStringLiteral("Предупреждение"), lamira::MessageButtons::YesNo)
-               != lamira::MessageAnswer::Yes)
+    if (QFileInfo(path).isFile() &&
+        lamira::askQuestion(QStringLiteral("Файл '%1' уже существует. Заменить его?").arg(path),
+                            QStringLiteral("Предупреждение"),
+                            lamira::MessageButtons::YesNo) != lamira::MessageAnswer::Yes)
         return;
     QString failure;
     if (!lamira::writeFileSafely(path, bytes, &failure)) {
         lamira::showError(QStringLiteral("Файл '%1' не записан: %2").arg(path, failure), this);
         return;
     }
-    if (!changes.isEmpty()) {
+    // One warning for all that the file could not keep.
+    QStringList lost;
+    if (!changes.isEmpty())
+        lost << QStringLiteral("не все тексты поместились в поля файла:\n%1")
+                    .arg(changes.join(QLatin1Char('\n')));
+    if (orderSheet()->hasEdges())
+        lost << QStringLiteral("кромка деталей не сохранена: в файле заказа для неё нет полей. "
+                               "Она сохраняется в базе данных.");
+    if (!lost.isEmpty()) {
         lamira::showMessage({QString(),
-                             QStringLiteral("Заказ сохранён в файл '%1', но не все тексты "
-                                            "поместились в поля файла:\n%2")
-                                 .arg(path, changes.join(QLatin1Char('\n'))),
+                             QStringLiteral("Заказ сохранён в файл '%1', но %2")
+                                 .arg(path, lost.join(QStringLiteral("\nКроме того, "))),
                              lamira::MessageIcon::Warning, lamira::MessageButtons::Ok, this});
     }
 }
@@ -82,7 +89,8 @@ void TMainForm::N14Click()
     }
     const QList<lamira::OrderProduct> products =
         lamira::sheetProductsFromOrderFile(order, orderSheet()->decimalPoint());
-    const lamira::OrderHeader texts{{}, order.name, {}, order.delivery, order.customer, order.comment};
+    const lamira::OrderHeader texts{{},           order.name, {}, order.delivery, order.customer,
+                                    order.comment};
     // The file starts a new order: unsaved changes are not dropped unasked.
     if (!mayLeaveOpenOrder())
         return;

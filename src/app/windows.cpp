@@ -24,6 +24,9 @@ Windows::Windows(Database &database)
     FormAddDetail = std::make_unique<TFormAddDetail>(database);
     AddressInfoForm = std::make_unique<TAddressInfoForm>(database);
     LogoDlg = std::make_unique<TLogoDlg>(database);
+    BandBankForm = std::make_unique<TBandBankForm>(database);
+    EdgeEditor = std::make_unique<TEdgeEditor>();
+    QuoteForm = std::make_unique<TQuoteForm>();
 
     MainForm->setInfoProgress(InfoProgress.get());
     MainForm->setCalendarForm(CalendarForm.get());
@@ -34,6 +37,8 @@ Windows::Windows(Database &database)
     MainForm->setBankOfProductsForm(BankOfProductsForm.get());
     MainForm->setFormAddDetail(FormAddDetail.get());
     MainForm->setSettingsForms(SettingsForm.get(), AddressInfoForm.get(), LogoDlg.get());
+    MainForm->setBandBankForm(BandBankForm.get());
+    MainForm->setQuoteForm(QuoteForm.get());
     OrdersForm->setDialogForm(DialogForm.get());
     MainForm->mapViewer()->setCountForm(CountForm.get());
     MainForm->mapViewer()->setEditorForm(EditorForm.get());
@@ -49,6 +54,11 @@ Windows::Windows(Database &database)
         [chooser = SelectForm.get()](TEditInfoMake *target, const QString &start) {
             return chooser->choose(target, start);
         });
+    // The cell "Кромка" of the order rows.
+    MainForm->orderSheet()->setEdgesEditor(
+        [editor = EdgeEditor.get()](const lamira::LineEdges &start, const QStringList &bands) {
+            return editor->edit(start, bands);
+        });
 }
 
 // The progress window goes first, giving back the error hook and the
@@ -58,6 +68,9 @@ Windows::~Windows()
 {
     if (MainForm) {
         MainForm->orderSheet()->setMaterialChooser({});
+        MainForm->orderSheet()->setEdgesEditor({});
+        MainForm->setBandBankForm(nullptr);
+        MainForm->setQuoteForm(nullptr);
         MainForm->setInfoProgress(nullptr);
         MainForm->setCalendarForm(nullptr);
         MainForm->setOrdersForm(nullptr);
@@ -71,6 +84,9 @@ Windows::~Windows()
         MainForm->setSettingsForms(nullptr, nullptr, nullptr);
     }
     InfoProgress.reset();
+    QuoteForm.reset();
+    EdgeEditor.reset();
+    BandBankForm.reset();
     LogoDlg.reset();
     AddressInfoForm.reset();
     FormAddDetail.reset();

@@ -11,6 +11,9 @@
 #include "banks_ui/newmakeform.h"
 #include "banks_ui/ordersform.h"
 #include "banks_ui/selectform.h"
+#include "edges_ui/bandbankform.h"
+#include "edges_ui/edgeeditor.h"
+#include "edges_ui/quoteform.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/editorform.h"
 #include "settings/addressinfoform.h"
@@ -25,10 +28,11 @@ namespace lamira {
 class Database;
 
 // The program's windows, each created once at start-up in a fixed order
-// and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm, BankOfMaterialsForm,
-// DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
+// and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm,
+// BankOfMaterialsForm, DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
 // NewDetailForm, CountForm, EditorForm, InfoProgress, FormAbout,
-// FormAddDetail, AddressInfoForm, LogoDlg. (Product panels are made one per
+// FormAddDetail, AddressInfoForm, LogoDlg, BandBankForm, EdgeEditor,
+// QuoteForm. (Product panels are made one per
 // product by the order sheet; no shared panel window is needed.)
 class Windows
 {
@@ -56,6 +60,9 @@ public:
     std::unique_ptr<TFormAddDetail> FormAddDetail;
     std::unique_ptr<TAddressInfoForm> AddressInfoForm;
     std::unique_ptr<TLogoDlg> LogoDlg;
+    std::unique_ptr<TBandBankForm> BandBankForm;
+    std::unique_ptr<TEdgeEditor> EdgeEditor;
+    std::unique_ptr<TQuoteForm> QuoteForm;
 };
 
 } // namespace lamira

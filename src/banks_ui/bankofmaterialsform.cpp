@@ -5,6 +5,7 @@
 #include "cutting/cutjob.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
+#include "shell/localnumbers.h"
 #include "shell/messages.h"
 #include "store/materialbank.h"
 
@@ -104,6 +105,14 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
             MaterialTreeChange();
     });
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
+    Price = new QLineEdit(this);
+    Price->setObjectName(QStringLiteral("Price"));
+    Price->setFixedWidth(100);
+    connect(Price, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::PriceChange);
+    connect(Price, &QLineEdit::editingFinished, this, [this] {
+        if (lamira::isMarked(Price))
+            MaterialTreeChange();
+    });
 
     CreateGroupButton =
         FormButtons::button(this, "CreateGroupButton", QStringLiteral("Добавить группу"));
@@ -137,6 +146,8 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     // Kept and written, but not offered.
     minCaption->hide();
     min->hide();
+    values->addWidget(captionBox(this, QStringLiteral("Цена за м², руб.")), 0, 7);
+    values->addWidget(Price, 1, 7);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {CreateGroupButton, CreateMaterialButton, RenameButton, DeleteButton})
@@ -202,6 +213,8 @@ void TBankOfMaterialsForm::clearValues()
         box->clear();
     SawHeight->clear();
     min->clear();
+    Price->clear();
+    lamira::markCell(Price, QString());
 }
 
 void TBankOfMaterialsForm::FormCreate()
@@ -252,6 +265,21 @@ void TBankOfMaterialsForm::MaterialTreeChange()
     SawHeight->setText(QString::number(material->sawHeight));
     lamira::markCell(SawHeight, QString());
     min->setText(QString::number(material->minQuantity));
+    Price->setText(lamira::moneyText(material->price));
+    lamira::markCell(Price, QString());
+}
+
+void TBankOfMaterialsForm::PriceChange()
+{
+    const QTreeWidgetItem *node = selectedMaterial();
+    if (!node)
+        return;
+    const lamira::TypedNumber price =
+        lamira::readTypedNumber(Price->text(), MaterialBank::MaxPrice, 2);
+    lamira::markCell(Price, price.problem);
+    if (price.value)
+        lamira::guarded(this,
+                        [&] { MaterialBank::setPrice(m_database, node->text(0), *price.value); });
 }
 
 void TBankOfMaterialsForm::toggleSize(QLabel *box, int sheetHeight)
@@ -297,10 +325,11 @@ void TBankOfMaterialsForm::SawHeightChange()
     lamira::guarded(this, [&] {
         stored = MaterialBank::setSawWidth(m_database, node->text(0), SawHeight->text());
     });
-    lamira::markCell(SawHeight, stored || SawHeight->text().isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("«%1» — должно быть целое число от 0 до %2")
-                                          .arg(SawHeight->text(), QString::number(lamira::MaxJobSaw)));
+    lamira::markCell(SawHeight,
+                     stored || SawHeight->text().isEmpty()
+                         ? QString()
+                         : QStringLiteral("«%1» — должно быть целое число от 0 до %2")
+                               .arg(SawHeight->text(), QString::number(lamira::MaxJobSaw)));
 }
 
 void TBankOfMaterialsForm::minChange()

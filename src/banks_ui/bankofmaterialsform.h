@@ -53,6 +53,10 @@ public:
     void mm2000DblClick();
     void SawHeightChange();
     void minChange();
+    // The price per square metre of sheet, stored as typed when it is a
+    // number of roubles (a point or a comma before the kopecks); other text
+    // shows the box red and stores nothing.
+    void PriceChange();
 
     QLabel *Label1; // "Листовые материалы"
     QTreeWidget *MaterialTree;
@@ -63,6 +67,7 @@ public:
     QLabel *mm2000;
     QLineEdit *SawHeight;
     QLineEdit *min;
+    QLineEdit *Price; // "Цена за м², руб."
     QPushButton *CreateGroupButton;
     QPushButton *CreateMaterialButton;
     QPushButton *RenameButton;

@@ -2,6 +2,8 @@
 
 #include "settings/colourbox.h"
 #include "settings/dialogfont.h"
+#include "shell/cellmark.h"
+#include "shell/localnumbers.h"
 #include "shell/messages.h"
 #include "shell/settingcolour.h"
 #include "store/database.h"
@@ -53,7 +55,7 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Настройки"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(475, 301);
+    setFixedSize(475, 389);
     useDialogFont(this);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("Учет текстуры"), this), "GroupBox1");
@@ -112,6 +114,28 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     label(OptimizationBox, "OptimizationTimeUnit", QStringLiteral("с"), {249, 48, 16, 22});
     connect(OptimizationDeep, &QRadioButton::toggled, OptimizationTime, &QWidget::setEnabled);
 
+    PricesBox = named(new QGroupBox(QStringLiteral("Кромка и цены"), this), "PricesBox");
+    PricesBox->setGeometry(8, 299, 457, 82);
+    SubtractEdges = named(new QCheckBox(QStringLiteral("Вычитать толщину кромки из размеров "
+                                                       "для раскроя"),
+                                        PricesBox),
+                          "SubtractEdges");
+    SubtractEdges->setGeometry(8, 20, 440, 22);
+    label(PricesBox, "CutPriceLabel", QStringLiteral("Цена реза, руб. за м :"), {8, 48, 130, 24});
+    CutPrice = named(new QLineEdit(PricesBox), "CutPrice");
+    CutPrice->setGeometry(140, 48, 70, 24);
+    connect(CutPrice, &QLineEdit::textEdited, this, [this] {
+        lamira::markCell(CutPrice, lamira::readTypedNumber(CutPrice->text(),
+                                                           lamira::SettingsStore::MaxCutPrice, 2)
+                                       .problem);
+    });
+    label(PricesBox, "RemnantShareLabel", QStringLiteral("Остаток со склада :"),
+          {232, 48, 120, 24});
+    RemnantShare = named(new QSpinBox(PricesBox), "RemnantShare");
+    RemnantShare->setRange(0, 100);
+    RemnantShare->setSuffix(QStringLiteral(" % цены"));
+    RemnantShare->setGeometry(352, 48, 96, 24);
+
     OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
     OKButton->setGeometry(288, 256, 81, 30);
     OKButton->setDefault(true);
@@ -149,6 +173,10 @@ void TSettingsForm::FormCreate()
     (deep ? OptimizationDeep : OptimizationNormal)->setChecked(true);
     OptimizationTime->setValue(row.OptimizationTime);
     OptimizationTime->setEnabled(deep);
+    SubtractEdges->setChecked(row.prices.SubtractEdges);
+    CutPrice->setText(lamira::moneyText(row.prices.CutPrice));
+    lamira::markCell(CutPrice, QString());
+    RemnantShare->setValue(qRound(row.prices.RemnantShare));
 
     if (!row.badColours.isEmpty()) {
         static const QHash<QString, QString> captions{
@@ -223,6 +251,14 @@ void TSettingsForm::OKButtonClick()
                                                   ? lamira::SettingsStore::OptimizationDeep
                                                   : lamira::SettingsStore::OptimizationNormal);
     settings.OptimizationTime = OptimizationTime->value();
+    const lamira::TypedNumber cutPrice =
+        lamira::readTypedNumber(CutPrice->text(), lamira::SettingsStore::MaxCutPrice, 2);
+    lamira::markCell(CutPrice, cutPrice.problem);
+    if (!cutPrice.value) {
+        CutPrice->setFocus();
+        return;
+    }
+    settings.prices = {SubtractEdges->isChecked(), *cutPrice.value, double(RemnantShare->value())};
     Colours stored;
     try {
         if (!lamira::SettingsStore::writeForm(m_database, settings))

@@ -44,7 +44,8 @@ public:
     void ColorBox5Click();
     void CheckBox1Click();
     // Stores the settings and closes; an Edit1 that is no whole number
-    // leaves the form open without a word.
+    // leaves the form open without a word, a cut price that is no number
+    // of roubles leaves it open with the box red.
     void OKButtonClick();
     void CancelButtonClick();
 
@@ -68,6 +69,10 @@ public:
     QRadioButton *OptimizationNormal;
     QRadioButton *OptimizationDeep;
     QSpinBox *OptimizationTime; // seconds the deep optimisation may take
+    QGroupBox *PricesBox;       // "Кромка и цены"
+    QCheckBox *SubtractEdges;   // "Вычитать толщину кромки"
+    QLineEdit *CutPrice;        // roubles per metre of cut
+    QSpinBox *RemnantShare;     // per cent of the area's price for a remnant from stock
     QPushButton *OKButton;
     QPushButton *CancelButton;
     QColorDialog *ColorDialog1;
