@@ -76,8 +76,17 @@ void TMainForm::QuoteButtonClick()
     // the settings ask for it, so that the quote is the price of the cut.
     if (*outcome == lamira::CutOutcome::Done)
         deepenRun(*run);
+    // A product without a quantity gives no pieces, as in the cut run; the
+    // quote says so rather than leave the user to wonder.
+    QStringList notes;
+    for (const lamira::OrderProduct &product : order.products) {
+        if (!product.lines.isEmpty() && product.quantity.trimmed().toInt() <= 0)
+            notes << QStringLiteral("У изделия «%1» не указано количество: его детали в расчёт не "
+                                    "вошли.")
+                         .arg(product.name);
+    }
     if (m_quoteForm) {
-        m_quoteForm->showRun(*run);
+        m_quoteForm->showRun(*run, notes);
         m_quoteForm->exec();
     }
 }

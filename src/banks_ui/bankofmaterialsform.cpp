@@ -141,13 +141,13 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
         values->addWidget(boxes[c], 1, c);
     }
     QLabel *minCaption = captionBox(this, QStringLiteral("Мин. кол-во"));
-    values->addWidget(minCaption, 0, 6);
-    values->addWidget(min, 1, 6);
+    values->addWidget(minCaption, 0, 7);
+    values->addWidget(min, 1, 7);
     // Kept and written, but not offered.
     minCaption->hide();
     min->hide();
-    values->addWidget(captionBox(this, QStringLiteral("Цена за м², руб.")), 0, 7);
-    values->addWidget(Price, 1, 7);
+    values->addWidget(captionBox(this, QStringLiteral("Цена за м², руб.")), 0, 6);
+    values->addWidget(Price, 1, 6);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {CreateGroupButton, CreateMaterialButton, RenameButton, DeleteButton})

@@ -2,7 +2,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/edges/bandtotals.h"
-#include "cutting/rounding.h"
+
 #include "shell/costtexts.h"
 #include "shell/localnumbers.h"
 
@@ -30,6 +30,7 @@ TQuoteForm::TQuoteForm(QWidget *parent) : QDialog(parent)
     QuoteGrid->verticalHeader()->hide();
     QuoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     QuoteGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    QuoteGrid->setFocusPolicy(Qt::NoFocus);
 
     TotalLabel = new QLabel(this);
     TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
@@ -77,7 +78,7 @@ void TQuoteForm::addRow(const QString &article, const QString &amount, const QSt
     }
 }
 
-void TQuoteForm::showRun(const lamira::CutRun &run)
+void TQuoteForm::showRun(const lamira::CutRun &run, const QStringList &remarks)
 {
     using lamira::moneyText;
     QuoteGrid->setRowCount(0);
@@ -94,14 +95,14 @@ void TQuoteForm::showRun(const lamira::CutRun &run)
         if (m.Remnants > 0)
             amount += QStringLiteral(" (остатков со склада: %1)").arg(m.Remnants);
         addRow(QStringLiteral("   ") + QString::fromStdString(m.Material), amount,
-               moneyText(m.Price), moneyText(lamira::RoundTo(m.Cost, -2)));
+               moneyText(m.Price), moneyText(lamira::kopecks(m.Cost)));
     }
     addRow(QStringLiteral("Кромка"), QString(), QStringLiteral("за м"), moneyText(costs.Bands),
            true);
     for (const lamira::BandTotal &b : bands)
         addRow(QStringLiteral("   ") + QString::fromStdString(b.Name),
                lamira::metresText(b.Metres) + QStringLiteral(" м"), moneyText(b.Price),
-               moneyText(lamira::RoundTo(b.Metres * b.Price, -2)));
+               moneyText(lamira::kopecks(b.Metres * b.Price)));
     double cutLength = 0;
     for (const lamira::CTree *map : maps)
         cutLength += map->CutLength() * map->Count;
@@ -112,9 +113,15 @@ void TQuoteForm::showRun(const lamira::CutRun &run)
 
     TotalLabel->setText(QStringLiteral("Итого: %1 руб.").arg(moneyText(costs.Total)));
 
-    QStringList notes;
-    for (const std::string &message : run.Messages)
-        notes << QString::fromStdString(message);
+    QStringList notes = remarks;
+    // What the quote leaves out and why; the run's remarks on how it grouped
+    // the sheets are no concern of the price.
+    for (const std::string &message : run.Messages) {
+        const QString text = QString::fromStdString(message);
+        if (text.startsWith(QStringLiteral("Деталь")) ||
+            text.startsWith(QStringLiteral("Материала")) || text == QStringLiteral("Нечего кроить"))
+            notes << text;
+    }
     if (!run.UncutDetails.empty())
         notes << QStringLiteral("Не раскроено деталей: %1; они в стоимость не вошли.")
                      .arg(run.UncutDetails.size());

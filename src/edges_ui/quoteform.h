@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,7 +15,7 @@ class CutRun;
 // "Стоимость заказа": the breakdown of a quote, from the maps of a cut run of
 // one order: per material the sheets, their area, price and cost; per band
 // its metres, price and cost; the cuts; the total; and what the run could
-// not cut, with its messages.
+// not cut, with the messages that say why.
 class TQuoteForm final : public QDialog
 {
     Q_OBJECT
@@ -24,8 +25,8 @@ public:
     explicit TQuoteForm(QWidget *parent = nullptr);
 
     // Fills the form from the run (its maps of every material, its uncut
-    // details and messages).
-    void showRun(const lamira::CutRun &run);
+    // details and messages); `notes` go first among the remarks.
+    void showRun(const lamira::CutRun &run, const QStringList &notes = {});
 
     QTableWidget *QuoteGrid;  // article, amount, price, sum
     QLabel *TotalLabel;       // "Итого: ... руб."

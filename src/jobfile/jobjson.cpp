@@ -356,7 +356,8 @@ QJsonObject CutResultJson(const CutRun &run)
         for (const BandTotal &band : totals) {
             QJsonObject b;
             b.insert(QStringLiteral("name"), QString::fromStdString(band.Name));
-            b.insert(QStringLiteral("metres"), RoundTo(band.Metres, -3));
+            // Whole millimetres, written as such (11.04, not 11.040000000000001).
+            b.insert(QStringLiteral("metres"), std::nearbyint(band.Metres * 1000) / 1000);
             bands.append(b);
         }
         const OrderCosts costs = orderCosts(maps, totals, run.Prices);

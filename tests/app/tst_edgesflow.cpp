@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +78,8 @@ private slots:
     void cleanup();
 
     void bandBankThroughTheMenu();
+    void materialPriceIsTypedInTheBank_data();
+    void materialPriceIsTypedInTheBank();
     void edgeCellChoosesAndSavesTheBands();
     void deletedBandShowsTheRowRed();
     void orderFileSaysTheEdgesStayBehind();
@@ -168,6 +171,34 @@ void EdgesFlowTest::bandBankThroughTheMenu()
     QCOMPARE(bands[0].thickness, 0.4);
     QCOMPARE(bands[0].overhang, 25.0);
     QCOMPARE(bands[0].price, 8.5);
+}
+
+void EdgesFlowTest::materialPriceIsTypedInTheBank_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("problem");
+    QTest::newRow("comma") << "950,5" << 950.5 << "";
+    QTest::newRow("point and blanks") << " 1 200.25 " << 1200.25 << "";
+    QTest::newRow("empty is no price") << "" << 0.0 << "";
+    QTest::newRow("negative") << "-950" << 620.0 << "«-950» — не может быть отрицательным";
+    QTest::newRow("letters") << "дорого" << 620.0 << "«дорого» — не число";
+    QTest::newRow("kopecks") << "10,505" << 620.0
+                             << "«10,505» — не больше двух знаков после запятой";
+}
+
+void EdgesFlowTest::materialPriceIsTypedInTheBank()
+{
+    QFETCH(QString, typed);
+    bankMaterial(db(), 620);
+    TBankOfMaterialsForm *bank = m_windows->BankOfMaterialsForm.get();
+    bank->FormShow();
+    bank->MaterialTree->setCurrentItem(bank->MaterialTree->topLevelItem(0)->child(0));
+    QCOMPARE(bank->Price->text(), lamira::moneyText(620));
+    bank->Price->setText(typed);
+    bank->PriceChange();
+    QTEST(MaterialBank::material(db(), Board)->price, "stored");
+    QTEST(bank->Price->toolTip(), "problem");
 }
 
 void EdgesFlowTest::edgeCellChoosesAndSavesTheBands()

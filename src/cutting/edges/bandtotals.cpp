@@ -2,9 +2,9 @@
 
 #include "cutting/ctree.h"
 #include "cutting/edges/detailedges.h"
-#include "cutting/rounding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -112,6 +112,13 @@ std::vector<MaterialCost> materialCosts(const std::vector<CTree *> &maps, const 
     return costs;
 }
 
+double kopecks(double roubles)
+{
+    // Divided rather than multiplied back, so that 378.34 is the double
+    // nearest to it (and is written so).
+    return std::nearbyint(roubles * 100) / 100;
+}
+
 OrderCosts orderCosts(const std::vector<CTree *> &maps, const std::vector<BandTotal> &bands,
                       const PriceList &prices)
 {
@@ -126,10 +133,10 @@ OrderCosts orderCosts(const std::vector<CTree *> &maps, const std::vector<BandTo
         bandCost += band.Metres * band.Price;
 
     OrderCosts costs;
-    costs.Material = RoundTo(material, -2);
-    costs.Bands = RoundTo(bandCost, -2);
-    costs.Cuts = RoundTo(cutLength * prices.CutPrice, -2);
-    costs.Total = RoundTo(costs.Material + costs.Bands + costs.Cuts, -2);
+    costs.Material = kopecks(material);
+    costs.Bands = kopecks(bandCost);
+    costs.Cuts = kopecks(cutLength * prices.CutPrice);
+    costs.Total = kopecks(costs.Material + costs.Bands + costs.Cuts);
     return costs;
 }
 

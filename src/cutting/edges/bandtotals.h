@@ -63,6 +63,9 @@ struct OrderCosts
     double Total = 0;
 };
 
+// Roubles to the kopeck, halves to even.
+double kopecks(double roubles);
+
 OrderCosts orderCosts(const std::vector<CTree *> &maps, const std::vector<BandTotal> &bands,
                       const PriceList &prices);
 
