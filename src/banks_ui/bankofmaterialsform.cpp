@@ -2,6 +2,7 @@
 
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formbuttons.h"
+#include "banks_ui/materialsheetboxes.h"
 #include "cutting/cutjob.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
@@ -107,12 +108,19 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
     Price = new QLineEdit(this);
     Price->setObjectName(QStringLiteral("Price"));
-    Price->setFixedWidth(100);
+    Price->setMinimumWidth(90);
     connect(Price, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::PriceChange);
     connect(Price, &QLineEdit::editingFinished, this, [this] {
         if (lamira::isMarked(Price))
             MaterialTreeChange();
     });
+    Sheets = new MaterialSheetBoxes(
+        database,
+        [this] {
+            const QTreeWidgetItem *node = selectedMaterial();
+            return node ? node->text(0) : QString();
+        },
+        this);
 
     CreateGroupButton =
         FormButtons::button(this, "CreateGroupButton", QStringLiteral("Добавить группу"));
@@ -160,6 +168,8 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     auto *right = new QVBoxLayout;
     right->addSpacing(Label1->sizeHint().height());
     right->addLayout(values);
+    right->addSpacing(8);
+    right->addWidget(Sheets, 0, Qt::AlignLeft);
     right->addSpacing(12);
     right->addLayout(buttons);
     right->addStretch(1);
@@ -215,6 +225,7 @@ void TBankOfMaterialsForm::clearValues()
     min->clear();
     Price->clear();
     lamira::markCell(Price, QString());
+    Sheets->clear();
 }
 
 void TBankOfMaterialsForm::FormCreate()
@@ -265,6 +276,7 @@ void TBankOfMaterialsForm::MaterialTreeChange()
     SawHeight->setText(QString::number(material->sawHeight));
     lamira::markCell(SawHeight, QString());
     min->setText(QString::number(material->minQuantity));
+    Sheets->showMaterial(*material);
     Price->setText(lamira::moneyText(material->price));
     lamira::markCell(Price, QString());
 }

@@ -8,13 +8,15 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDialogForm;
+class MaterialSheetBoxes;
 
 namespace lamira {
 class Database;
 }
 
 // "Банк материалов": the groups and materials of table Tree, with the sheet
-// heights each material may be cut on and its saw width. Every change is
+// heights each material may be cut on, its saw width and its sheets (format,
+// trim, thickness). Every change is
 // written at once. Groups are the top-level nodes of MaterialTree, their
 // materials the nodes below; a group made here lives in the tree only until
 // a material is added to it.
@@ -68,6 +70,8 @@ public:
     QLineEdit *SawHeight;
     QLineEdit *min;
     QLineEdit *Price; // "Цена за м², руб."
+    // The sheets: format, standard size, longest sheet, trim, thickness.
+    MaterialSheetBoxes *Sheets;
     QPushButton *CreateGroupButton;
     QPushButton *CreateMaterialButton;
     QPushButton *RenameButton;

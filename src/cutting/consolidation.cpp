@@ -13,20 +13,27 @@ bool CutRun::Consolidate(OwnedMaps &maps, Progress &progress)
         ShortenSheets(maps);
         SortMaps(maps);
     };
-    sortAndShorten();
-    if (!OptimizeMaps(maps, progress))
-        return false;
-    sortAndShorten();
-    OptimizeSheetGroups(maps);
-    sortAndShorten();
+    if (Format.Standard()) {
+        // Every sheet is the one format: nothing to shorten, re-cut on other
+        // lengths or regroup into sizes.
+        SortMaps(maps);
+    } else {
+        sortAndShorten();
+        if (!OptimizeMaps(maps, progress))
+            return false;
+        sortAndShorten();
+        OptimizeSheetGroups(maps);
+        sortAndShorten();
+    }
     if (maps.empty())
         return true;
 
     MaterialSlot slot;
     for (const auto &map : maps) {
-        const double sheet = double(map->Width) * map->Height;
-        slot.SheetArea += sheet;
-        slot.KerfArea += sheet - map->SumLeafArea();
+        // The whole sheet; of a trimmed one the border counts as waste, the
+        // kerfs are those inside it.
+        slot.SheetArea += map->SheetArea();
+        slot.KerfArea += double(map->Width) * map->Height - map->SumLeafArea();
     }
     for (const Detail *d : RunDetails)
         slot.DetailArea += double(d->Width) * d->Height;
@@ -38,12 +45,14 @@ bool CutRun::Consolidate(OwnedMaps &maps, Progress &progress)
     // Counted once per map above; identical layouts become one map now.
     MergeMaps(maps);
     for (const auto &map : maps) {
-        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->Width);
-        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->Height);
+        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->SheetWidth());
+        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->SheetHeight());
     }
     MaxSheetWidth = slot.MaxSheetWidth;
     MaxSheetHeight = slot.MaxSheetHeight;
     slot.Material = maps.front()->Material;
+    slot.Thickness = Thickness;
+    slot.Format = Format;
     slot.Maps = std::move(maps);
     maps.clear();
     MapStore.File(std::move(slot));

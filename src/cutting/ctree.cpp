@@ -4,8 +4,8 @@
 #include "cutting/rounding.h"
 
 #include <cstdint>
-#include <new>
 #include <cstdio>
+#include <new>
 #include <utility>
 
 namespace lamira {
@@ -300,14 +300,16 @@ CTree::~CTree()
     }
 }
 
-std::unique_ptr<CTree> CTree::NewSheet(int width, int height, int saw, const std::string &material)
+std::unique_ptr<CTree> CTree::NewSheet(int width, int height, int saw, const std::string &material,
+                                       int trim)
 {
     auto root = std::make_unique<CTree>();
-    root->Width = width;
-    root->Height = height;
+    root->Width = width - 2 * trim;
+    root->Height = height - 2 * trim;
     root->Saw = saw;
-    root->Left = 10;
-    root->Top = 10;
+    root->Left = 10 + trim;
+    root->Top = 10 + trim;
+    root->Trim = trim;
     root->Material = material;
     return root;
 }
@@ -373,6 +375,10 @@ double CTree::UsePercent() const
     const double leafArea = root.SumLeafArea();
     if (leafArea <= 0)
         return 0; // an empty map (editor) uses nothing
+    if (root.Trim > 0) {
+        const double border = root.SheetArea() - double(root.Width) * root.Height;
+        return RoundTo(detailArea / (leafArea + border) * 100, -2);
+    }
     return RoundTo(detailArea / leafArea * 100, -2);
 }
 
@@ -382,7 +388,16 @@ double CTree::CutLength() const
     if (root.Saw <= 0)
         return 0;
     const double kerf = static_cast<double>(root.Width) * root.Height - root.SumLeafArea();
+    if (root.Trim > 0)
+        return RoundTo((kerf / root.Saw + root.TrimCutLength()) * 0.001, -3);
     return RoundTo(kerf / root.Saw * 0.001, -3);
+}
+
+double CTree::TrimCutLength() const
+{
+    if (Trim <= 0)
+        return 0;
+    return 2.0 * SheetWidth() + 2.0 * Height;
 }
 
 int CTree::CutCount() const
@@ -390,6 +405,8 @@ int CTree::CutCount() const
     int cuts = 0;
     for (const CTree *n = this; n; n = nextRightBelow(n, this))
         cuts += (n->Right ? 1 : 0) + (n->Below ? 1 : 0);
+    if (!Parent && Trim > 0)
+        cuts += 4;
     return cuts;
 }
 
@@ -412,7 +429,7 @@ void CTree::CollectDetails(std::vector<Detail *> &list) const
 std::string CTree::Up() const
 {
     const CTree &root = Root();
-    return std::to_string(root.Width) + "x" + std::to_string(root.Height);
+    return std::to_string(root.SheetWidth()) + "x" + std::to_string(root.SheetHeight());
 }
 
 std::string CTree::InfoText(std::string_view decimalPoint) const

@@ -73,9 +73,16 @@ public:
     // a new sheet.
     std::string Remnant;
 
-    // A sheet root of the given size at Left = Top = 10.
+    // A sheet root for a sheet of the given size at Left = Top = 10. With a
+    // trim the root is the usable area inside it: two trims shorter and
+    // narrower, at Left = Top = 10 + trim.
     static std::unique_ptr<CTree> NewSheet(int width, int height, int saw,
-                                           const std::string &material);
+                                           const std::string &material, int trim = 0);
+
+    // Root: the whole sheet the map is cut from, trim included.
+    int SheetWidth() const { return Width + 2 * Trim; }
+    int SheetHeight() const { return Height + 2 * Trim; }
+    double SheetArea() const { return double(SheetWidth()) * SheetHeight(); }
 
     // Places the detail at this node's corner (no fit test) and fills the
     // new right area, then the new below area, from the list.
@@ -93,13 +100,20 @@ public:
     // itself when it has no parent).
     double SumLeafArea() const;
     // Detail area over leaf area of the map, in percent rounded to 0.01;
-    // 0 for a map without leaf area.
+    // 0 for a map without leaf area. The trim border of a trimmed sheet
+    // counts as leaf area (waste the sheet was bought with).
     double UsePercent() const;
     // Length of all saw cuts of the map in metres, rounded to 0.001; 0 when
-    // the saw width is not positive.
+    // the saw width is not positive. A trimmed sheet adds its four trim cuts
+    // (TrimCutLength).
     double CutLength() const;
-    // Number of cuts: one per Right and Below link on the Right/Below walk.
+    // Number of cuts: one per Right and Below link on the Right/Below walk;
+    // called on a trimmed root, plus its four trim cuts.
     int CutCount() const;
+    // Root: the trim cuts in millimetres, 0 without a trim. First the two
+    // cuts along the whole sheet length, then the two across the width left
+    // between them (the usable height).
+    double TrimCutLength() const;
     // Appends one record per free leaf on the walk node, Right, Below.
     void CollectResiduals(const std::string &material, std::vector<Residual> &list) const;
     // Appends the Item of every node that holds one, in pre-order.

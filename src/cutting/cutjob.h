@@ -43,6 +43,21 @@ struct CutJob
         bool Allow1250 = false;
         bool Allow1500 = false;
         bool Allow2000 = false;
+        // A standard format: every map is a whole sheet of SheetLength x
+        // SheetWidth (along x across). Both 0: sheets by length, in the
+        // height classes allowed above.
+        int SheetLength = 0;
+        int SheetWidth = 0;
+        // Taken off each side of every sheet before the first cut, mm.
+        int Trim = 0;
+        // Sheets by length: the longest sheet, mm; 0 when not set (the run's
+        // own limits).
+        int MaxLength = 0;
+        // Board thickness, mm (3.2 for a hardboard); 0 when not set. Shown
+        // in captions and reports, never cut by.
+        double Thickness = 0;
+
+        bool Standard() const { return SheetLength > 0 && SheetWidth > 0; }
     };
     std::vector<Material> Materials;
 
@@ -65,7 +80,7 @@ struct CutJob
         bool Texture = false;
         // The bands on the four sides; Width and Height are then the size
         // the detail must have once banded.
-        EdgeNames Edges;
+        EdgeNames Edges = {};
     };
     // In job order; the run reads order rows before bank rows, as the two
     // database selects return them.

@@ -10,8 +10,6 @@ namespace lamira {
 
 namespace {
 
-constexpr int SheetHeights[] = {1000, 1250, 1500, 2000};
-
 bool allowed(const CutJob::Material *bank, int height)
 {
     if (!bank)
@@ -29,20 +27,12 @@ bool allowed(const CutJob::Material *bank, int height)
     return false;
 }
 
-// Some allowed sheet height takes the detail, turned if it may be turned.
-bool fitsSomeSheet(const Detail &d)
+// The first sheet height that takes the detail as it lies, 0 if none.
+int classify(const Detail &d, const SheetFormat &format)
 {
-    for (int s : {2000, 1500, 1250, 1000}) {
-        if (allowsHeight(d, s) && (d.Height <= s || (!d.Texture && d.Width <= s)))
-            return true;
-    }
-    return false;
-}
-
-int classify(const Detail &d)
-{
-    for (int s : SheetHeights) {
-        if (d.Height <= s && allowsHeight(d, s))
+    const int longest = format.LongestDetail();
+    for (int s : format.Heights()) {
+        if (d.Height <= format.Usable(s) && d.Width <= longest && format.Allows(d, s))
             return s;
     }
     return 0;
@@ -137,12 +127,35 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
             // listed as uncut, named once.
             bool cuttable = true;
             const auto edges = rowEdges(row, sized && copies > 0 && bank, cuttable);
+            bool named = !cuttable;
             for (std::int64_t c = 0; c < copies; ++c) {
                 Detail &d = newRecord(row, bank, bank ? rowNo : 0, total, edges);
-                if (bank && sized && cuttable && fitsSomeSheet(d))
+                const bool fits = bank && sized && cuttable && Format.Fits(d);
+                if (fits)
                     RunDetails.push_back(&d);
                 else
                     UncutDetails.push_back(&d);
+                // Without a format of its own a material leaves its too large
+                // details uncut silently, as it always did.
+                if (!fits && sized && !named && Format.Standard()) {
+                    named = true;
+                    message("Деталь «" + row.Name + "» " + std::to_string(d.Width) + " x " +
+                            std::to_string(d.Height) + " мм не помещается на лист " +
+                            std::to_string(Format.Length) + " x " + std::to_string(Format.Width) +
+                            " мм материала «" + row.Material + "» (обпил " +
+                            std::to_string(Format.Trim) + " мм), деталь не раскроена");
+                } else if (!fits && sized && !named && bank &&
+                           (Format.MaxLength > 0 || Format.Trim > 0) &&
+                           SheetFormat{0, 0, 0, 0}.Fits(d)) {
+                    // The sheet's own limits, not the height classes, refuse it.
+                    named = true;
+                    message("Деталь «" + row.Name + "» " + std::to_string(d.Width) + " x " +
+                            std::to_string(d.Height) + " мм не помещается на лист материала «" +
+                            row.Material + "» (макс. длина " +
+                            (Format.MaxLength > 0 ? std::to_string(Format.MaxLength) + " мм"
+                                                  : std::string("не задана")) +
+                            ", обпил " + std::to_string(Format.Trim) + " мм), деталь не раскроена");
+                }
             }
             ++rowNo;
         }
@@ -151,28 +164,33 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
 
 void CutRun::PrepareDetails()
 {
-    // A side above 2000 mm can only lie along the sheet.
+    const std::vector<int> heights = Format.Heights();
+    const int tallest = Format.Usable(Format.TallestHeight());
+    const int longest = Format.LongestDetail();
+    // A side above the tallest sheet can only lie along the sheet.
     for (Detail *d : RunDetails) {
-        if (d->Height > 2000 && d->Width <= 2000)
+        if (d->Height > tallest && d->Width <= tallest)
             turn(*d);
     }
     // Turn a detail when the waste beside it across the sheet its length
     // would need is, weighed by the extent along that strip, no larger than
     // the waste across the sheet its present width needs.
     for (Detail *d : RunDetails) {
-        if (d->Texture || d->Height > 2000)
+        if (d->Texture || d->Height > tallest)
             continue;
-        int needed = 2000;
-        for (int s : SheetHeights) {
-            if (s >= d->Height) {
-                needed = s;
+        int needed = tallest;
+        for (int s : heights) {
+            if (Format.Usable(s) >= d->Height) {
+                needed = Format.Usable(s);
                 break;
             }
         }
-        for (int c : SheetHeights) {
+        for (int c : heights) {
+            const int across = Format.Usable(c);
             const std::int64_t wasteNow = std::int64_t(needed - d->Height) * d->Width;
-            const std::int64_t wasteTurned = std::int64_t(c - d->Width) * d->Height;
-            if (d->Width <= c && wasteNow >= wasteTurned && allowsHeight(*d, c)) {
+            const std::int64_t wasteTurned = std::int64_t(across - d->Width) * d->Height;
+            if (d->Width <= across && d->Height <= longest && wasteNow >= wasteTurned &&
+                Format.Allows(*d, c)) {
                 turn(*d);
                 break;
             }
@@ -183,12 +201,12 @@ void CutRun::PrepareDetails()
     std::stable_sort(RunDetails.begin(), RunDetails.end(), byHeight);
 
     for (Detail *d : RunDetails) {
-        d->SheetHeight = classify(*d);
+        d->SheetHeight = classify(*d, Format);
         if (d->SheetHeight)
             continue;
         if (!d->Texture) {
             turn(*d);
-            d->SheetHeight = classify(*d);
+            d->SheetHeight = classify(*d, Format);
         }
         if (!d->SheetHeight)
             message("Деталь не подходит по размерам");
@@ -250,10 +268,13 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
         if (!bank) {
             message("Материала '" + material +
                     "' нет в банке материалов,детали с данным материалом будут нераскроены");
+            Format = SheetFormat{};
             collectRows(job, material, nullptr);
             continue;
         }
         SawWidth = bank->Saw;
+        Format = SheetFormat::Of(*bank);
+        Thickness = bank->Thickness;
         RunDetails.clear();
         m_materialMaps.clear();
         Maps.clear();

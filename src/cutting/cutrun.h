@@ -4,6 +4,7 @@
 #include "cutting/detail.h"
 #include "cutting/materialmapstore.h"
 #include "cutting/progress.h"
+#include "cutting/sheetformat.h"
 #include "cutting/stripselect.h"
 #include "cutting/worklist.h"
 
@@ -85,6 +86,12 @@ public:
 
     // --- run parameters ----------------------------------------------------
     int SawWidth = 0;
+    // The sheets of the material being cut. RunSheetWidth and RunSheetHeight
+    // are whole sheets; the roots made on them are the usable area inside
+    // the trim.
+    SheetFormat Format;
+    // Board thickness of the material being cut, mm; 0 when not set.
+    double Thickness = 0;
     bool TextureAll = false;
     int ListColor = 0;
     int DetailColor = 0;
@@ -135,7 +142,8 @@ public:
     // False when cancelled.
     bool CutGroups(OwnedMaps &maps, Progress &progress);
     // Re-cuts the maps used below 50 % on one common height at every length
-    // from just above the longest pooled detail to 6000 mm in steps of 20 mm.
+    // from just above the longest pooled detail to 6000 mm (or the material's
+    // longest sheet) in steps of 20 mm.
     // False when cancelled.
     bool OptimizeMaps(OwnedMaps &maps, Progress &progress);
     // Regroups sheet sizes towards batches of 15 equal sheets.

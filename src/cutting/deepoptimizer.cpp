@@ -290,8 +290,8 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         p.window = 8 + int(random() * 56);
         p.noise = random() < 0.5 ? 0 : random() * 0.2;
         p.seed = ++seed;
-        const int height = random() < 0.75 ? bestHeight
-                                            : m_m.heights[size_t(random() * m_m.heights.size())];
+        const int height =
+            random() < 0.75 ? bestHeight : m_m.heights[size_t(random() * m_m.heights.size())];
         evaluate(height, p);
         sinceBetter = m_best.area < before ? 0 : sinceBetter + 1;
     }
@@ -338,13 +338,17 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     size_t onMaps = 0;
     for (const auto &map : slot.Maps) {
         sizes.insert({map->Width, map->Height});
-        m.standardArea += double(map->Width) * map->Height * map->Count;
+        m.standardArea += map->SheetArea() * map->Count;
         m.standardSheets += map->Count;
         std::vector<Detail *> details;
         map->CollectDetails(details);
         onMaps += details.size() * size_t(map->Count);
     }
     m.maxSizes = int(sizes.size());
+    // The search builds untrimmed sheets by length only: a standard format
+    // and a trimmed material keep the maps the run made.
+    if (slot.Format.Standard() || slot.Format.Trim > 0)
+        return false;
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
@@ -381,6 +385,12 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
         longest = std::max(longest, need);
     }
     m.maxLength = std::max(MaxLength, longest + 10);
+    // A longest sheet of the material's own: the run's details all fit it.
+    if (slot.Format.MaxLength > 0) {
+        if (longest + 10 > slot.Format.MaxLength)
+            return false;
+        m.maxLength = slot.Format.MaxLength;
+    }
     return true;
 }
 
@@ -401,8 +411,8 @@ void refile(CutRun &run, int index, OwnedMaps maps)
     slot.MaxSheetWidth = 0;
     slot.MaxSheetHeight = 0;
     for (const auto &map : maps) {
-        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->Width);
-        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->Height);
+        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->SheetWidth());
+        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->SheetHeight());
     }
     run.MapStore.ReplaceMaps(index, std::move(maps));
 }
@@ -437,10 +447,10 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
     const double seconds = std::max(0.0, options.Seconds);
     const auto deadline =
         start + std::chrono::microseconds(std::int64_t((seconds * 0.95 - 0.05) * 1e6));
-    std::uint64_t units = options.Effort
-                              ? options.Effort
-                              : std::uint64_t(std::max(0.0, options.Seconds) *
-                                              double(DeepUnitsPerSecond()));
+    std::uint64_t units =
+        options.Effort
+            ? options.Effort
+            : std::uint64_t(std::max(0.0, options.Seconds) * double(DeepUnitsPerSecond()));
 
     std::vector<Material> materials(size_t(run.MaterialCount()));
     std::vector<bool> usable(materials.size(), false);

@@ -51,11 +51,12 @@ const char *groupCaption(int number)
 
 void CutRun::selectStrip(const std::vector<Detail *> &work)
 {
+    const int length = RunSheetWidth - 2 * Format.Trim;
     if (Search == StripSearch::Reference)
-        m_flags = SelectStripReference(work, RunSheetWidth, SawWidth, StripBound);
+        m_flags = SelectStripReference(work, length, SawWidth, StripBound);
     else {
         m_selector.SetBound(StripBound);
-        m_selector.Select(work, RunSheetWidth, SawWidth, m_flags);
+        m_selector.Select(work, length, SawWidth, m_flags);
     }
 }
 
@@ -83,8 +84,8 @@ bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort 
             sortStable(work.begin(), work.begin() + std::ptrdiff_t(selected));
             sortStable(work.begin() + std::ptrdiff_t(selected), work.end());
         }
-        auto root =
-            CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material);
+        auto root = CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material,
+                                    Format.Trim);
         root->Fill(work);
         if (root->IsLeaf())
             return true;
@@ -105,8 +106,8 @@ bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort 
     return true;
 }
 
-bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area,
-                       Resort resort, const AfterMap &afterMap)
+bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area, Resort resort,
+                       const AfterMap &afterMap)
 {
     // The sheet-group moves re-cut a few sheets' details with the exchange
     // sort, which keeps no order of equal lengths: the plain procedure.
@@ -122,9 +123,9 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area
     size_t mapsMade = 0;
     while (!m_work.Empty()) {
         if (m_work.Size() >= 3)
-            m_work.SelectStrip(m_selector, RunSheetWidth, SawWidth);
+            m_work.SelectStrip(m_selector, RunSheetWidth - 2 * Format.Trim, SawWidth);
         auto root = CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth,
-                                    m_work.Front()->Material);
+                                    m_work.Front()->Material, Format.Trim);
         root->Fill(m_work);
         if (root->IsLeaf()) {
             // Every detail of a group fits the sheets it is cut on, so this
@@ -133,7 +134,7 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area
         }
         // The sheet area from the second map on, summed as the series' is.
         if (area && mapsMade > 0)
-            *area += double(root->Width) * root->Height;
+            *area += root->SheetArea();
         ++mapsMade;
         if (out)
             out->push_back(std::move(root));
@@ -146,10 +147,17 @@ bool CutRun::buildMaps(std::vector<Detail *> &work, OwnedMaps *out, double *area
 
 bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
 {
-    // Sheets start 10 mm beyond the longest detail and are at least 1250 mm.
-    const int first = std::max(GroupDetails.front()->Width + 10, 1250);
+    // Sheets start 10 mm beyond the longest detail (and its trims) and are
+    // at least 1250 mm. A standard format is the one length there is.
+    const int first = Format.Standard()
+                          ? Format.Length
+                          : std::max(GroupDetails.front()->Width + 10 + 2 * Format.Trim, 1250);
     RunSheetWidth = first;
     int lengths = first + 2000 <= 6000 ? 40 : (6000 - first) / 50;
+    if (Format.Standard())
+        lengths = 1;
+    else if (Format.MaxLength > 0)
+        lengths = first + 39 * 50 <= Format.MaxLength ? 40 : (Format.MaxLength - first) / 50 + 1;
     if (lengths <= 0)
         lengths = 1; // a detail this long is cut on sheets of its own length only
 
@@ -168,8 +176,7 @@ bool CutRun::cutGroup(int number, OwnedMaps &maps, Progress &progress)
     return cutLengths(lengths, 50, Advance::AfterEach, maps, progress);
 }
 
-bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps,
-                        Progress &progress)
+bool CutRun::cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps, Progress &progress)
 {
     // The least sheet area beyond the first sheet wins and ties go to the
     // shorter length; no series below the 3e10 start leaves the first one.

@@ -134,8 +134,8 @@ template <class List> void shortenSheets(List &maps)
         };
         std::stable_sort(moved.begin(), moved.end(), before);
         sheets.clear();
-        std::merge(moved.begin(), moved.end(), kept.begin(), kept.end(),
-                   std::back_inserter(sheets), before);
+        std::merge(moved.begin(), moved.end(), kept.begin(), kept.end(), std::back_inserter(sheets),
+                   before);
     }
 
     // The maps in the order reached.
@@ -149,7 +149,7 @@ template <class List> double seriesArea(const List &maps)
 {
     double area = 0;
     for (size_t i = 1; i < maps.size(); ++i)
-        area += double(rootOf(maps[i]).Width) * rootOf(maps[i]).Height;
+        area += rootOf(maps[i]).SheetArea();
     return area;
 }
 

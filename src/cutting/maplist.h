@@ -29,7 +29,7 @@ void ShortenSheets(OwnedMaps &maps);
 // touched. Run after SortMaps, after an edit as after a cut.
 void MergeMaps(OwnedMaps &maps);
 
-// Sum of the sheet areas (root Width x Height) from the second map on: a
+// Sum of the sheet areas (trim included) from the second map on: a
 // list that fits on one sheet scores 0, whatever the sheet's size. The cut
 // passes choose between alternative lists of a pool's maps by it.
 double SeriesArea(const std::vector<CTree *> &maps);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutting/maplist.h"
+#include "cutting/sheetformat.h"
 
 #include <string>
 
@@ -17,8 +18,10 @@ struct MaterialSlot
     double KerfArea = 0;    // mm² lost in saw cuts
     double DetailArea = 0;  // mm² of the material's fitting details
     double FillPercent = 0; // DetailArea over the leaf area, 99.99 at most
-    int MaxSheetWidth = 0;  // largest root Width among the maps
-    int MaxSheetHeight = 0; // largest root Height among the maps
+    int MaxSheetWidth = 0;  // largest sheet length among the maps, trim included
+    int MaxSheetHeight = 0; // largest sheet width among the maps, trim included
+    double Thickness = 0;   // of the material's board, mm; 0 when not set
+    SheetFormat Format;     // the sheets the material was cut on
 };
 
 } // namespace lamira

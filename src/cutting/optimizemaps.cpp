@@ -24,7 +24,8 @@ bool CutRun::OptimizeMaps(OwnedMaps &maps, Progress &progress)
     // Use threshold, on the rounded percentage: 50.00 stays, 49.99 goes.
     constexpr double Threshold = 50.0;
     constexpr int Step = 20;
-    constexpr int Limit = 6000;
+    // The longest sheet the pass makes, unless the material sets its own.
+    const int Limit = Format.MaxLength > 0 ? Format.MaxLength : 6000;
 
     std::vector<CTree *> poor;
     for (const auto &map : maps) {
@@ -46,7 +47,7 @@ bool CutRun::OptimizeMaps(OwnedMaps &maps, Progress &progress)
             height = std::max(height, d->SheetHeight);
         }
     }
-    const int start = std::max(longest + SawWidth, 1250);
+    const int start = std::max(longest + SawWidth + 2 * Format.Trim, 1250);
     const int lengths = (Limit - start) / Step;
     if (lengths <= 0) {
         // No length above the longest pooled detail is left to try: the poor

@@ -41,9 +41,10 @@ void CutRun::OptimizeSheetGroups(OwnedMaps &maps)
         std::vector<SheetGroup> groups;
         for (size_t i = 0; i < maps.size(); ++i) {
             const CTree &root = *maps[i];
-            if (groups.empty() || root.Width != groups.back().Width ||
-                root.Height != groups.back().Height)
-                groups.push_back(SheetGroup{i, i, root.Width, root.Height});
+            // Whole sheets: the sizes a re-cut is made on and the height classes.
+            if (groups.empty() || root.SheetWidth() != groups.back().Width ||
+                root.SheetHeight() != groups.back().Height)
+                groups.push_back(SheetGroup{i, i, root.SheetWidth(), root.SheetHeight()});
             groups.back().end = i + 1;
         }
         size_t small = groups.size();

@@ -144,6 +144,7 @@ std::unique_ptr<CutRun> CutRun::helperFor(std::vector<Detail> &records, int shee
 {
     auto helper = std::make_unique<CutRun>();
     helper->SawWidth = SawWidth;
+    helper->Format = Format;
     helper->Search = Search;
     helper->StripBound = StripBound;
     helper->Parallel = false; // it is the second thread itself

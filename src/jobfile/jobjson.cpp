@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -140,6 +141,45 @@ CutJob::Material readMaterial(const QJsonObject &object, const std::string &path
                                  "must be one of 1000, 1250, 1500, 2000");
         }
     }
+    // The sheets' own data, each optional: a standard format, the trim, the
+    // longest sheet by length and the board's thickness.
+    const QJsonValue sheet = object.value(QLatin1String("sheet"));
+    if (!sheet.isUndefined()) {
+        if (!sheet.isObject())
+            throw JobFormatError(join(path, "sheet"), "must be an object {\"length\", \"width\"}");
+        const std::string at = join(path, "sheet");
+        const QJsonObject format = sheet.toObject();
+        m.SheetLength = readLength(require(format, "length", at), join(at, "length"), MaxJobLength);
+        m.SheetWidth = readLength(require(format, "width", at), join(at, "width"), MaxJobLength);
+        if (m.SheetLength == 0 || m.SheetWidth == 0)
+            throw JobFormatError(at, "length and width must be above 0");
+        // A standard sheet is trimmed by 10 mm unless the job says otherwise.
+        m.Trim = 10;
+    }
+    if (const QJsonValue trim = object.value(QLatin1String("trim")); !trim.isUndefined())
+        m.Trim = readLength(trim, join(path, "trim"), MaxJobLength);
+    if (const QJsonValue max = object.value(QLatin1String("max_length")); !max.isUndefined()) {
+        if (m.Standard())
+            throw JobFormatError(join(path, "max_length"),
+                                 "applies to sheets by length, not to a standard sheet");
+        m.MaxLength = readLength(max, join(path, "max_length"), MaxJobLength);
+    }
+    if (const QJsonValue thickness = object.value(QLatin1String("thickness"));
+        !thickness.isUndefined()) {
+        const double t = thickness.isDouble() ? thickness.toDouble() : 0;
+        if (!(t > 0 && t <= 1000))
+            throw JobFormatError(join(path, "thickness"), "must be a number above 0 up to 1000");
+        m.Thickness = t;
+    }
+    if (m.Standard() && std::min(m.SheetLength, m.SheetWidth) <= 2 * m.Trim)
+        throw JobFormatError(join(path, "trim"),
+                             "the sheet is not larger than twice the trim: no usable area left");
+    if (!m.Standard() && 2 * m.Trim >= 1000)
+        throw JobFormatError(join(path, "trim"),
+                             "leaves no usable area on a 1000 mm sheet (at most 499)");
+    if (m.MaxLength != 0 && (m.MaxLength < 1250 || m.MaxLength - 2 * m.Trim <= 10))
+        throw JobFormatError(join(path, "max_length"),
+                             "must be at least 1250 and leave room inside the trims");
     if (object.contains(QLatin1String("price"))) {
         prices.InUse = true;
         prices.MaterialPrices.emplace_back(m.Name,
@@ -266,8 +306,11 @@ QJsonObject nodeJson(const CTree &node)
 QJsonObject mapJson(const CTree &map)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("width"), map.Width);
-    o.insert(QStringLiteral("height"), map.Height);
+    // The whole sheet; its tree's root is the usable area inside the trim.
+    o.insert(QStringLiteral("width"), map.SheetWidth());
+    o.insert(QStringLiteral("height"), map.SheetHeight());
+    if (map.Trim > 0)
+        o.insert(QStringLiteral("trim"), map.Trim);
     o.insert(QStringLiteral("count"), map.Count);
     o.insert(QStringLiteral("saw"), map.Saw);
     o.insert(QStringLiteral("use_percent"), map.UsePercent());
@@ -329,6 +372,8 @@ QJsonObject CutResultJson(const CutRun &run)
         QJsonObject m;
         m.insert(QStringLiteral("name"), QString::fromStdString(slot.Material));
         m.insert(QStringLiteral("fill_percent"), RoundTo(slot.FillPercent, -2));
+        if (slot.Thickness > 0)
+            m.insert(QStringLiteral("thickness"), slot.Thickness);
         m.insert(QStringLiteral("maps"), maps);
         materials.append(m);
     }

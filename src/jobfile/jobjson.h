@@ -12,11 +12,14 @@ class CutRun;
 
 // Reads a cut job:
 //   {"texture_all": bool,
-//    "materials": [{"name": text, "saw": mm, "sizes": [1000|1250|1500|2000, ...]}],
+//    "materials": [{"name": text, "saw": mm, "sizes": [1000|1250|1500|2000, ...],
+//                   optional: "sheet": {"length": mm, "width": mm}, "trim": mm,
+//                   "max_length": mm, "thickness": mm}],
 //    "rows": [{"source": "order"|"bank", "name": text, "width": mm, "height": mm,
 //              "quantity": int, "product_quantity": int, "material": text,
 //              "texture": bool}]}
-// Every field is required. Optional, for bands and prices:
+// Every field is required but the optional ones: the sheets' keys above, and
+// for bands and prices
 //   "bands": [{"name": text, "thickness": mm, "premill": mm, "overhang": mm,
 //              "height": mm, "price": roubles per metre}] (name and
 //   thickness required); a row's "edges": {"l1"|"l2"|"w1"|"w2": band name

@@ -78,7 +78,7 @@ float MapEdit::StripScale(int stripHeight) const
     // last material cut, whose sheets may be lower.
     int height = m_run.MapStore.Slot(m_slot).MaxSheetHeight;
     for (const auto &copy : EditorMaps)
-        height = std::max(height, copy->Height);
+        height = std::max(height, copy->SheetHeight());
     if (height <= 0)
         return 0;
     return float(stripHeight - 25) / float(height);
@@ -92,11 +92,12 @@ float MapEdit::EditorScale(int areaWidth, int areaHeight) const
             scale = std::min({scale, float(areaWidth - 5) / float(width),
                               float(areaHeight - 5) / float(height)});
     };
+    // Whole sheets: the panel of a trimmed sheet shows its trim border.
     for (const auto &copy : EditorMaps)
-        fit(copy->Width, copy->Height);
+        fit(copy->SheetWidth(), copy->SheetHeight());
     for (const CTree *copy : {UpperMap.get(), LowerMap.get()}) {
         if (copy)
-            fit(copy->Width, copy->Height);
+            fit(copy->SheetWidth(), copy->SheetHeight());
     }
     if (EditorMaps.empty() && !UpperMap && !LowerMap) {
         // No sheet left to show: loose pieces at the scale of the material's

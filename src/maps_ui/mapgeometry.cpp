@@ -13,29 +13,44 @@ int truncated(double value)
     return static_cast<int>(value);
 }
 
+// The millimetres a node's panel covers: a trimmed sheet's root panel is the
+// whole sheet, its trim border included.
+struct Extent
+{
+    int Left, Top, Width, Height;
+};
+
+Extent extentOf(const CTree &node)
+{
+    const int t = node.Parent ? 0 : node.Trim;
+    return {node.Left - t, node.Top - t, node.Width + 2 * t, node.Height + 2 * t};
+}
+
 } // namespace
 
 QRect viewerRect(const CTree &node, int dx, int dy, float mapScale, float mapZoom)
 {
     const double scale = mapScale;
     const double zoom = mapZoom;
-    return QRect(truncated((dx + node.Left) / scale * zoom),
-                 truncated((dy + node.Top) / scale * zoom), truncated(node.Width / scale * zoom),
-                 truncated(node.Height / scale * zoom));
+    const Extent e = extentOf(node);
+    return QRect(truncated((dx + e.Left) / scale * zoom), truncated((dy + e.Top) / scale * zoom),
+                 truncated(e.Width / scale * zoom), truncated(e.Height / scale * zoom));
 }
 
 QRect workRect(const CTree &node, float scale)
 {
     const double s = scale;
-    return QRect(truncated(s * node.Left), truncated(s * node.Top), truncated(s * node.Width),
-                 truncated(s * node.Height));
+    const Extent e = extentOf(node);
+    return QRect(truncated(s * e.Left), truncated(s * e.Top), truncated(s * e.Width),
+                 truncated(s * e.Height));
 }
 
 QRect stripRect(const CTree &node, float scale, int offset)
 {
     const double s = scale;
-    return QRect(truncated(s * node.Left + offset), truncated(s * node.Top),
-                 truncated(s * node.Width), truncated(s * node.Height));
+    const Extent e = extentOf(node);
+    return QRect(truncated(s * e.Left + offset), truncated(s * e.Top), truncated(s * e.Width),
+                 truncated(s * e.Height));
 }
 
 QSize layoutGrid(int viewMode)

@@ -10,7 +10,8 @@ namespace lamira {
 
 class CTree;
 
-// Pixel geometry of map panels. Every value is truncated towards zero.
+// Pixel geometry of map panels. Every value is truncated towards zero. The
+// panel of a trimmed sheet's root covers the whole sheet, trim included.
 
 // Maps tab: a node of a map drawn at the offset (dx, dy) in millimetres,
 // at mapScale millimetres per pixel and the zoom factor.

@@ -1,5 +1,6 @@
 #include "maps_ui/mappanel.h"
 
+#include "cutting/ctree.h"
 #include "cutting/detail.h"
 #include "maps_ui/maprenderer.h"
 
@@ -69,6 +70,11 @@ void MapPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     drawNode(painter, QRectF(rect()), m_colour, m_caption, m_lowered);
+    // The panel of a trimmed sheet covers the whole sheet; its border is
+    // the trim.
+    if (m_node && !m_node->Parent && m_node->Trim > 0 && m_node->SheetWidth() > 0)
+        drawTrimBorder(painter, QRectF(rect()),
+                       double(width()) * m_node->Trim / m_node->SheetWidth(), m_colour);
     if (m_edgeDetail)
         drawEdgeMarks(painter, QRectF(rect()), *m_edgeDetail);
 }

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -133,23 +134,50 @@ void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const Q
     painter.restore();
 }
 
+void drawTrimBorder(QPainter &painter, const QRectF &sheet, double trim, const QColor &fill)
+{
+    if (trim < 0.1 || sheet.width() <= 2 * trim || sheet.height() <= 2 * trim)
+        return;
+    painter.save();
+    const QRectF usable = sheet.adjusted(trim, trim, -trim, -trim);
+    QPainterPath band;
+    band.addRect(sheet);
+    band.addRect(usable);
+    band.setFillRule(Qt::OddEvenFill);
+    QBrush hatch(fill.darker(170), Qt::BDiagPattern);
+    painter.fillPath(band, hatch);
+    QPen edge(fill.darker(200));
+    edge.setCosmetic(true);
+    edge.setStyle(Qt::DashLine);
+    painter.setPen(edge);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(usable);
+    painter.restore();
+}
+
 void drawMap(QPainter &painter, const QRectF &target, const CTree &root, const MapColours &colours,
              const MapDrawOptions &options)
 {
     if (root.Width <= 0 || root.Height <= 0 || target.isEmpty())
         return;
-    const double scale = std::min(target.width() / root.Width, target.height() / root.Height);
+    const int trim = root.Trim;
+    const double scale =
+        std::min(target.width() / root.SheetWidth(), target.height() / root.SheetHeight());
     forEachNode(root, [&](const CTree &n) {
         if (!isDrawn(n))
             return;
-        const QRectF rect(target.left() + (n.Left - root.Left) * scale,
-                          target.top() + (n.Top - root.Top) * scale, n.Width * scale,
-                          n.Height * scale);
+        const bool sheet = !n.Parent;
+        const QRectF rect(target.left() + (n.Left - root.Left + (sheet ? 0 : trim)) * scale,
+                          target.top() + (n.Top - root.Top + (sheet ? 0 : trim)) * scale,
+                          (sheet ? n.SheetWidth() : n.Width) * scale,
+                          (sheet ? n.SheetHeight() : n.Height) * scale);
         const NodeKind kind = nodeKind(n);
         QString caption;
         if (kind == NodeKind::FreeArea || options.DetailSizes)
             caption = nodeCaption(n, options.OddVisible);
         drawNode(painter, rect, kindColour(kind, colours), caption, false, options.Frame);
+        if (sheet)
+            drawTrimBorder(painter, rect, trim * scale, kindColour(kind, colours));
         if (kind == NodeKind::Detail && n.Item)
             drawEdgeMarks(painter, rect, *n.Item);
     });

@@ -38,6 +38,11 @@ QString nodeCaption(const CTree &node, bool oddVisible);
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,
               bool lowered = false, const QColor &frame = QColor());
 
+// Hatches the trim border of a sheet drawn in `sheet`: the band `trim`
+// pixels wide inside its edge, in a darker shade of the fill, with a line
+// along the usable area's edge. Nothing for a trim under a tenth of a pixel.
+void drawTrimBorder(QPainter &painter, const QRectF &sheet, double trim, const QColor &fill);
+
 // The banded sides of a placed detail drawn as thick lines inside its
 // rectangle `rect` (as a drawing marks them), so the operator sees which
 // side goes to the edgebander; they follow the detail's turn. Nothing for a
@@ -52,7 +57,8 @@ struct MapDrawOptions
 };
 
 // Draws a whole map into `target`, to scale and keeping its proportions,
-// with the sheet's top-left corner at the target's: the sheet first, then
+// with the sheet's top-left corner at the target's: the sheet first (the
+// whole sheet, its trim border hatched), then
 // its leaves in pre-order (Piece, Right, Below), so the saw cuts between the
 // leaves show the sheet's colour. The viewer's panels paint with drawNode
 // the same way; reports call this with a printer's painter.

@@ -213,7 +213,7 @@ void MapViewer::showRun(lamira::CutRun &run)
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->clear();
         for (const lamira::MaterialSlot &slot : run.MapStore.Slots()) {
-            const QString name = fromUtf8(slot.Material);
+            const QString name = fromUtf8(slot.Material) + thicknessSuffix(slot.Thickness);
             ComboBox1->addItem(name);
             ComboBox1->setItemData(ComboBox1->count() - 1, name, Qt::ToolTipRole);
         }
@@ -304,8 +304,8 @@ QSize MapViewer::layoutSheet() const
     int width = m_run->MaxSheetWidth;
     int height = m_run->MaxSheetHeight;
     for (const CTree *map : m_run->Maps) {
-        width = std::max(width, map->Width);
-        height = std::max(height, map->Height);
+        width = std::max(width, map->SheetWidth());
+        height = std::max(height, map->SheetHeight());
     }
     return {width, height};
 }
@@ -329,7 +329,7 @@ void MapViewer::ShowMaps()
             CTree &map = *m_run->Maps[size_t(k - 1)];
             CreatePanels(map, place.dx, place.dy, place.band);
             if (place.band > 0)
-                addCaption(map, mapCaption(k, n, map.Count));
+                addCaption(map, mapCaption(k, n, map.Count) + thicknessOf(map));
         }
     }
     CountButton->setText(lamira::viewModeCaption(ViewMode));
@@ -369,6 +369,19 @@ void MapViewer::LayoutPanels(CTree &map, int dx, int dy, int band)
                 lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
     });
     placeCaption(map);
+}
+
+QString MapViewer::thicknessSuffix(double thickness)
+{
+    return thickness > 0
+               ? QStringLiteral(" · %1 мм").arg(fromUtf8(lamira::ThicknessText(thickness)))
+               : QString();
+}
+
+QString MapViewer::thicknessOf(const CTree &map) const
+{
+    const int slot = m_run ? m_run->MapStore.Find(map.Material) : -1;
+    return slot >= 0 ? thicknessSuffix(m_run->MapStore.Slot(slot).Thickness) : QString();
 }
 
 QString MapViewer::mapCaption(int number, int maps, int count)

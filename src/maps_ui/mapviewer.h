@@ -102,6 +102,10 @@ public:
     // The caption above a map of a layout of several maps: its number, the
     // number of maps and how many sheets it stands for ("3 / 12 · 2 шт.").
     static QString mapCaption(int number, int maps, int count);
+    // " · 16 мм" after a material's name in the filter and the map captions;
+    // nothing when the material has no thickness.
+    static QString thicknessSuffix(double thickness);
+    QString thicknessOf(const lamira::CTree &map) const;
     // The caption shown above the map, if any.
     QLabel *captionOf(const lamira::CTree &map) const;
 

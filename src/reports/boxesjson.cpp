@@ -59,6 +59,8 @@ QByteArray boxesJson(const Report &report)
             o.insert(QStringLiteral("fill"),
                      b.Fill.isValid() ? QJsonValue(b.Fill.name(QColor::HexRgb)) : QJsonValue());
             o.insert(QStringLiteral("align"), alignName(b.Alignment));
+            if (b.Hatch)
+                o.insert(QStringLiteral("hatch"), true);
             boxes.append(o);
         }
         pages.append(QJsonObject{{QStringLiteral("boxes"), boxes}});

@@ -37,8 +37,8 @@ Scale mapScale(const std::vector<CTree *> &maps)
     int longest = 0;
     int highest = 0;
     for (const CTree *m : maps) {
-        longest = std::max(longest, m->Width);
-        highest = std::max(highest, m->Height);
+        longest = std::max(longest, m->SheetWidth());
+        highest = std::max(highest, m->SheetHeight());
     }
     if (longest <= 0)
         return {0, 1, false};
@@ -61,9 +61,9 @@ double ReportBuilder::mapTableTop(const CTree &map) const
 {
     const Scale s = mapScale(m_maps);
     if (s.shrunk)
-        return MapTop + s(map.Top + map.Height) + TableGap;
+        return MapTop + s(map.Top + map.Height + map.Trim) + TableGap;
     // 190 over the longest sheet: a little more than the drawing's scale.
-    return 190.0 * map.Height / s.denominator + 78;
+    return 190.0 * map.SheetHeight() / s.denominator + 78;
 }
 
 void ReportBuilder::AddMapPages()
@@ -80,15 +80,21 @@ void ReportBuilder::AddMapPages()
         for (const Table::Heading &h : Table::SheetHeadings)
             cell(page, h.left, 40, h.width, QString::fromUtf8(h.text));
         cell(page, 15, 44, 40, QString::fromStdString(map.Material));
-        cell(page, 55, 44, 10, QStringLiteral("4"));
+        cell(page, 55, 44, 10, thicknessCell(map));
         cell(page, 65, 44, 20, QString::number(map.Count));
-        cell(page, 85, 44, 20, QString::number(map.Width));
-        cell(page, 105, 44, 20, QString::number(map.Height));
+        cell(page, 85, 44, 20, QString::number(map.SheetWidth()));
+        cell(page, 105, 44, 20, QString::number(map.SheetHeight()));
         cell(page, 125, 44, 70, QStringLiteral("       "));
         ReportBox &saw =
             text(page, 15, 48, 40, 4, QStringLiteral("Ширина пилы : ") + QString::number(map.Saw));
         saw.Size = 8;
         saw.Frame = true;
+        if (map.Trim > 0) {
+            ReportBox &trim =
+                text(page, 55, 48, 40, 4, QStringLiteral("Обпил : ") + QString::number(map.Trim));
+            trim.Size = 8;
+            trim.Frame = true;
+        }
 
         // Equal sizes make one line; the count covers every sheet of the map.
         std::vector<Detail *> placed;
@@ -181,7 +187,14 @@ void ReportBuilder::DrawReportMap(const CTree &root, ReportPage &page, double sc
         const double top = s(node.Top) + MapTop;
         const double width = s(node.Width);
         const double height = s(node.Height);
-        if (!node.Parent) {
+        if (!node.Parent && node.Trim > 0) {
+            // The whole sheet hatched, the usable area over it: the hatch
+            // stays on the trim border.
+            const double t = s(node.Trim);
+            area(page, left - t, top - t, width + 2 * t, height + 2 * t, m_settings.ListColor)
+                .Hatch = true;
+            area(page, left, top, width, height, m_settings.ListColor);
+        } else if (!node.Parent) {
             area(page, left, top, width, height, m_settings.ListColor);
         } else if (node.IsLeaf() && node.Free) {
             area(page, left, top, width, height, m_settings.RestColor);

@@ -109,6 +109,9 @@ public:
     // A real number as the reports write it: shortest form, the locale's
     // decimal separator, no group separators.
     QString real(double value) const;
+    // The "Толщина" cell of a map's sheet: its material's thickness, or "4"
+    // when none is set.
+    QString thicknessCell(const CTree &map) const;
 
     ReportPage &newPage();
     // A new page with its footer and header (in that order).

@@ -7,6 +7,7 @@
 #include "cutting/cutrun.h"
 #include "cutting/edges/bandtotals.h"
 #include "cutting/rounding.h"
+#include "cutting/sheetformat.h"
 #include "reports/reportdetails.h"
 #include "reports/reporttable.h"
 #include "shell/costtexts.h"
@@ -43,7 +44,7 @@ RunFigures ReportBuilder::figures() const
     std::vector<Residual> residuals;
     for (const CTree *map : m_maps) {
         f.Sheets += map->Count;
-        sheetArea += std::int64_t(map->Width) * map->Height * map->Count;
+        sheetArea += std::int64_t(map->SheetWidth()) * map->SheetHeight() * map->Count;
         residuals.clear();
         map->CollectResiduals(map->Material, residuals);
         f.Residuals += std::int64_t(residuals.size()) * map->Count;
@@ -51,6 +52,11 @@ RunFigures ReportBuilder::figures() const
         cutLength += length;
         // Each map's own saw width.
         waste += map->Saw * 0.001 * length;
+        // A trim border is waste as a whole, not only its cuts' kerf.
+        if (map->Trim > 0)
+            waste += (map->SheetArea() - double(map->Width) * map->Height -
+                      map->Saw * map->TrimCutLength()) *
+                     0.000001;
         f.Cuts += std::int64_t(map->Count) * map->CutCount();
     }
     std::int64_t detailArea = 0;
@@ -77,6 +83,15 @@ RunFigures ReportBuilder::figures() const
     const double placed = RoundTo(double(placedArea) * 0.000001, -3);
     f.ResidualArea = RoundTo(f.SheetArea - (placed + f.WasteArea), -3);
     return f;
+}
+
+QString ReportBuilder::thicknessCell(const CTree &map) const
+{
+    // The column has always printed "4"; a material with a thickness of its
+    // own shows that instead.
+    const int slot = m_run.MapStore.Find(map.Material);
+    const double thickness = slot >= 0 ? m_run.MapStore.Slot(slot).Thickness : 0;
+    return thickness > 0 ? QString::fromStdString(ThicknessText(thickness)) : QStringLiteral("4");
 }
 
 int ReportBuilder::AddStatistics(int y, ReportPage &page)
@@ -144,18 +159,18 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
         // Consecutive maps of one size and one material make one row.
         int j = i;
         std::int64_t quantity = first.Count;
-        while (j + 1 < n && m_maps[size_t(j + 1)]->Width == first.Width &&
-               m_maps[size_t(j + 1)]->Height == first.Height &&
+        while (j + 1 < n && m_maps[size_t(j + 1)]->SheetWidth() == first.SheetWidth() &&
+               m_maps[size_t(j + 1)]->SheetHeight() == first.SheetHeight() &&
                m_maps[size_t(j + 1)]->Material == first.Material) {
             ++j;
             quantity += m_maps[size_t(j)]->Count;
         }
         ReportPage &p = table.page();
         cell(p, 15, top, 40, QString::fromStdString(first.Material));
-        cell(p, 55, top, 10, QStringLiteral("4"));
+        cell(p, 55, top, 10, thicknessCell(first));
         cell(p, 65, top, 20, number(quantity));
-        cell(p, 85, top, 20, number(first.Width));
-        cell(p, 105, top, 20, number(first.Height));
+        cell(p, 85, top, 20, number(first.SheetWidth()));
+        cell(p, 105, top, 20, number(first.SheetHeight()));
         cell(p, 125, top, 70, QStringLiteral("       "));
         stepLoop(j);
         i = j + 1;

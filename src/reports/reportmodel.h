@@ -52,6 +52,7 @@ struct ReportBox
     bool AutoWidth = false; // Width was measured from the text
     bool Frame = false;     // a frame on all four sides
     QColor Fill;            // invalid: no fill
+    bool Hatch = false;     // the fill hatched (a sheet's trim border) over its colour
     Align Alignment = Align::Left;
     QImage Image;            // pictures: empty when the file could not be read
     bool KeepAspect = false; // pictures: scaled to fit with proportions kept

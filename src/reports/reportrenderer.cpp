@@ -55,6 +55,11 @@ private:
             m_painter.setPen(box.Frame ? m_pen : QPen(Qt::NoPen));
             m_painter.setBrush(box.Fill.isValid() ? QBrush(box.Fill) : QBrush(Qt::NoBrush));
             m_painter.drawRect(rect);
+            if (box.Hatch && box.Fill.isValid()) {
+                m_painter.setPen(Qt::NoPen);
+                m_painter.setBrush(QBrush(box.Fill.darker(170), Qt::BDiagPattern));
+                m_painter.drawRect(rect);
+            }
         }
         if (isBlank(text))
             return;

@@ -96,8 +96,10 @@ private:
         const double width = box.AutoWidth ? box.Width + AutoWidthSpare : box.Width;
         begin(box.Left, box.Top, box.Left + width, box.Top + box.Height, 202);
         property("fFilled", box.Fill.isValid() ? 1 : 0);
+        // A word processor's shapes know no hatch here: a hatched border is a
+        // darker band.
         if (box.Fill.isValid())
-            property("fillColor", settingFromColour(box.Fill));
+            property("fillColor", settingFromColour(box.Hatch ? box.Fill.darker(130) : box.Fill));
         property("fLine", box.Frame ? 1 : 0);
         if (box.Frame) {
             property("lineColor", 0);

@@ -1,12 +1,14 @@
 #include "store/materialbank.h"
 
 #include "cutting/cutjob.h"
+#include "cutting/sheetformat.h"
 #include "store/database.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace lamira::MaterialBank {
 
@@ -39,9 +41,64 @@ Material materialOf(const Cursor &c)
     m.allow2000 = c.text(QStringLiteral("2000mm")) == Allowed;
     m.sawHeight = c.integer(QStringLiteral("SawHeight"));
     m.minQuantity = c.real(QStringLiteral("MinQuantity"));
+    // NULL (a row written by an older copy, by SQL or by a script) reads as
+    // not set.
+    m.sheetLength = c.integer(QStringLiteral("SheetLength"));
+    m.sheetWidth = c.integer(QStringLiteral("SheetWidth"));
+    if (!c.isNull(QStringLiteral("EdgeTrim")))
+        m.trim = c.integer(QStringLiteral("EdgeTrim"));
+    m.maxLength = c.integer(QStringLiteral("MaxLength"));
+    m.thickness = c.isNull(QStringLiteral("Thickness")) ? 0 : c.real(QStringLiteral("Thickness"));
     m.price = c.real(QStringLiteral("Price"), 0, MaxPrice, 0, QStringLiteral("Tree"),
                      QStringLiteral("NameMaterial"));
     return m;
+}
+
+// What the run makes of the stored material, for the checks.
+lamira::CutJob::Material cutMaterial(const Material &m)
+{
+    lamira::CutJob::Material c;
+    c.Name = m.name.toStdString();
+    c.Saw = m.sawHeight;
+    c.SheetLength = m.sheetLength;
+    c.SheetWidth = m.sheetWidth;
+    c.Trim = m.edgeTrim();
+    c.MaxLength = m.maxLength;
+    c.Thickness = m.thickness;
+    return c;
+}
+
+// A whole number of millimetres typed into a box, or nothing.
+std::optional<int> millimetres(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < 0 || value > lamira::MaxJobLength)
+        return std::nullopt;
+    return value;
+}
+
+QString notWhole(const QString &text)
+{
+    return QStringLiteral("«%1» — должно быть целое число миллиметров от 0 до %2")
+        .arg(text, QString::number(lamira::MaxJobLength));
+}
+
+// Stores the material's new sheet data when they make sheets that can be
+// cut; else returns the problem.
+QString storeChecked(Database &db, const Material &candidate, const QString &sql,
+                     const QVariantList &values)
+{
+    const std::string problem = lamira::SheetFormatProblem(cutMaterial(candidate));
+    if (!problem.empty())
+        return QString::fromStdString(problem);
+    db.execute(sql, values);
+    return {};
+}
+
+QVariant orNull(int value, bool isNull)
+{
+    return isNull ? QVariant(QMetaType(QMetaType::Int)) : QVariant(value);
 }
 
 bool exists(Database &db, const QString &sql, const QString &value)
@@ -177,6 +234,95 @@ bool setSawWidth(Database &db, const QString &name, const QString &text)
         return false;
     db.execute(QStringLiteral("Update Tree Set SawHeight=? Where NameMaterial=?"), {width, name});
     return true;
+}
+
+QString setSheetFormat(Database &db, const QString &name, const QString &lengthText,
+                       const QString &widthText)
+{
+    Transaction transaction(db);
+    std::optional<Material> m = material(db, name);
+    if (!m)
+        return {};
+    const bool byLength = lengthText.trimmed().isEmpty() && widthText.trimmed().isEmpty();
+    const std::optional<int> length = millimetres(lengthText);
+    const std::optional<int> width = millimetres(widthText);
+    if (!byLength) {
+        if (!length || *length == 0)
+            return lengthText.trimmed().isEmpty() ? QStringLiteral("Введите длину листа")
+                                                  : notWhole(lengthText);
+        if (!width || *width == 0)
+            return widthText.trimmed().isEmpty() ? QStringLiteral("Введите ширину листа")
+                                                 : notWhole(widthText);
+    }
+    m->sheetLength = byLength ? 0 : *length;
+    m->sheetWidth = byLength ? 0 : *width;
+    const QString problem = storeChecked(
+        db, *m, QStringLiteral("Update Tree Set SheetLength=?, SheetWidth=? Where NameMaterial=?"),
+        {orNull(m->sheetLength, byLength), orNull(m->sheetWidth, byLength), name});
+    transaction.commit();
+    return problem;
+}
+
+namespace {
+
+// An optional length typed into a box: an empty text stores NULL. `apply`
+// puts the value (nothing for NULL) into the material that is checked.
+QString setOptionalLength(Database &db, const QString &name, const QString &text,
+                          const QString &column,
+                          const std::function<void(Material &, std::optional<int>)> &apply)
+{
+    Transaction transaction(db);
+    std::optional<Material> m = material(db, name);
+    if (!m)
+        return {};
+    const bool empty = text.trimmed().isEmpty();
+    const std::optional<int> value = millimetres(text);
+    if (!empty && !value)
+        return notWhole(text);
+    apply(*m, empty ? std::nullopt : value);
+    // The column name is ours, never user text.
+    const QString problem = storeChecked(
+        db, *m, QStringLiteral("Update Tree Set %1=? Where NameMaterial=?").arg(column),
+        {orNull(value.value_or(0), empty), name});
+    transaction.commit();
+    return problem;
+}
+
+} // namespace
+
+QString setTrim(Database &db, const QString &name, const QString &text)
+{
+    return setOptionalLength(db, name, text, QStringLiteral("EdgeTrim"),
+                             [](Material &m, std::optional<int> trim) { m.trim = trim; });
+}
+
+QString setMaxLength(Database &db, const QString &name, const QString &text)
+{
+    return setOptionalLength(
+        db, name, text, QStringLiteral("MaxLength"),
+        [](Material &m, std::optional<int> length) { m.maxLength = length.value_or(0); });
+}
+
+QString setThickness(Database &db, const QString &name, const QString &text)
+{
+    Transaction transaction(db);
+    std::optional<Material> m = material(db, name);
+    if (!m)
+        return {};
+    QString number = text.trimmed();
+    const bool empty = number.isEmpty();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = empty;
+    const double thickness = empty ? 0 : number.toDouble(&ok);
+    if (!ok || !std::isfinite(thickness) || (!empty && thickness <= 0) || thickness > 1000)
+        return QStringLiteral("«%1» — толщина должна быть числом миллиметров больше 0 (до 1000)")
+            .arg(text);
+    m->thickness = thickness;
+    const QString problem =
+        storeChecked(db, *m, QStringLiteral("Update Tree Set Thickness=? Where NameMaterial=?"),
+                     {empty ? QVariant(QMetaType(QMetaType::Double)) : QVariant(thickness), name});
+    transaction.commit();
+    return problem;
 }
 
 bool setMinQuantity(Database &db, const QString &name, const QString &text)

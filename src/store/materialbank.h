@@ -34,8 +34,21 @@ struct Material
     int sawHeight = 0; // saw width, mm; a value never set reads 0
     double minQuantity = 0;
     double price = 0; // roubles per square metre of sheet; NULL reads 0
+    // The sheets: a standard format of sheetLength x sheetWidth, or sheets by
+    // length when both are 0 (NULL). The trim per side: NULL takes the
+    // format's default (0 by length, 10 for a standard format). The longest
+    // sheet by length and the thickness: 0 (NULL) when not set.
+    int sheetLength = 0;
+    int sheetWidth = 0;
+    std::optional<int> trim;
+    int maxLength = 0;
+    double thickness = 0;
 
     bool allows(int sheetHeight) const;
+    bool standard() const { return sheetLength > 0 && sheetWidth > 0; }
+    // The trim the run takes off each side.
+    int edgeTrim() const { return trim ? *trim : standard() ? StandardTrim : 0; }
+    static constexpr int StandardTrim = 10;
 };
 
 struct Group
@@ -90,6 +103,23 @@ std::optional<bool> toggleSize(Database &db, const QString &name, int sheetHeigh
 // a negative width that would make details overlap) leaves the stored
 // value. True when it was stored.
 bool setSawWidth(Database &db, const QString &name, const QString &text);
+
+// The sheet data typed into the bank's boxes. Each checks the text and the
+// material it would make (a format not larger than two trims, a trim that
+// leaves no usable area, a thickness of 0) and returns the problem in the
+// user's words, or an empty text when the value was stored. Nothing is
+// stored on a problem.
+//
+// The standard format: both texts empty make the material one of sheets by
+// length again; otherwise both must be whole millimetres.
+QString setSheetFormat(Database &db, const QString &name, const QString &lengthText,
+                       const QString &widthText);
+// The trim per side; an empty text stores NULL (the format's default).
+QString setTrim(Database &db, const QString &name, const QString &text);
+// The longest sheet by length; an empty text stores NULL (not set).
+QString setMaxLength(Database &db, const QString &name, const QString &text);
+// The thickness, with a point or a comma; an empty text stores NULL.
+QString setThickness(Database &db, const QString &name, const QString &text);
 
 // The minimum quantity typed into `min`: a real number, with a point or a
 // comma. False, and nothing stored, when the text is no number ("Неправильный

@@ -1,5 +1,6 @@
 #include "store/runinput.h"
 
+#include "cutting/sheetformat.h"
 #include "store/bandbank.h"
 #include "store/database.h"
 #include "store/lineedges.h"
@@ -135,8 +136,23 @@ void completeJob(Database &db, CutJob &job)
                                  .arg(material->name, QString::number(material->sawHeight),
                                       QString::number(MaxJobSaw)) +
                              NotCut);
-        job.Materials.push_back({name, material->sawHeight, material->allow1000,
-                                 material->allow1250, material->allow1500, material->allow2000});
+        CutJob::Material m{name,
+                           material->sawHeight,
+                           material->allow1000,
+                           material->allow1250,
+                           material->allow1500,
+                           material->allow2000};
+        m.SheetLength = material->sheetLength;
+        m.SheetWidth = material->sheetWidth;
+        m.Trim = material->edgeTrim();
+        m.MaxLength = material->maxLength;
+        m.Thickness = material->thickness;
+        // Sheet data written past the bank's checks (by SQL, by a script).
+        if (const std::string problem = SheetFormatProblem(m); !problem.empty())
+            throw StoreError(QStringLiteral("Материал «%1»: %2.")
+                                 .arg(material->name, QString::fromStdString(problem)) +
+                             NotCut);
+        job.Materials.push_back(std::move(m));
         if (material->price > 0) {
             job.Prices.MaterialPrices.emplace_back(name, material->price);
             job.Prices.InUse = true;

@@ -80,6 +80,27 @@ void createTables(Database &db)
                 QString("")});
 }
 
+// Adds a column unless the table has it: a database whose version says
+// less than its tables hold (tables made by other means, a step repeated by
+// hand) is upgraded all the same.
+void addColumn(Database &db, const QString &table, const QString &column, const QString &type)
+{
+    const bool sqlite = db.engine() == Database::Engine::SQLite;
+    // The names are ours, never user text.
+    const Cursor c = sqlite ? db.select(QStringLiteral("Select name From pragma_table_info('%1') "
+                                                       "Where lower(name) = lower(?)")
+                                            .arg(table),
+                                        {column})
+                            : db.select(QStringLiteral("Select column_name As name From "
+                                                       "information_schema.columns Where "
+                                                       "table_schema = current_schema() And "
+                                                       "table_name = lower(?) And "
+                                                       "column_name = lower(?)"),
+                                        {table, column});
+    if (c.isEmpty())
+        db.execute(QStringLiteral("Alter Table %1 Add Column %2 %3").arg(table, column, type));
+}
+
 // The band bank, the four edges of every detail row (the band's name, NULL
 // for none), a price per square metre of each material and the settings of
 // band subtraction and prices. Rows written without them (by an older
@@ -91,21 +112,25 @@ void addEdgesAndPrices(Database &db)
     const QString key = sqlite ? QStringLiteral("Integer Primary Key Autoincrement")
                                : QStringLiteral("Integer Generated Always As Identity Primary Key");
     const QString real = sqlite ? QStringLiteral("Real") : QStringLiteral("Double Precision");
-    db.execute(QStringLiteral("Create Table Band (ID %1, Name Text Unique, Thickness %2, "
-                              "Height %2, Premill %2 Default 0, Overhang %2 Default 20, "
-                              "Price %2 Default 0)")
+    db.execute(QStringLiteral("Create Table If Not Exists Band (ID %1, Name Text Unique, "
+                              "Thickness %2, Height %2, Premill %2 Default 0, "
+                              "Overhang %2 Default 20, Price %2 Default 0)")
                    .arg(key, real));
     for (const QString &table : {QStringLiteral("Detail"), QStringLiteral("DetailBank")}) {
         for (const QString &column : {QStringLiteral("EdgeL1"), QStringLiteral("EdgeL2"),
                                       QStringLiteral("EdgeW1"), QStringLiteral("EdgeW2")})
-            db.execute(QStringLiteral("Alter Table %1 Add Column %2 Text").arg(table, column));
+            addColumn(db, table, column, QStringLiteral("Text"));
     }
-    db.execute(QStringLiteral("Alter Table Tree Add Column Price %1 Default 0").arg(real));
-    db.execute(QStringLiteral("Alter Table Settings Add Column SubtractEdges Integer Default 1"));
-    db.execute(QStringLiteral("Alter Table Settings Add Column CutPrice %1 Default 0").arg(real));
-    db.execute(
-        QStringLiteral("Alter Table Settings Add Column RemnantShare %1 Default 50").arg(real));
-    db.execute(QStringLiteral("Update Settings Set SubtractEdges=1, CutPrice=0, RemnantShare=50"));
+    const QString settings = QStringLiteral("Settings");
+    addColumn(db, QStringLiteral("Tree"), QStringLiteral("Price"),
+              real + QStringLiteral(" Default 0"));
+    addColumn(db, settings, QStringLiteral("SubtractEdges"), QStringLiteral("Integer Default 1"));
+    addColumn(db, settings, QStringLiteral("CutPrice"), real + QStringLiteral(" Default 0"));
+    addColumn(db, settings, QStringLiteral("RemnantShare"), real + QStringLiteral(" Default 50"));
+    // Only where a value is missing: a step repeated keeps the user's.
+    db.execute(QStringLiteral("Update Settings Set SubtractEdges=Coalesce(SubtractEdges, 1), "
+                              "CutPrice=Coalesce(CutPrice, 0), "
+                              "RemnantShare=Coalesce(RemnantShare, 50)"));
 }
 
 void writeVersion(Database &db, int version)
@@ -204,6 +229,21 @@ void Schema::prepare(Database &db)
         db.execute(QStringLiteral("Update Settings Set Optimization=?, OptimizationTime=?"),
                    {QString::fromUtf8(SettingsStore::OptimizationNormal),
                     SettingsStore::DefaultOptimizationTime});
+    }
+    if (from <= 2) {
+        // The sheets a material is cut on. NULL everywhere keeps a material
+        // as it was: sheets by length in its height classes, no trim, the
+        // run's own longest sheet, no thickness shown.
+        const QString real = db.engine() == Database::Engine::SQLite
+                                 ? QStringLiteral("Real")
+                                 : QStringLiteral("Double Precision");
+        const QString tree = QStringLiteral("Tree");
+        const QString integer = QStringLiteral("Integer Default Null");
+        addColumn(db, tree, QStringLiteral("SheetLength"), integer);
+        addColumn(db, tree, QStringLiteral("SheetWidth"), integer);
+        addColumn(db, tree, QStringLiteral("EdgeTrim"), integer);
+        addColumn(db, tree, QStringLiteral("MaxLength"), integer);
+        addColumn(db, tree, QStringLiteral("Thickness"), real + QStringLiteral(" Default Null"));
     }
     if (from <= 5)
         addEdgesAndPrices(db);

@@ -13,9 +13,10 @@ class Database;
 namespace Schema {
 
 // 1: the tables of the first layout; 2: Settings.Optimization and
-// Settings.OptimizationTime; 6: edge bands and prices (the table Band, the
-// edges of Detail and DetailBank rows, Tree.Price, Settings.SubtractEdges,
-// CutPrice and RemnantShare).
+// Settings.OptimizationTime; 3: the sheets of a material (Tree.SheetLength,
+// SheetWidth, EdgeTrim, MaxLength, Thickness); 6: edge bands and prices (the
+// table Band, the edges of Detail and DetailBank rows, Tree.Price,
+// Settings.SubtractEdges, CutPrice and RemnantShare).
 constexpr int CurrentVersion = 6;
 
 // Creates the tables and the Settings row of a new database, or upgrades an

@@ -1,6 +1,8 @@
 #include "app/windows.h"
+#include "banks_ui/materialsheetboxes.h"
 #include "messagerecorder.h"
 #include "modal.h"
+#include "shell/cellmark.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "store/materialbank.h"
@@ -9,6 +11,7 @@
 #include "testdatabase.h"
 #include "typing.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -134,6 +137,7 @@ private slots:
     void existingNamesAreRefused();
     void sizeToggleRoundTrip();
     void sawWidthStoredOnlyForWholeNumbers();
+    void sheetBoxesStoreWhatMakesSheets();
     void renameToItsOwnNameIsRefused();
     void renameGroup();
     void deleteGroupDeletesItsMaterials();
@@ -357,6 +361,75 @@ void BankFormsTest::sawWidthStoredOnlyForWholeNumbers()
     QCOMPARE(materials()->SawHeight->text(), QString());
     select(Beech);
     QCOMPARE(materials()->SawHeight->text(), QString("4"));
+}
+
+void BankFormsTest::sheetBoxesStoreWhatMakesSheets()
+{
+    QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
+    openMaterials();
+    select(Chipboard);
+    auto *boxes = materials()->findChild<MaterialSheetBoxes *>("MaterialSheetBoxes");
+    QVERIFY(boxes);
+    QVERIFY(!boxes->isEnabled());
+    select(Beech);
+    QVERIFY(boxes->isEnabled());
+    auto *format = materials()->findChild<QComboBox *>("SheetFormat");
+    auto *length = materials()->findChild<QLineEdit *>("SheetLength");
+    auto *width = materials()->findChild<QLineEdit *>("SheetWidth");
+    auto *trim = materials()->findChild<QLineEdit *>("Trim");
+    auto *thickness = materials()->findChild<QLineEdit *>("Thickness");
+    auto *maxLength = materials()->findChild<QLineEdit *>("MaxLength");
+    QVERIFY(format && length && width && trim && thickness && maxLength);
+    QCOMPARE(format->currentText(), QString("по длине"));
+    QVERIFY(!length->isEnabled());
+    QCOMPARE(maxLength->placeholderText(), QString("5950"));
+
+    format->setCurrentIndex(1);
+    QVERIFY(length->isEnabled() && !maxLength->isEnabled());
+    QCOMPARE(trim->placeholderText(), QString("10"));
+    typeText(length, "2800");
+    // Half a format is no sheet: nothing stored, the empty width says so.
+    QVERIFY(lamira::isMarked(width));
+    QVERIFY(!MaterialBank::material(db(), Beech)->standard());
+    typeText(width, "2070");
+    QVERIFY(!lamira::isMarked(width) && !lamira::isMarked(length));
+    QCOMPARE(MaterialBank::material(db(), Beech)->sheetLength, 2800);
+    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 10);
+
+    // A trim that leaves nothing of the sheet stays red and unstored: the
+    // last text that made sheets ("103") is the one kept.
+    typeText(trim, "1035");
+    QVERIFY(lamira::isMarked(trim));
+    QVERIFY(trim->toolTip().contains("обпил"));
+    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 103);
+    trim->selectAll();
+    typeText(trim, "15");
+    QVERIFY(!lamira::isMarked(trim));
+    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 15);
+
+    for (const QString &bad : {QString("0"), QString("шестнадцать")}) {
+        thickness->clear();
+        typeText(thickness, bad);
+        QVERIFY2(lamira::isMarked(thickness), qPrintable(bad));
+        QCOMPARE(MaterialBank::material(db(), Beech)->thickness, 0.0);
+    }
+    thickness->clear();
+    typeText(thickness, "3,2");
+    QVERIFY(!lamira::isMarked(thickness));
+    QCOMPARE(MaterialBank::material(db(), Beech)->thickness, 3.2);
+    QCOMPARE(m_messages->texts(), QStringList());
+    screenshot(materials(), "bank-sheets");
+
+    // Shown again as stored; by length again forgets the format.
+    select(Chipboard);
+    select(Beech);
+    QCOMPARE(format->currentText(), QString("стандартный"));
+    QCOMPARE(length->text(), QString("2800"));
+    QCOMPARE(trim->text(), QString("15"));
+    QCOMPARE(thickness->text(), QString("3,2"));
+    format->setCurrentIndex(0);
+    QVERIFY(!MaterialBank::material(db(), Beech)->standard());
+    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 15);
 }
 
 void BankFormsTest::renameToItsOwnNameIsRefused()

@@ -120,6 +120,12 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты 'Эгер'", Mdf));
     QVERIFY(MaterialBank::setSawWidth(db(), Mdf, "3"));
     QVERIFY(MaterialBank::toggleSize(db(), Mdf, 1250));
+    // The sheets of the bank reach the cutter too: a standard format with
+    // its trim and thickness, a longest sheet by length.
+    QCOMPARE(MaterialBank::setSheetFormat(db(), Beech, "2800", "2070"), QString());
+    QCOMPARE(MaterialBank::setTrim(db(), Beech, "12"), QString());
+    QCOMPARE(MaterialBank::setThickness(db(), Beech, "16"), QString());
+    QCOMPARE(MaterialBank::setMaxLength(db(), Mdf, "3000"), QString());
 
     const QList<Row> orderRows{{"Бок 'левый'", 2000, 600, 2, Beech, false},
                                {"Полка", 800, 400, 4, Beech, true},
@@ -156,8 +162,15 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     const QJsonObject job{
         {"texture_all", false},
         {"materials",
-         QJsonArray{QJsonObject{{"name", Beech}, {"saw", 4}, {"sizes", QJsonArray{1000, 2000}}},
-                    QJsonObject{{"name", Mdf}, {"saw", 3}, {"sizes", QJsonArray{1250}}}}},
+         QJsonArray{
+             QJsonObject{{"name", Beech},
+                         {"saw", 4},
+                         {"sizes", QJsonArray{1000, 2000}},
+                         {"sheet", QJsonObject{{"length", 2800}, {"width", 2070}}},
+                         {"trim", 12},
+                         {"thickness", 16}},
+             QJsonObject{
+                 {"name", Mdf}, {"saw", 3}, {"sizes", QJsonArray{1250}}, {"max_length", 3000}}}},
         {"rows", rows}};
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -181,6 +194,16 @@ void CutDatabaseTest::sameResultAsTheJobFile()
     // reported.
     const QJsonObject parsed = QJsonDocument::fromJson(output).object();
     QCOMPARE(parsed.value("materials").toArray().size(), 2);
+    const QJsonObject sheet = parsed.value("materials")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject()
+                                  .value("maps")
+                                  .toArray()
+                                  .at(0)
+                                  .toObject();
+    QCOMPARE(sheet.value("width").toInt(), 2800);
+    QCOMPARE(sheet.value("trim").toInt(), 12);
     QVERIFY(parsed.value("messages")
                 .toArray()
                 .contains(QJsonValue(
@@ -233,9 +256,8 @@ qint64 writeMarkedJob(Database &db, int lines)
     MaterialBank::setSawWidth(db, "ЛДСП", "4");
     MaterialBank::toggleSize(db, "ЛДСП", 1000);
     const qint64 order = db.insert("Insert Into Orders (№, Name) Values (1, 'Заказ')");
-    const qint64 product =
-        db.insert("Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)",
-                  {order});
+    const qint64 product = db.insert(
+        "Insert Into Make (№, IDName, Name, Quantity, Del) Values (1, ?, 'Шкаф', 1, 0)", {order});
     for (int i = 0; i < lines; ++i)
         db.execute("Insert Into Detail (№, IDName, Name, Width, Height, Quantity, Material, "
                    "Texture, Area, Cut, Del, V) Values (?, ?, ?, 500, 300, 1, 'ЛДСП', 'нет', "
@@ -277,11 +299,16 @@ void CutDatabaseTest::outOfRangeValues_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
 
-    QTest::newRow("length that wraps to 600") << "Detail" << "Width" << QVariant(Q_INT64_C(4294967896));
-    QTest::newRow("negative width") << "Detail" << "Height" << QVariant(-300);
-    QTest::newRow("1e20") << "Detail" << "Width" << QVariant(1e20);
-    QTest::newRow("huge quantity") << "Detail" << "Quantity" << QVariant(Q_INT64_C(3000000000));
-    QTest::newRow("product quantity") << "Make" << "Quantity" << QVariant(100001);
+    QTest::newRow("length that wraps to 600") << "Detail"
+                                              << "Width" << QVariant(Q_INT64_C(4294967896));
+    QTest::newRow("negative width") << "Detail"
+                                    << "Height" << QVariant(-300);
+    QTest::newRow("1e20") << "Detail"
+                          << "Width" << QVariant(1e20);
+    QTest::newRow("huge quantity") << "Detail"
+                                   << "Quantity" << QVariant(Q_INT64_C(3000000000));
+    QTest::newRow("product quantity") << "Make"
+                                      << "Quantity" << QVariant(100001);
 }
 
 void CutDatabaseTest::outOfRangeValues()
@@ -335,9 +362,11 @@ void CutDatabaseTest::percentSignsInNames()
     const Outcome cut = runCutter({"--database", m_fixture->location()});
     QCOMPARE(cut.status, 0);
     const QJsonObject parsed = QJsonDocument::fromJson(cut.out).object();
-    QVERIFY(parsed.value("messages").toArray().contains(
-        "Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. Размеры должны "
-        "быть больше нуля, деталь не раскроена"));
+    QVERIFY(parsed.value("messages")
+                .toArray()
+                .contains("Деталь «100%1 %2» (материал «Дуб %1 %2»): длина 0 мм, ширина 300 мм. "
+                          "Размеры должны "
+                          "быть больше нуля, деталь не раскроена"));
     QCOMPARE(parsed.value("uncut").toArray().size(), 1);
 }
 
@@ -383,8 +412,8 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
     // Root may write anywhere: the cutter then runs as nobody.
     QStringList command{QStringLiteral(LAMIRA_CUT), "--database", path};
     if (geteuid() == 0)
-        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} +
-                  command;
+        command =
+            QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
     const Outcome outcome = runCutter(command.mid(1), command.first());
     QVERIFY2(outcome.status == 0, outcome.err.constData());
     const QJsonObject parsed = QJsonDocument::fromJson(outcome.out).object();

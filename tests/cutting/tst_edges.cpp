@@ -290,8 +290,9 @@ void TestEdges::bandTotalsCountEveryCopy()
 void TestEdges::costs()
 {
     // Two maps by hand: a new sheet of 2000 x 1000 inside a 10 mm trim,
-    // taken whole by one detail and cut twice, and a remnant of 1000 x 500
-    // from stock with a strip of 250 cut off it (one cut of 1 m).
+    // taken whole by one detail and cut twice (its trim cuts only), and a
+    // remnant of 1000 x 500 from stock with a strip of 250 cut off it (one
+    // cut of 1 m).
     Detail whole, strip;
     whole.Width = 2000;
     whole.Height = 1000;
@@ -317,13 +318,15 @@ void TestEdges::costs()
     // 2 x 2.02 x 1.02 m² at 1000, and 0.5 m² at 40 % of it.
     const OrderCosts c = orderCosts(maps, {}, prices);
     QCOMPARE(c.Material, 2 * 2.02 * 1.02 * 1000 + 0.5 * 400);
-    QCOMPARE(c.Cuts, 10.0);
-    QCOMPARE(c.Total, c.Material + 10);
+    const double cuts = (2 * sheet->CutLength() + 1) * 10;
+    QVERIFY(sheet->CutLength() > 0); // the four trim cuts
+    QCOMPARE(c.Cuts, cuts);
+    QCOMPARE(c.Total, c.Material + cuts);
 
     BandTotal band{"ПВХ 2", 2, 35.5, 20, {}, 12.345};
     const OrderCosts withBand = orderCosts(maps, {band}, prices);
     QCOMPARE(withBand.Bands, 438.25); // 12.345 m x 35.50 = 438.2475
-    QCOMPARE(withBand.Total, withBand.Material + 438.25 + 10);
+    QCOMPARE(withBand.Total, withBand.Material + 438.25 + cuts);
 }
 
 QTEST_APPLESS_MAIN(TestEdges)

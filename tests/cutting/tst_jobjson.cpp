@@ -1,4 +1,5 @@
 #include "cutting/cutrun.h"
+#include "cutting/progress.h"
 #include "jobfile/jobjson.h"
 
 #include <QDir>
@@ -112,6 +113,7 @@ private slots:
     void emptyJobHasNothingToCut();
     void bandsAndPricesReachTheResult();
     void resultWithoutTheKeysIsUnchanged();
+    void standardFormatInTheResult();
     void cutterDeepSavesSheetArea();
 };
 
@@ -242,6 +244,41 @@ void TestJobJson::cutterRejectsBadJobs_data()
                                        << QByteArray("job.json: rows[0].name: must be a string");
     QTest::newRow("texture missing") << job(material, rowWith(", \"texture\": false", ""))
                                      << QByteArray("job.json: rows[0].texture: is missing");
+    auto sheets = [&material](const char *keys) {
+        return QByteArray(material).replace("]}", QByteArray("], ") + keys + "}");
+    };
+    QTest::newRow("sheet smaller than twice the trim")
+        << job(sheets(R"("sheet": {"length": 2800, "width": 20}, "trim": 10)"), "")
+        << QByteArray("job.json: materials[0].trim: the sheet is not larger than twice the trim: "
+                      "no usable area left");
+    QTest::newRow("sheet of twice the default trim")
+        << job(sheets(R"("sheet": {"length": 20, "width": 2070})"), "")
+        << QByteArray("job.json: materials[0].trim: the sheet is not larger than twice the trim: "
+                      "no usable area left");
+    QTest::newRow("trim leaves no sheet by length")
+        << job(sheets(R"("trim": 500)"), "")
+        << QByteArray("job.json: materials[0].trim: leaves no usable area on a 1000 mm sheet "
+                      "(at most 499)");
+    QTest::newRow("sheet of width 0")
+        << job(sheets(R"("sheet": {"length": 2800, "width": 0})"), "")
+        << QByteArray("job.json: materials[0].sheet: length and width must be above 0");
+    QTest::newRow("sheet without its width")
+        << job(sheets(R"("sheet": {"length": 2800})"), "")
+        << QByteArray("job.json: materials[0].sheet.width: is missing");
+    QTest::newRow("thickness 0") << job(sheets(R"("thickness": 0)"), "")
+                                 << QByteArray("job.json: materials[0].thickness: must be a "
+                                               "number above 0 up to 1000");
+    QTest::newRow("thickness in letters") << job(sheets(R"("thickness": "16 мм")"), "")
+                                          << QByteArray("job.json: materials[0].thickness: must "
+                                                        "be a number above 0 up to 1000");
+    QTest::newRow("longest sheet of a standard format")
+        << job(sheets(R"("sheet": {"length": 2800, "width": 2070}, "max_length": 3500)"), "")
+        << QByteArray("job.json: materials[0].max_length: applies to sheets by length, not to a "
+                      "standard sheet");
+    QTest::newRow("longest sheet under 1250")
+        << job(sheets(R"("max_length": 1000)"), "")
+        << QByteArray("job.json: materials[0].max_length: must be at least 1250 and leave room "
+                      "inside the trims");
     QTest::newRow("too many copies")
         << job(material, rowWith("\"quantity\": 2", "\"quantity\": 50001")
                              .replace("\"product_quantity\": 1", "\"product_quantity\": 2"))
@@ -274,6 +311,47 @@ void TestJobJson::cutterRejectsBadJobs_data()
         << job(material,
                rowWith("\"texture\": false", "\"texture\": false, \"edges\": {\"l1\": 2}"), bands)
         << QByteArray("job.json: rows[0].edges.l1: must be a band name or null");
+}
+
+void TestJobJson::standardFormatInTheResult()
+{
+    const QByteArray material =
+        R"({"name": "ЛДСП", "saw": 4, "sizes": [], "sheet": {"length": 2800, "width": 2070},
+            "trim": 12, "thickness": 3.2},
+           {"name": "МДФ", "saw": 4, "sizes": [1000], "max_length": 3500})";
+    const QByteArray rows =
+        QByteArray(ValidRow) + ", " + QByteArray(ValidRow).replace("\"ЛДСП\"", "\"МДФ\"");
+    const lamira::CutJob parsed = lamira::ReadCutJob(job(material, rows));
+    QCOMPARE(parsed.Materials[0].SheetLength, 2800);
+    QCOMPARE(parsed.Materials[0].SheetWidth, 2070);
+    QCOMPARE(parsed.Materials[0].Trim, 12);
+    QCOMPARE(parsed.Materials[0].Thickness, 3.2);
+    QCOMPARE(parsed.Materials[1].MaxLength, 3500);
+    QCOMPARE(parsed.Materials[1].Trim, 0);
+
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    run.Run(parsed, progress);
+    const QJsonObject result = lamira::CutResultJson(run);
+    const QJsonArray materials = result.value("materials").toArray();
+    QCOMPARE(materials.size(), 2);
+    const QJsonObject standard = materials.at(0).toObject();
+    QCOMPARE(standard.value("thickness").toDouble(), 3.2);
+    const QJsonObject map = standard.value("maps").toArray().at(0).toObject();
+    QCOMPARE(map.value("width").toInt(), 2800);
+    QCOMPARE(map.value("height").toInt(), 2070);
+    QCOMPARE(map.value("trim").toInt(), 12);
+    const QJsonObject tree = map.value("tree").toObject();
+    QCOMPARE(tree.value("left").toInt(), 22);
+    QCOMPARE(tree.value("top").toInt(), 22);
+    QCOMPARE(tree.value("width").toInt(), 2776);
+    QCOMPARE(tree.value("height").toInt(), 2046);
+    // A material without a trim or a thickness writes the keys it always did.
+    const QJsonObject byLength = materials.at(1).toObject();
+    QVERIFY(!byLength.contains("thickness"));
+    const QJsonObject plain = byLength.value("maps").toArray().at(0).toObject();
+    QVERIFY(!plain.contains("trim"));
+    QCOMPARE(plain.value("tree").toObject().value("left").toInt(), 10);
 }
 
 void TestJobJson::cutterRejectsBadJobs()

@@ -113,14 +113,19 @@ void MapViewerTest::viewerGeometry_data()
     QTest::addColumn<float>("scale");
     QTest::addColumn<float>("zoom");
     QTest::addColumn<QRect>("expected");
+    QTest::addColumn<int>("trim");
     QTest::newRow("sheet at scale 4")
-        << 10 << 2800 << 2070 << 0 << 4.0f << 1.0f << QRect(2, 2, 700, 517);
-    QTest::newRow("zoom 0") << 10 << 2800 << 2070 << 0 << 4.0f << 0.0f << QRect(0, 0, 0, 0);
-    QTest::newRow("zoom 2") << 10 << 2800 << 2070 << 0 << 4.0f << 2.0f << QRect(5, 5, 1400, 1035);
+        << 10 << 2800 << 2070 << 0 << 4.0f << 1.0f << QRect(2, 2, 700, 517) << 0;
+    // A trimmed root is the usable area; its panel covers the whole sheet.
+    QTest::newRow("trimmed sheet")
+        << 30 << 2760 << 2030 << 0 << 4.0f << 1.0f << QRect(2, 2, 700, 517) << 20;
+    QTest::newRow("zoom 0") << 10 << 2800 << 2070 << 0 << 4.0f << 0.0f << QRect(0, 0, 0, 0) << 0;
+    QTest::newRow("zoom 2") << 10 << 2800 << 2070 << 0 << 4.0f << 2.0f << QRect(5, 5, 1400, 1035)
+                            << 0;
     QTest::newRow("second column")
-        << 10 << 2800 << 2070 << 2900 << 4.0f << 1.0f << QRect(727, 2, 700, 517);
+        << 10 << 2800 << 2070 << 2900 << 4.0f << 1.0f << QRect(727, 2, 700, 517) << 0;
     QTest::newRow("leaf truncated")
-        << 1014 << 997 << 1 << 0 << 3.0f << 1.0f << QRect(338, 3, 332, 0);
+        << 1014 << 997 << 1 << 0 << 3.0f << 1.0f << QRect(338, 3, 332, 0) << 0;
 }
 
 void MapViewerTest::viewerGeometry()
@@ -132,9 +137,11 @@ void MapViewerTest::viewerGeometry()
     QFETCH(float, scale);
     QFETCH(float, zoom);
     QFETCH(QRect, expected);
+    QFETCH(int, trim);
     CTree node;
+    node.Trim = trim;
     node.Left = left;
-    node.Top = 10;
+    node.Top = 10 + trim;
     node.Width = width;
     node.Height = height;
     QCOMPARE(lamira::viewerRect(node, dx, 0, scale, zoom), expected);
@@ -147,6 +154,8 @@ void MapViewerTest::showRunScalesAndDrawsMapOne()
     maps.push_back(RunFixture::sheet(2800, 2070, 4, {&side}));
     m_f->file("ЛДСП", std::move(maps));
     m_f->fileMaps("МДФ", 2);
+    // A thickness follows the name; without one the name stands alone.
+    m_f->run.MapStore.Slot(1).Thickness = 3.2;
     m_f->run.MaxSheetWidth = 2800;
     m_f->run.MaxSheetHeight = 2070;
     show();
@@ -158,7 +167,7 @@ void MapViewerTest::showRunScalesAndDrawsMapOne()
     QCOMPARE(m_viewer->ScaleBar->value(), 10);
     QCOMPARE(m_viewer->ComboBox1->count(), 3);
     QCOMPARE(m_viewer->ComboBox1->itemText(0), QString("ЛДСП"));
-    QCOMPARE(m_viewer->ComboBox1->itemText(1), QString("МДФ"));
+    QCOMPARE(m_viewer->ComboBox1->itemText(1), QString("МДФ · 3,2 мм"));
     QCOMPARE(m_viewer->ComboBox1->currentText(), QString("Все"));
     QVERIFY(!m_viewer->ComboBox1->isEditable());
     QCOMPARE(m_viewer->StaticText6->text(), QString("Общий процент заполнения листов : 87.34 %"));

@@ -1,4 +1,5 @@
 #include "cutting/ctree.h"
+#include "cutting/progress.h"
 #include "cutting/rounding.h"
 #include "reportfixture.h"
 #include "reports/reportdetails.h"
@@ -130,6 +131,7 @@ private slots:
     void tablesBreakAt280();
     void fullReportIsNumberedAsOne();
     void mapPageHeadAndWaste();
+    void trimmedSheetsAndThickness();
     void residualsTableAboveOddSize_data();
     void residualsTableAboveOddSize();
     void residualLabel_data();
@@ -381,6 +383,48 @@ void ReportBuilderTest::mapPageHeadAndWaste()
     const QString waste =
         QLocale::c().toString(lamira::RoundTo(100 - map.UsePercent(), -2), 'g', 15) + " %";
     QCOMPARE(boxesWithText(third, waste).size(), 1);
+}
+
+void ReportBuilderTest::trimmedSheetsAndThickness()
+{
+    // A standard format with its trim and thickness, and a material without
+    // either, cut for real.
+    lamira::CutJob job;
+    job.Materials = {{"ЛДСП 16", 4, false, false, false, false},
+                     {"МДФ", 4, false, false, false, true}};
+    job.Materials[0].SheetLength = 2800;
+    job.Materials[0].SheetWidth = 2070;
+    job.Materials[0].Trim = 10;
+    job.Materials[0].Thickness = 16;
+    using S = lamira::CutJob::Source;
+    job.Rows = {{S::Order, "Бок", 720, 560, 4, 1, "ЛДСП 16", true},
+                {S::Order, "Фасад", 700, 400, 2, 1, "МДФ", true}};
+    CutRun run;
+    lamira::NullProgress progress;
+    QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+
+    const Built full = build(run, ReportKind::Full);
+    const ReportPage &first = full.page(0);
+    QCOMPARE(rowAt(first, 88), QStringList({"ЛДСП 16", "16", "1", "2800", "2070", "       "}));
+    QCOMPARE(rowAt(first, 92).value(1), QString("4"));
+
+    const ReportPage &map = full.page(1);
+    QCOMPARE(rowAt(map, 44), QStringList({"ЛДСП 16", "16", "1", "2800", "2070", "       "}));
+    QCOMPARE(boxesWithText(map, "Обпил : 10").size(), 1);
+    // The whole sheet hatched, the usable area inside it 10 mm in.
+    const double s = full.builder->ReportScale();
+    QList<const ReportBox *> hatched;
+    for (const ReportBox &b : map.Boxes) {
+        if (b.Hatch)
+            hatched.append(&b);
+    }
+    QCOMPARE(hatched.size(), 1);
+    QCOMPARE(hatched.front()->Left, 15 + 10 * s);
+    QCOMPARE(hatched.front()->Width, 2800 * s);
+    QCOMPARE(hatched.front()->Height, 2070 * s);
+    // The untrimmed material's page has none.
+    for (const ReportBox &b : full.page(2).Boxes)
+        QVERIFY(!b.Hatch);
 }
 
 void ReportBuilderTest::residualsTableAboveOddSize_data()

@@ -1,5 +1,8 @@
 #include "store/database.h"
 #include "store/materialbank.h"
+#include "store/runinput.h"
+#include "store/schema.h"
+#include "store/storeerror.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -56,6 +59,10 @@ private slots:
     void renameMaterial();
     void renameGroup();
     void deleteGroupRemovesEveryRow();
+    void olderBankGainsTheSheetColumns();
+    void sheetData_data();
+    void sheetData();
+    void cutJobReadsTheSheets();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -250,6 +257,170 @@ void MaterialBankTest::deleteGroupRemovesEveryRow()
     QCOMPARE(names(MaterialBank::groups(db())), QStringList{"МДФ: Белый"});
     QCOMPARE(MaterialBank::deleteMaterial(db(), "Белый"), 1);
     QVERIFY(MaterialBank::groups(db()).isEmpty());
+}
+
+void MaterialBankTest::olderBankGainsTheSheetColumns()
+{
+    // A bank of the layout before the sheet columns, with its materials.
+    QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
+    QVERIFY(MaterialBank::addMaterial(db(), "МДФ", "Белый"));
+    QVERIFY(MaterialBank::toggleSize(db(), Beech, 2000));
+    QVERIFY(MaterialBank::setSawWidth(db(), Beech, "4"));
+    for (const char *c : {"SheetLength", "SheetWidth", "EdgeTrim", "MaxLength", "Thickness"})
+        db().execute(QStringLiteral("Alter Table Tree Drop Column %1").arg(c));
+    if (m_fixture->engine() == Database::Engine::SQLite)
+        db().execute("PRAGMA user_version = 2");
+    else
+        db().execute("Comment On Table Settings Is 'lamira-schema 2'");
+
+    const auto reopened = m_fixture->open();
+    QCOMPARE(reopened->schemaVersion(), lamira::Schema::CurrentVersion);
+    QCOMPARE(reopened->select("Select * From Tree").rowCount(), 2);
+    const auto m = MaterialBank::material(*reopened, Beech);
+    QVERIFY(m);
+    QCOMPARE(m->group, Chipboard);
+    QVERIFY(m->allow2000);
+    QCOMPARE(m->sawHeight, 4);
+    // Sheets by length as before: no format, no trim, no longest sheet.
+    QVERIFY(!m->standard());
+    QVERIFY(!m->trim);
+    QCOMPARE(m->edgeTrim(), 0);
+    QCOMPARE(m->maxLength, 0);
+    QCOMPARE(m->thickness, 0.0);
+    // The new columns take values on the migrated table.
+    QCOMPARE(MaterialBank::setSheetFormat(*reopened, Beech, "2800", "2070"), QString());
+    QCOMPARE(MaterialBank::material(*reopened, Beech)->edgeTrim(), 10);
+}
+
+void MaterialBankTest::sheetData_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("problem"); // a part of it; empty: stored
+
+    QTest::newRow("format") << "format"
+                            << "2800 2070"
+                            << "";
+    QTest::newRow("format by length again") << "format"
+                                            << " "
+                                            << "";
+    QTest::newRow("format in letters") << "format"
+                                       << "2800 abc"
+                                       << "«abc»";
+    QTest::newRow("format without a width") << "format"
+                                            << "2800 "
+                                            << "Введите ширину";
+    QTest::newRow("format of twice the trim") << "format"
+                                              << "20 2070"
+                                              << "не больше двух обпилов";
+    QTest::newRow("trim") << "trim"
+                          << "15"
+                          << "";
+    QTest::newRow("trim emptied") << "trim"
+                                  << ""
+                                  << "";
+    QTest::newRow("trim leaving no sheet") << "trim"
+                                           << "500"
+                                           << "не оставляет места";
+    QTest::newRow("trim in letters") << "trim"
+                                     << "1o"
+                                     << "«1o»";
+    QTest::newRow("negative trim") << "trim"
+                                   << "-5"
+                                   << "«-5»";
+    QTest::newRow("longest sheet") << "max"
+                                   << "3500"
+                                   << "";
+    QTest::newRow("longest sheet under 1250") << "max"
+                                              << "1000"
+                                              << "от 1250";
+    QTest::newRow("thickness") << "thickness"
+                               << "3,2"
+                               << "";
+    QTest::newRow("thickness 0") << "thickness"
+                                 << "0"
+                                 << "больше 0";
+    QTest::newRow("thickness in letters") << "thickness"
+                                          << "шестнадцать"
+                                          << "«шестнадцать»";
+}
+
+void MaterialBankTest::sheetData()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, problem);
+    QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
+    const QString before = db().select("Select * From Tree").text("NameMaterial");
+    QString answer;
+    if (box == "format")
+        answer = MaterialBank::setSheetFormat(db(), Beech, text.section(' ', 0, 0),
+                                              text.section(' ', 1, 1));
+    else if (box == "trim")
+        answer = MaterialBank::setTrim(db(), Beech, text);
+    else if (box == "max")
+        answer = MaterialBank::setMaxLength(db(), Beech, text);
+    else
+        answer = MaterialBank::setThickness(db(), Beech, text);
+    const auto m = MaterialBank::material(db(), Beech);
+    QVERIFY(m);
+    if (problem.isEmpty()) {
+        QCOMPARE(answer, QString());
+    } else {
+        QVERIFY2(answer.contains(problem), qPrintable(answer));
+        // Nothing stored: the material is as it was added.
+        QVERIFY(!m->standard());
+        QVERIFY(!m->trim);
+        QCOMPARE(m->maxLength, 0);
+        QCOMPARE(m->thickness, 0.0);
+        return;
+    }
+    if (box == "format" && text.trimmed().isEmpty())
+        QVERIFY(!m->standard());
+    else if (box == "format")
+        QCOMPARE(std::pair(m->sheetLength, m->sheetWidth), std::pair(2800, 2070));
+    else if (box == "trim")
+        QCOMPARE(m->edgeTrim(), text.isEmpty() ? 0 : text.toInt());
+    else if (box == "max")
+        QCOMPARE(m->maxLength, 3500);
+    else
+        QCOMPARE(m->thickness, 3.2);
+    QCOMPARE(db().select("Select * From Tree").text("NameMaterial"), before);
+}
+
+void MaterialBankTest::cutJobReadsTheSheets()
+{
+    QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
+    QVERIFY(MaterialBank::addMaterial(db(), Chipboard, "Бук"));
+    QCOMPARE(MaterialBank::setSheetFormat(db(), Beech, "2800", "2070"), QString());
+    QCOMPARE(MaterialBank::setThickness(db(), Beech, "16"), QString());
+    QCOMPARE(MaterialBank::setMaxLength(db(), "Бук", "3000"), QString());
+    QCOMPARE(MaterialBank::setTrim(db(), "Бук", "5"), QString());
+    const qint64 product = db().insert("Insert Into Make (№, IDName, Name, Quantity) Values "
+                                       "(1, 1, 'Шкаф', 1)");
+    for (const QString &material : {Beech, QString("Бук")})
+        db().execute("Insert Into Detail (№, IDName, Name, Width, Height, Quantity, Material, "
+                     "Texture, V) Values (1, ?, 'Бок', 720, 560, 1, ?, 'нет', 'V')",
+                     {product, material});
+    lamira::CutJob job = lamira::RunInput::readCutJob(db());
+    QCOMPARE(job.Materials.size(), size_t(2));
+    const lamira::CutJob::Material &standard = job.Materials[0];
+    QCOMPARE(standard.SheetLength, 2800);
+    QCOMPARE(standard.SheetWidth, 2070);
+    QCOMPARE(standard.Trim, 10);
+    QCOMPARE(standard.Thickness, 16.0);
+    QCOMPARE(job.Materials[1].MaxLength, 3000);
+    QCOMPARE(job.Materials[1].Trim, 5);
+
+    // Written past the bank's checks, a trim that leaves nothing of the
+    // format stops the job with the material named.
+    db().execute("Update Tree Set EdgeTrim=1100 Where NameMaterial=?", {Beech});
+    try {
+        lamira::RunInput::readCutJob(db());
+        QFAIL("read");
+    } catch (const lamira::StoreError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(Beech), e.what());
+    }
 }
 
 QTEST_GUILESS_MAIN(MaterialBankTest)

@@ -150,9 +150,11 @@ void StoreTest::newDatabaseHasTheTables_data()
                                                "Width",   "Height", "Quantity", "Material",
                                                "Texture", "Area",   "Cut",      "V",
                                                "EdgeL1",  "EdgeL2", "EdgeW1",   "EdgeW2"};
-    QTest::newRow("Tree") << "Tree" << QStringList{"NameGroup", "NameMaterial", "1000mm",
-                                                   "1250mm",    "1500mm",       "2000mm",
-                                                   "SawHeight", "MinQuantity",  "Price"};
+    QTest::newRow("Tree") << "Tree"
+                          << QStringList{"NameGroup",   "NameMaterial", "1000mm",    "1250mm",
+                                         "1500mm",      "2000mm",       "SawHeight", "MinQuantity",
+                                         "SheetLength", "SheetWidth",   "EdgeTrim",  "MaxLength",
+                                         "Thickness",   "Price"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
     QTest::newRow("Settings")
         << "Settings"

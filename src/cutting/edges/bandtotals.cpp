@@ -102,8 +102,7 @@ std::vector<MaterialCost> materialCosts(const std::vector<CTree *> &maps, const 
             cost = costs.end() - 1;
         }
         // The whole sheet is bought, its trim included.
-        const double area = (map->Width + 2.0 * map->Trim) * (map->Height + 2.0 * map->Trim) *
-                            0.000001 * map->Count;
+        const double area = map->SheetArea() * 0.000001 * map->Count;
         const bool remnant = !map->Remnant.empty();
         (remnant ? cost->Remnants : cost->Sheets) += map->Count;
         cost->Area += area;

@@ -1,0 +1,202 @@
+#include "banks_ui/materialsheetboxes.h"
+
+#include "cutting/sheetformat.h"
+#include "shell/cellmark.h"
+#include "shell/guarded.h"
+#include "store/materialbank.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace MaterialBank = lamira::MaterialBank;
+
+const QString MaterialSheetBoxes::ByLength = QStringLiteral("по длине");
+const QString MaterialSheetBoxes::Standard = QStringLiteral("стандартный");
+
+namespace {
+
+QLineEdit *edit(QWidget *parent, const char *name, const QString &tip)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    // As wide as its caption above it.
+    e->setMinimumWidth(70);
+    e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    e->setToolTip(tip);
+    e->setProperty("tip", tip);
+    return e;
+}
+
+// The tooltip of a box that is not red.
+void markProblem(QLineEdit *e, const QString &problem)
+{
+    lamira::markCell(e, problem);
+    if (problem.isEmpty())
+        e->setToolTip(e->property("tip").toString());
+}
+
+QString thicknessText(double mm)
+{
+    return mm > 0 ? QString::fromStdString(lamira::ThicknessText(mm)) : QString();
+}
+
+} // namespace
+
+MaterialSheetBoxes::MaterialSheetBoxes(lamira::Database &database,
+                                       std::function<QString()> material, QWidget *parent)
+    : QWidget(parent), m_database(database), m_material(std::move(material))
+{
+    setObjectName(QStringLiteral("MaterialSheetBoxes"));
+    SheetFormat = new QComboBox(this);
+    SheetFormat->setObjectName(QStringLiteral("SheetFormat"));
+    SheetFormat->addItems({ByLength, Standard});
+    SheetFormat->setToolTip(QStringLiteral("«по длине»: длина листа подбирается при раскрое в "
+                                           "разрешенных высотах; «стандартный»: каждый лист — "
+                                           "целый лист заданного формата"));
+    SheetLength = edit(this, "SheetLength", QStringLiteral("Длина стандартного листа, мм"));
+    SheetWidth = edit(this, "SheetWidth", QStringLiteral("Ширина стандартного листа, мм"));
+    MaxLength = edit(this, "MaxLength",
+                     QStringLiteral("Самый длинный лист при раскрое по длине, мм; пусто — "
+                                    "как всегда (до 5950 мм)"));
+    MaxLength->setPlaceholderText(QStringLiteral("5950"));
+    Trim = edit(this, "Trim",
+                QStringLiteral("Обпил кромки с каждой стороны листа, мм; пусто — 0 для листов "
+                               "по длине, 10 для стандартного формата"));
+    Thickness = edit(this, "Thickness",
+                     QStringLiteral("Толщина плиты, мм (например 16 или 3,2); пусто — не "
+                                    "показывается"));
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+    const QString captions[] = {QStringLiteral("Формат листа"), QStringLiteral("Длина"),
+                                QStringLiteral("Ширина"),       QStringLiteral("Макс. длина"),
+                                QStringLiteral("Обпил кромки"), QStringLiteral("Толщина")};
+    QWidget *boxes[] = {SheetFormat, SheetLength, SheetWidth, MaxLength, Trim, Thickness};
+    for (int c = 0; c < 6; ++c) {
+        auto *caption = new QLabel(captions[c], this);
+        caption->setProperty("caption", true);
+        caption->setAlignment(Qt::AlignCenter);
+        grid->addWidget(caption, 0, c);
+        grid->addWidget(boxes[c], 1, c);
+    }
+
+    connect(SheetFormat, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_showing)
+            formatChanged();
+    });
+    connect(SheetLength, &QLineEdit::textEdited, this, &MaterialSheetBoxes::sizeEdited);
+    connect(SheetWidth, &QLineEdit::textEdited, this, &MaterialSheetBoxes::sizeEdited);
+    auto store = [this](QLineEdit *box,
+                        QString (*setter)(lamira::Database &, const QString &, const QString &)) {
+        connect(box, &QLineEdit::textEdited, this, [this, box, setter] {
+            const QString name = m_material();
+            if (name.isEmpty())
+                return;
+            QString problem;
+            lamira::guarded(this, [&] { problem = setter(m_database, name, box->text()); });
+            markProblem(box, problem);
+        });
+        connect(box, &QLineEdit::editingFinished, this, [this, box] {
+            if (lamira::isMarked(box))
+                restore();
+        });
+    };
+    store(MaxLength, &MaterialBank::setMaxLength);
+    store(Trim, &MaterialBank::setTrim);
+    store(Thickness, &MaterialBank::setThickness);
+    clear();
+}
+
+void MaterialSheetBoxes::clear()
+{
+    m_showing = true;
+    SheetFormat->setCurrentIndex(0);
+    for (QLineEdit *e : {SheetLength, SheetWidth, MaxLength, Trim, Thickness}) {
+        e->clear();
+        markProblem(e, QString());
+    }
+    Trim->setPlaceholderText(QString());
+    m_showing = false;
+    setEnabled(false);
+}
+
+void MaterialSheetBoxes::showMaterial(const MaterialBank::Material &m)
+{
+    setEnabled(true);
+    m_showing = true;
+    SheetFormat->setCurrentIndex(m.standard() ? 1 : 0);
+    SheetLength->setText(m.standard() ? QString::number(m.sheetLength) : QString());
+    SheetWidth->setText(m.standard() ? QString::number(m.sheetWidth) : QString());
+    MaxLength->setText(m.maxLength > 0 ? QString::number(m.maxLength) : QString());
+    Trim->setText(m.trim ? QString::number(*m.trim) : QString());
+    Thickness->setText(thicknessText(m.thickness));
+    for (QLineEdit *e : {SheetLength, SheetWidth, MaxLength, Trim, Thickness})
+        markProblem(e, QString());
+    m_showing = false;
+    enableBoxes();
+}
+
+void MaterialSheetBoxes::enableBoxes()
+{
+    const bool standard = SheetFormat->currentText() == Standard;
+    SheetLength->setEnabled(standard);
+    SheetWidth->setEnabled(standard);
+    MaxLength->setEnabled(!standard);
+    Trim->setPlaceholderText(QString::number(standard ? MaterialBank::Material::StandardTrim : 0));
+}
+
+void MaterialSheetBoxes::formatChanged()
+{
+    enableBoxes();
+    const QString name = m_material();
+    if (name.isEmpty())
+        return;
+    if (SheetFormat->currentText() == ByLength) {
+        // Back to sheets by length: the format is forgotten.
+        SheetLength->clear();
+        SheetWidth->clear();
+        QString problem;
+        lamira::guarded(this, [&] {
+            problem = MaterialBank::setSheetFormat(m_database, name, QString(), QString());
+        });
+        markProblem(SheetLength, problem);
+        markProblem(SheetWidth, QString());
+        return;
+    }
+    // The format is stored once both sizes are typed; until then the empty
+    // boxes say what is missing.
+    sizeEdited();
+}
+
+void MaterialSheetBoxes::sizeEdited()
+{
+    const QString name = m_material();
+    if (name.isEmpty())
+        return;
+    QString problem;
+    lamira::guarded(this, [&] {
+        problem =
+            MaterialBank::setSheetFormat(m_database, name, SheetLength->text(), SheetWidth->text());
+    });
+    // The box the problem is about: an empty or wrong one, else the length.
+    const bool widthWrong = !SheetLength->text().trimmed().isEmpty() &&
+                            problem.contains(SheetWidth->text().trimmed().isEmpty()
+                                                 ? QStringLiteral("ширину")
+                                                 : QStringLiteral("«%1»").arg(SheetWidth->text()));
+    markProblem(SheetLength, widthWrong ? QString() : problem);
+    markProblem(SheetWidth, widthWrong ? problem : QString());
+}
+
+void MaterialSheetBoxes::restore()
+{
+    const QString name = m_material();
+    if (name.isEmpty())
+        return;
+    std::optional<MaterialBank::Material> m;
+    if (lamira::guarded(this, [&] { m = MaterialBank::material(m_database, name); }) && m)
+        showMaterial(*m);
+}
