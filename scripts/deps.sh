@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     build-essential cmake pkg-config ninja-build
-    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
     libzip-dev libfreexl-dev libxlsxwriter-dev
     postgresql-15
     xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils

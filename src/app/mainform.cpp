@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -58,6 +59,8 @@ const QString OpenOrderQuestion =
                    "Если вы хотите открыть другой заказ без сохранения нажмите кнопку \"Нет\"\n"
                    "Если вы хотите вернуться к заказу нажмите кнопку \"Отмена\"");
 const QString HelpFileName = QStringLiteral("HELP Lamira 2.0 SE.chm");
+// How long a confirmation stays in the status bar.
+constexpr int NoticeMs = 6000;
 
 // The hourglass while the cut run works, whichever way it ends.
 class WaitCursor
@@ -89,6 +92,8 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     buildToolBar();
     buildWorkArea();
     wireFrame();
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    connect(m_sheet, &TOrderSheet::notice, this, &TMainForm::notify);
 
     // FormCreate: the "OK" under the sheet shows once there is something to
     // commit; "Сохранить" once an order has been opened.
@@ -110,6 +115,11 @@ void TMainForm::showJobTab()
     PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
     PageControl1->setCurrentWidget(TabSheet1);
     PageControl1->show();
+}
+
+void TMainForm::notify(const QString &text)
+{
+    statusBar()->showMessage(text, NoticeMs);
 }
 
 void TMainForm::setBankOfProductsForm(TBankOfProductsForm *form)
@@ -205,11 +215,19 @@ bool TMainForm::stored(std::optional<lamira::OpenOrder::Stored> outcome)
     using Stored = lamira::OpenOrder::Stored;
     if (!outcome) // the error has been shown
         return false;
+    const auto saved = [this](const QString &what) {
+        notify(QStringLiteral("Заказ № %1 «%2» %3")
+                   .arg(m_order->Header.number, m_order->Header.name, what));
+    };
     switch (*outcome) {
     case Stored::Saved:
+        saved(QStringLiteral("сохранён"));
         return true;
     case Stored::Inserted:
         NumberEdit->setText(m_order->Header.number);
+        // The order is stored now: "Сохранить" saves it from here on.
+        SaveItem->setEnabled(true);
+        saved(QStringLiteral("сохранён в базе"));
         return true;
     case Stored::Incomplete:
         lamira::showInformation(IncompleteOrder, this);
@@ -324,17 +342,17 @@ void TMainForm::saveAsNewOrder(const QString &name)
 {
     // The sheet stays bound to the order it shows; the copy is reached
     // through the order list.
-    lamira::guarded(this, [&] { orderAsShown().saveAs(name); });
+    if (const auto number = lamira::guarded(this, [&] { return orderAsShown().saveAs(name); }))
+        notify(QStringLiteral("Копия заказа сохранена как заказ № %1 «%2»")
+                   .arg(QString::number(*number), name));
 }
 
 void TMainForm::SpeedButton7Click()
 {
-    const auto outcome = lamira::guarded(this, [&] { return orderAsShown().commit(); });
-    stored(outcome);
-    // An order that was stored already has been saved as "Сохранить" saves;
-    // "Сохранить" is left disabled after it.
-    if (outcome && *outcome != lamira::OpenOrder::Stored::Inserted)
-        SaveItem->setEnabled(false);
+    // Once the order is stored, "Сохранить" saves it: it is enabled after
+    // an "OK" that stored the order, new or not.
+    if (stored(lamira::guarded(this, [&] { return orderAsShown().commit(); })))
+        SaveItem->setEnabled(true);
 }
 
 void TMainForm::OrdersButtonClick()
@@ -506,6 +524,14 @@ void TMainForm::showReport(int kind)
     lamira::Progress &progress =
         m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
     lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this);
+}
+
+void TMainForm::printShownMaps(const QString &material)
+{
+    lamira::NullProgress noWindow;
+    lamira::Progress &progress =
+        m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
+    lamira::printMaps(material.toStdString(), m_cutRun.get(), m_database, progress, this);
 }
 
 void TMainForm::N15Click()

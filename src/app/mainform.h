@@ -142,10 +142,13 @@ public:
     // without a cut run's details and maps.
     void ReportButtonClick();
     void N7Click();
-    void N15Click();            // "Статистика и список листов"
-    void N16Click();            // "Список деталей"
-    void N17Click();            // "Карты раскроя"
-    void N18Click();            // "Полный отчет"
+    void N15Click(); // "Статистика и список листов"
+    void N16Click(); // "Список деталей"
+    void N17Click(); // "Карты раскроя"
+    void N18Click(); // "Полный отчет"
+    // "Печать" of the maps tab: the map report of the material shown (every
+    // material for an empty name) after the print dialog.
+    void printShownMaps(const QString &material);
     void EdgeReportItemClick(); // "Кромка": the band metres per band and detail
 
     // Banks.
@@ -259,6 +262,9 @@ public:
     void adoptRun(std::unique_ptr<lamira::CutRun> run);
     // Shows the cutting pages on the maps tab.
     void showMapsTab();
+    // A confirmation in the status bar for a few seconds ("Заказ № 5
+    // «Кухня» сохранён").
+    void notify(const QString &text);
     // The tab "Формирование раскроя" with the job list; the maps tab hidden.
     void showJobTab();
 

@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,8 +24,10 @@ void TMainForm::buildOrderFileDialogs()
 {
     // ".dsc" is appended to whatever name is chosen; N13Click asks before
     // replacing a file.
-    SaveDialog1 = lamira::newSaveDialog(this, QStringLiteral("*.dsc"));
-    OpenDialog1 = lamira::newOpenDialog(this);
+    const QString orders = QStringLiteral("Заказы (*.dsc)");
+    SaveDialog1 = lamira::newSaveDialog(this, orders, QStringLiteral("orders"));
+    OpenDialog1 = lamira::newOpenDialog(this, {orders, QStringLiteral("Все файлы (*)")},
+                                        QStringLiteral("orders"));
 }
 
 void TMainForm::N13Click()
@@ -55,6 +58,7 @@ void TMainForm::N13Click()
         lamira::showError(QStringLiteral("Файл '%1' не записан: %2").arg(path, failure), this);
         return;
     }
+    notify(QStringLiteral("Заказ сохранён в файл %1").arg(QDir::toNativeSeparators(path)));
     // One warning for all that the file could not keep.
     QStringList lost;
     if (!changes.isEmpty())

@@ -272,6 +272,7 @@ void TMainForm::buildWorkArea()
     m_mapViewer = new MapViewer(TabSheet2);
     mapsLayout->addWidget(m_mapViewer);
     connect(m_mapViewer, &MapViewer::showTabRequested, this, &TMainForm::showMapsTab);
+    connect(m_mapViewer, &MapViewer::printRequested, this, &TMainForm::printShownMaps);
 
     // Both in one cell: the pages, when shown, lie over the sheet.
     grid->addWidget(sheet, 0, 0);

@@ -4,6 +4,7 @@
 #include "app/windows.h"
 #include "shell/application.h"
 #include "shell/messages.h"
+#include "shell/translations.h"
 #include "store/database.h"
 
 #include <QCommandLineParser>
@@ -49,6 +50,8 @@ int runLamira(int argc, char *argv[])
     Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lamira 2.0 SE"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setOrganizationName(QStringLiteral("Lamira"));
+    installQtTranslations(app);
     // Dates and numbers follow the system's regional settings. A machine
     // without any (the C locale) would show English month names in a Russian
     // program and clip them in the date fields: such a machine gets the

@@ -3,7 +3,6 @@
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formbuttons.h"
 #include "banks_ui/materialsheetboxes.h"
-#include "cutting/cutjob.h"
 #include "shell/cellmark.h"
 #include "shell/guarded.h"
 #include "shell/localnumbers.h"
@@ -99,10 +98,14 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
     // Only what the user types is written; showing a material's values
     // needs no write.
     connect(SawHeight, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::SawHeightChange);
-    // Leaving the box shows the stored value again should the text not be
-    // one: the box never shows a saw width other than the one in use.
+    // Enter or leaving the box ends an entry: a width taken becomes the one
+    // a later refused entry falls back to; a refused text gives way to the
+    // stored value, so the box never shows a saw width other than the one
+    // in use.
     connect(SawHeight, &QLineEdit::editingFinished, this, [this] {
-        if (lamira::isMarked(SawHeight) || SawHeight->text().isEmpty())
+        if (const auto width = MaterialBank::sawWidthOf(SawHeight->text()))
+            m_sawBefore = *width;
+        else
             MaterialTreeChange();
     });
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
@@ -274,7 +277,15 @@ void TBankOfMaterialsForm::MaterialTreeChange()
     mm1500->setText(material->allow1500 ? Allowed : NotAllowed);
     mm2000->setText(material->allow2000 ? Allowed : NotAllowed);
     SawHeight->setText(QString::number(material->sawHeight));
-    lamira::markCell(SawHeight, QString());
+    m_sawBefore = material->sawHeight;
+    // A width never set (0) or out of range from an older copy: the box
+    // asks for one.
+    lamira::markCell(SawHeight,
+                     MaterialBank::sawWidthOf(SawHeight->text())
+                         ? QString()
+                         : QStringLiteral("Введите ширину пилы: целое число от %1 до %2 мм")
+                               .arg(QString::number(MaterialBank::MinSawWidth),
+                                    QString::number(MaterialBank::MaxSawWidth)));
     min->setText(QString::number(material->minQuantity));
     Sheets->showMaterial(*material);
     Price->setText(lamira::moneyText(material->price));
@@ -329,19 +340,25 @@ void TBankOfMaterialsForm::mm2000DblClick()
 
 void TBankOfMaterialsForm::SawHeightChange()
 {
-    // A text that is no saw width (yet) is left unwritten and shown red.
+    // Every keystroke writes: a width taken is stored at once. A text that
+    // is no saw width is shown red and the width from before the entry is
+    // put back, so that the prefixes typed on the way ("1", "10" of "1001")
+    // are not left behind in the bank.
     const QTreeWidgetItem *node = selectedMaterial();
     if (!node)
         return;
+    const QString text = SawHeight->text();
     bool stored = false;
     lamira::guarded(this, [&] {
-        stored = MaterialBank::setSawWidth(m_database, node->text(0), SawHeight->text());
+        stored = MaterialBank::setSawWidth(m_database, node->text(0), text);
+        if (!stored)
+            MaterialBank::restoreSawWidth(m_database, node->text(0), m_sawBefore);
     });
-    lamira::markCell(SawHeight,
-                     stored || SawHeight->text().isEmpty()
-                         ? QString()
-                         : QStringLiteral("«%1» — должно быть целое число от 0 до %2")
-                               .arg(SawHeight->text(), QString::number(lamira::MaxJobSaw)));
+    lamira::markCell(SawHeight, stored || text.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("«%1» — должно быть целое число от %2 до %3")
+                                          .arg(text, QString::number(MaterialBank::MinSawWidth),
+                                               QString::number(MaterialBank::MaxSawWidth)));
 }
 
 void TBankOfMaterialsForm::minChange()
@@ -449,6 +466,18 @@ void TBankOfMaterialsForm::DeleteButtonClick()
         return;
     const QString name = node->text(0);
     const bool group = isGroup(node);
+    // A group goes with all its materials: the user confirms first.
+    if (group && node->childCount() > 0) {
+        const QString question =
+            QStringLiteral("Удалить группу «%1» и %2?")
+                .arg(name,
+                     lamira::counted(node->childCount(), QStringLiteral("материал"),
+                                     QStringLiteral("материала"), QStringLiteral("материалов")));
+        if (lamira::askQuestion(question, QStringLiteral("Предупреждение"),
+                                lamira::MessageButtons::YesNo, lamira::MessageIcon::Question,
+                                this) != lamira::MessageAnswer::Yes)
+            return;
+    }
     if (!lamira::guarded(this, [&] {
             if (group)
                 MaterialBank::deleteGroup(m_database, name);
@@ -456,7 +485,12 @@ void TBankOfMaterialsForm::DeleteButtonClick()
                 MaterialBank::deleteMaterial(m_database, name);
         }))
         return;
+    // Nothing is selected afterwards, so that a second click does not
+    // delete the next group or material as well.
+    MaterialTree->setCurrentItem(nullptr);
+    MaterialTree->clearSelection();
     delete node;
+    clearValues();
 }
 
 void TBankOfMaterialsForm::CloseButtonClick()

@@ -97,4 +97,7 @@ private:
 
     lamira::Database &m_database;
     TDialogForm *m_dialog = nullptr;
+    // The selected material's saw width before the entry under way: what a
+    // refused entry leaves stored.
+    int m_sawBefore = 0;
 };

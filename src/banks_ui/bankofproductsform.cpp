@@ -221,7 +221,8 @@ void TBankOfProductsForm::CreateDetailButtonClick()
     if (!product || !m_newDetailForm)
         return;
     int number = 0;
-    if (!lamira::guarded(this, [&] { number = lamira::nextBankLineNumber(m_database); }))
+    if (!lamira::guarded(this,
+                         [&] { number = lamira::nextBankLineNumber(m_database, product->id); }))
         return;
     m_newDetailForm->prepare(product->id, number);
     if (m_newDetailForm->exec() == QDialog::Accepted)

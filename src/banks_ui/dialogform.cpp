@@ -18,10 +18,20 @@ TDialogForm::TDialogForm(QWidget *parent) : QDialog(parent)
     DialogButton->setObjectName(QStringLiteral("DialogButton"));
     DialogButton->setDefault(true);
     DialogButton->setAutoDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Отмена"), this);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setAutoDefault(false);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(DialogEdit, 1);
     layout->addWidget(DialogButton);
+    layout->addWidget(CancelButton);
     connect(DialogButton, &QPushButton::clicked, this, &TDialogForm::DialogButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TDialogForm::CancelButtonClick);
+}
+
+void TDialogForm::CancelButtonClick()
+{
+    reject();
 }
 
 void TDialogForm::registerMode(const QString &caption, Mode mode)

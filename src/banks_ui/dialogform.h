@@ -33,12 +33,14 @@ public:
     int ask(const QString &caption, const QString &text);
 
     // "OK": an empty edit is refused with a message and the dialog stays;
-    // otherwise the caption's mode runs and the dialog closes. Closing by
-    // the window frame runs nothing.
+    // otherwise the caption's mode runs and the dialog closes. "Отмена",
+    // Escape and the window frame close it and run nothing.
     void DialogButtonClick();
+    void CancelButtonClick();
 
     QLineEdit *DialogEdit;
     QPushButton *DialogButton;
+    QPushButton *CancelButton; // "Отмена"
 
 private:
     QList<QPair<QString, Mode>> m_modes;

@@ -90,24 +90,34 @@ MaterialSheetBoxes::MaterialSheetBoxes(lamira::Database &database,
     });
     connect(SheetLength, &QLineEdit::textEdited, this, &MaterialSheetBoxes::sizeEdited);
     connect(SheetWidth, &QLineEdit::textEdited, this, &MaterialSheetBoxes::sizeEdited);
-    auto store = [this](QLineEdit *box,
-                        QString (*setter)(lamira::Database &, const QString &, const QString &)) {
-        connect(box, &QLineEdit::textEdited, this, [this, box, setter] {
+    for (QLineEdit *box : {SheetLength, SheetWidth})
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { entryFinished(box); });
+    using Setter = QString (*)(lamira::Database &, const QString &, const QString &);
+    using Before = QString (*)(const MaterialBank::Material &);
+    auto store = [this](QLineEdit *box, Setter setter, Before before) {
+        connect(box, &QLineEdit::textEdited, this, [this, box, setter, before] {
             const QString name = m_material();
             if (name.isEmpty())
                 return;
+            beginEntry(box, name);
             QString problem;
-            lamira::guarded(this, [&] { problem = setter(m_database, name, box->text()); });
+            lamira::guarded(this, [&] {
+                problem = setter(m_database, name, box->text());
+                if (!problem.isEmpty())
+                    setter(m_database, name, before(m_before));
+            });
             markProblem(box, problem);
         });
-        connect(box, &QLineEdit::editingFinished, this, [this, box] {
-            if (lamira::isMarked(box))
-                restore();
-        });
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { entryFinished(box); });
     };
-    store(MaxLength, &MaterialBank::setMaxLength);
-    store(Trim, &MaterialBank::setTrim);
-    store(Thickness, &MaterialBank::setThickness);
+    store(MaxLength, &MaterialBank::setMaxLength, [](const MaterialBank::Material &m) {
+        return m.maxLength > 0 ? QString::number(m.maxLength) : QString();
+    });
+    store(Trim, &MaterialBank::setTrim, [](const MaterialBank::Material &m) {
+        return m.trim ? QString::number(*m.trim) : QString();
+    });
+    store(Thickness, &MaterialBank::setThickness,
+          [](const MaterialBank::Material &m) { return thicknessText(m.thickness); });
     clear();
 }
 
@@ -127,6 +137,7 @@ void MaterialSheetBoxes::clear()
 void MaterialSheetBoxes::showMaterial(const MaterialBank::Material &m)
 {
     setEnabled(true);
+    m_before = m;
     m_showing = true;
     SheetFormat->setCurrentIndex(m.standard() ? 1 : 0);
     SheetLength->setText(m.standard() ? QString::number(m.sheetLength) : QString());
@@ -177,10 +188,19 @@ void MaterialSheetBoxes::sizeEdited()
     const QString name = m_material();
     if (name.isEmpty())
         return;
+    if (auto *box = qobject_cast<QLineEdit *>(sender()))
+        beginEntry(box, name);
     QString problem;
     lamira::guarded(this, [&] {
         problem =
             MaterialBank::setSheetFormat(m_database, name, SheetLength->text(), SheetWidth->text());
+        // A refused pair puts back the format from before the entry (sheets
+        // by length when there was none).
+        if (!problem.isEmpty())
+            MaterialBank::setSheetFormat(
+                m_database, name,
+                m_before.standard() ? QString::number(m_before.sheetLength) : QString(),
+                m_before.standard() ? QString::number(m_before.sheetWidth) : QString());
     });
     // The box the problem is about: an empty or wrong one, else the length.
     const bool widthWrong = !SheetLength->text().trimmed().isEmpty() &&
@@ -199,4 +219,21 @@ void MaterialSheetBoxes::restore()
     std::optional<MaterialBank::Material> m;
     if (lamira::guarded(this, [&] { m = MaterialBank::material(m_database, name); }) && m)
         showMaterial(*m);
+}
+
+void MaterialSheetBoxes::beginEntry(QLineEdit *box, const QString &name)
+{
+    if (box == m_entryBox)
+        return;
+    m_entryBox = box;
+    std::optional<MaterialBank::Material> m;
+    if (lamira::guarded(this, [&] { m = MaterialBank::material(m_database, name); }) && m)
+        m_before = *m;
+}
+
+void MaterialSheetBoxes::entryFinished(QLineEdit *box)
+{
+    m_entryBox = nullptr;
+    if (lamira::isMarked(box))
+        restore();
 }

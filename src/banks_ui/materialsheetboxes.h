@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/materialbank.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -7,18 +9,12 @@
 class QComboBox;
 class QLineEdit;
 
-namespace lamira {
-class Database;
-namespace MaterialBank {
-struct Material;
-}
-} // namespace lamira
-
 // The sheet boxes of the materials bank: "Формат листа" ("по длине" or
 // "стандартный"), the standard sheet's length and width, "Макс. длина",
 // "Обпил кромки" and "Толщина". As the saw width, every value is written as
-// it is typed when it makes sheets that can be cut; any other text stays
-// unwritten and shows red with the reason.
+// it is typed when it makes sheets that can be cut; any other text shows red
+// with the reason and the value from before the entry is put back, so that
+// the prefixes typed on the way ("103" of "1035") are not left in the bank.
 class MaterialSheetBoxes final : public QWidget
 {
     Q_OBJECT
@@ -51,7 +47,16 @@ private:
     // Shows the stored values again when a box is left with a text that
     // was not stored.
     void restore();
+    // Enter or leaving a box ends an entry: a refused text gives way to the
+    // stored values, a taken one becomes what a later refusal falls back to.
+    void entryFinished(QLineEdit *box);
+    // The first keystroke in a box begins an entry: the stored values become
+    // what a refusal falls back to.
+    void beginEntry(QLineEdit *box, const QString &name);
 
+    // The material's values when the current entry began.
+    lamira::MaterialBank::Material m_before;
+    QLineEdit *m_entryBox = nullptr;
     lamira::Database &m_database;
     std::function<QString()> m_material;
     bool m_showing = false;

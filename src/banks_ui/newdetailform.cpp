@@ -87,6 +87,7 @@ TNewDetailForm::TNewDetailForm(lamira::Database &database, QWidget *parent)
                 [size](const QString &text) { lamira::markCell(size, lamira::sizeCellProblem(text)); });
     connect(QuantityEdit, &QLineEdit::textChanged, QuantityEdit, [this](const QString &text) {
         lamira::markCell(QuantityEdit, lamira::quantityCellProblem(text));
+        refreshArea();
     });
 
     const FormButtons::OkCancel buttons = FormButtons::okCancel(this, "OKButton", "CancelButton");
@@ -114,12 +115,12 @@ void TNewDetailForm::prepare(qint64 productId, int number)
 
 void TNewDetailForm::refreshArea()
 {
-    // Acts once both are filled; a text that is no whole number leaves the
-    // area as it was.
+    // Acts once length and width are filled; a text that is no whole number
+    // leaves the area as it was. All the pieces count, as on the order sheet.
     if (WidthEdit->text().isEmpty() || HeightEdit->text().isEmpty())
         return;
-    if (const auto area =
-            SheetNumbers::bankLineArea(WidthEdit->text(), HeightEdit->text(), m_decimalPoint))
+    if (const auto area = SheetNumbers::bankLineArea(WidthEdit->text(), HeightEdit->text(),
+                                                     QuantityEdit->text(), m_decimalPoint))
         AreaEdit->setText(*area);
 }
 

@@ -1,12 +1,16 @@
 #include "banks_ui/ordersform.h"
 
 #include "banks_ui/dialogform.h"
+#include "banks_ui/orderlistview.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
+#include "shell/workstation.h"
 #include "store/orders.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -14,6 +18,10 @@
 namespace {
 
 const QString NotePrompt = QStringLiteral("Введите новое примечание");
+// Where this workstation keeps the list's search and sort.
+const QString SearchKey = QStringLiteral("OrderList/Search");
+const QString SortColumnKey = QStringLiteral("OrderList/SortColumn");
+const QString DescendingKey = QStringLiteral("OrderList/Descending");
 
 } // namespace
 
@@ -40,6 +48,23 @@ TOrdersForm::TOrdersForm(lamira::Database &database, QWidget *parent)
     DBGrid1->setColumnWidth(2, 110);
     DBGrid1->setColumnWidth(3, 110);
     DBGrid1->setColumnWidth(4, 180);
+    DBGrid1->horizontalHeader()->setSectionsClickable(true);
+    connect(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TOrdersForm::headerClicked);
+
+    SearchEdit = new QLineEdit(this);
+    SearchEdit->setObjectName(QStringLiteral("SearchEdit"));
+    SearchEdit->setPlaceholderText(QStringLiteral("номер, название или заказчик"));
+    SearchEdit->setClearButtonEnabled(true);
+    SearchEdit->setText(lamira::workstationValue(SearchKey).toString());
+    connect(SearchEdit, &QLineEdit::textChanged, this, [this](const QString &text) {
+        lamira::setWorkstationValue(SearchKey, text);
+        showRows();
+    });
+    m_sortColumn = lamira::workstationValue(SortColumnKey, -1).toInt();
+    if (m_sortColumn < OrderListView::Number || m_sortColumn > OrderListView::Comment)
+        m_sortColumn = OrderListView::TableOrder;
+    m_descending = lamira::workstationValue(DescendingKey, false).toBool();
     // A double click opens the order, like selecting it and pressing "OK".
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
         if (!OKButton->isHidden())
@@ -73,9 +98,16 @@ TOrdersForm::TOrdersForm(lamira::Database &database, QWidget *parent)
     buttons->addWidget(DeleteButton);
     buttons->addStretch(1);
     buttons->addWidget(CancelButton);
+    auto *search = new QHBoxLayout;
+    auto *searchLabel = new QLabel(QStringLiteral("Поиск:"), this);
+    searchLabel->setBuddy(SearchEdit);
+    search->addWidget(searchLabel);
+    search->addWidget(SearchEdit, 1);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(search);
     layout->addWidget(DBGrid1, 1);
     layout->addLayout(buttons);
+    sortBy(m_sortColumn, m_descending);
 }
 
 void TOrdersForm::setDialogForm(TDialogForm *dialog)
@@ -88,30 +120,78 @@ void TOrdersForm::setDialogForm(TDialogForm *dialog)
 bool TOrdersForm::refresh()
 {
     const auto selected = selectedEntry();
-    if (!lamira::guarded(this, [&] { m_entries = lamira::OrderStore::list(m_database); }))
+    QList<lamira::OrderListEntry> entries;
+    if (!lamira::guarded(this, [&] { entries = lamira::OrderStore::list(m_database); }))
         return false;
-    DBGrid1->setRowCount(int(m_entries.size()));
+    m_entries = entries;
+    m_shown.clear();
+    showRows(selected ? selected->id : -1);
+    return true;
+}
+
+void TOrdersForm::showRows()
+{
+    const auto selected = selectedEntry();
+    showRows(selected ? selected->id : -1);
+}
+
+void TOrdersForm::showRows(qint64 keepId)
+{
+    m_shown = OrderListView::rows(m_entries, SearchEdit->text(), m_sortColumn, m_descending);
+    DBGrid1->clearContents();
+    DBGrid1->setRowCount(int(m_shown.size()));
     int keep = 0;
-    for (int r = 0; r < m_entries.size(); ++r) {
-        const lamira::OrderListEntry &entry = m_entries.at(r);
+    for (int r = 0; r < m_shown.size(); ++r) {
+        const lamira::OrderListEntry &entry = m_entries.at(m_shown.at(r));
         const QString cells[] = {entry.header.number, entry.header.name,     entry.header.date1,
                                  entry.header.date2,  entry.header.customer, entry.header.comment};
         for (int c = 0; c < 6; ++c)
             DBGrid1->setItem(r, c, new QTableWidgetItem(cells[c]));
-        if (selected && entry.id == selected->id)
+        if (entry.id == keepId)
             keep = r;
     }
-    if (!m_entries.isEmpty())
+    if (!m_shown.isEmpty())
         selectRow(keep);
-    return true;
+}
+
+void TOrdersForm::headerClicked(int column)
+{
+    // Ascending, descending, then table order again.
+    if (column != m_sortColumn)
+        sortBy(column, false);
+    else if (!m_descending)
+        sortBy(column, true);
+    else
+        sortBy(OrderListView::TableOrder, false);
+}
+
+void TOrdersForm::sortBy(int column, bool descending)
+{
+    m_sortColumn = column;
+    m_descending = descending;
+    lamira::setWorkstationValue(SortColumnKey, column);
+    lamira::setWorkstationValue(DescendingKey, descending);
+    QHeaderView *header = DBGrid1->horizontalHeader();
+    header->setSortIndicatorShown(column >= 0);
+    if (column >= 0)
+        header->setSortIndicator(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    showRows();
+}
+
+QList<lamira::OrderListEntry> TOrdersForm::shownEntries() const
+{
+    QList<lamira::OrderListEntry> shown;
+    for (int i : m_shown)
+        shown.append(m_entries.at(i));
+    return shown;
 }
 
 std::optional<lamira::OrderListEntry> TOrdersForm::selectedEntry() const
 {
     const int row = DBGrid1->currentRow();
-    if (row < 0 || row >= m_entries.size())
+    if (row < 0 || row >= m_shown.size())
         return std::nullopt;
-    return m_entries.at(row);
+    return m_entries.at(m_shown.at(row));
 }
 
 void TOrdersForm::selectRow(int row)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TDialogForm;
@@ -16,9 +17,13 @@ namespace lamira {
 class Database;
 }
 
-// The order list: every stored order in table order, with the buttons that
-// open, annotate and delete the selected one. The main window decides what
-// opening means (it fills the order sheet).
+// The order list: the stored orders in table order, or sorted by the column
+// whose heading was clicked (again: the other way round, a third time: table
+// order), narrowed by the search field to those whose number, name or
+// customer contain its text; search and sort are kept on this workstation
+// from one start to the next. The buttons open, annotate and delete the
+// selected order. The main window decides what opening means (it fills the
+// order sheet).
 class TOrdersForm final : public QDialog
 {
     Q_OBJECT
@@ -41,8 +46,12 @@ public:
     // the database fails.
     bool refresh();
     const QList<lamira::OrderListEntry> &entries() const { return m_entries; }
+    // The orders shown, top to bottom.
+    QList<lamira::OrderListEntry> shownEntries() const;
     std::optional<lamira::OrderListEntry> selectedEntry() const;
     void selectRow(int row);
+    // Sorts by a column (OrderListView::Column; TableOrder for none).
+    void sortBy(int column, bool descending);
 
     // B, the "OK" that adds the order to the cutting job, in place of
     // OKButton.
@@ -56,6 +65,7 @@ public:
     void CancelButtonClick();
     void DeleteButtonClick();
 
+    QLineEdit *SearchEdit; // "Поиск"
     QTableWidget *DBGrid1;
     QPushButton *OKButton;
     QPushButton *B;
@@ -65,9 +75,18 @@ public:
 
 private:
     void changeNote(const QString &text);
+    // Fills the grid with the orders the search and the sort let through;
+    // the selection stays on the same order while it is shown.
+    void showRows();
+    // The same, with the selection on the order keepId while it is shown.
+    void showRows(qint64 keepId);
+    void headerClicked(int column);
 
     lamira::Database &m_database;
     QList<lamira::OrderListEntry> m_entries;
+    QList<int> m_shown; // indexes into m_entries, top to bottom
+    int m_sortColumn = -1;
+    bool m_descending = false;
     TDialogForm *m_dialog = nullptr;
     Loader m_loader;
     Loader m_jobAdder;

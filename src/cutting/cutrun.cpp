@@ -86,6 +86,9 @@ Detail &CutRun::newRecord(const CutJob::Row &row, const CutJob::Material *bank, 
     d.Name = row.Name;
     d.Width = edges ? edges->CutLength : row.Width;
     d.Height = edges ? edges->CutWidth : row.Height;
+    // The row as the saw cuts it; the finished size is in its edges.
+    d.RowWidth = d.Width;
+    d.RowHeight = d.Height;
     d.Edges = edges;
     d.Material = row.Material;
     d.Texture = row.Texture || TextureAll;

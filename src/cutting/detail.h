@@ -15,6 +15,11 @@ struct Detail
     std::string Name;
     int Width = 0;  // mm, along the sheet's length
     int Height = 0; // mm, across the sheet
+    // The source row's own length and width, which turns leave alone: what
+    // a list of the order's details shows. 0 x 0 for a record not made from
+    // a row.
+    int RowWidth = 0;
+    int RowHeight = 0;
     std::string Material;
     bool Texture = false; // must keep its orientation
     int AreaM2 = 0;       // whole square metres, truncated

@@ -2,14 +2,23 @@
 
 #include "help/helpcontents.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace lamira {
 
@@ -101,6 +110,8 @@ HelpWindow::HelpWindow(QWidget *parent) : QDialog(parent)
     connect(Browser, &QTextBrowser::backwardAvailable, BackButton, &QWidget::setEnabled);
     connect(Browser, &QTextBrowser::forwardAvailable, ForwardButton, &QWidget::setEnabled);
     connect(Browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectCurrentTopic);
+    connect(Browser, &QTextBrowser::sourceChanged, this, &HelpWindow::fitImages);
+    Browser->installEventFilter(this);
     connect(Contents, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
         const QString page = item->data(0, Qt::UserRole).toString();
         if (!page.isEmpty() && page != currentPage())
@@ -118,6 +129,60 @@ void HelpWindow::showPage(const QString &page)
 QString HelpWindow::currentPage() const
 {
     return pageOf(Browser->source());
+}
+
+bool HelpWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Browser && event->type() == QEvent::Resize)
+        fitImages();
+    return QDialog::eventFilter(watched, event);
+}
+
+void HelpWindow::fitImages()
+{
+    QTextDocument *document = Browser->document();
+    // The pane less a vertical scroll bar, shown or not, so that a picture
+    // made narrower never takes the bar away and widens itself again.
+    const double room = Browser->width() - 2 * Browser->frameWidth() -
+                        Browser->verticalScrollBar()->sizeHint().width() -
+                        2 * document->documentMargin() - 4;
+    if (room <= 0)
+        return;
+    // Found first, changed after: a changed format may merge fragments.
+    struct Picture
+    {
+        int position;
+        int length;
+        QTextImageFormat format;
+    };
+    QList<Picture> pictures;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().isImageFormat())
+                pictures.append({fragment.position(), fragment.length(),
+                                 fragment.charFormat().toImageFormat()});
+        }
+    }
+    QTextCursor cursor(document);
+    for (Picture &p : pictures) {
+        QTextImageFormat &image = p.format;
+        const QVariant data =
+            Browser->loadResource(QTextDocument::ImageResource, QUrl(image.name()));
+        QImage picture = data.value<QImage>();
+        if (picture.isNull())
+            picture = data.value<QPixmap>().toImage();
+        if (picture.isNull())
+            picture = QImage::fromData(data.toByteArray());
+        if (picture.isNull() || picture.width() <= 0)
+            continue;
+        const double width = std::min<double>(picture.width(), room);
+        image.setWidth(width);
+        image.setHeight(picture.height() * width / picture.width());
+        cursor.setPosition(p.position);
+        cursor.setPosition(p.position + p.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(image);
+    }
 }
 
 void HelpWindow::selectCurrentTopic(const QUrl &url)

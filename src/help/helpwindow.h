@@ -35,6 +35,13 @@ public:
     QToolButton *ForwardButton;
     QToolButton *HomeButton;
 
+    // Pictures wider than the page pane are shown at the pane's width, their
+    // proportions kept; narrower ones at their own size.
+    void fitImages();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void selectCurrentTopic(const QUrl &url);
 

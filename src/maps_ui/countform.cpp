@@ -1,5 +1,8 @@
 #include "maps_ui/countform.h"
 
+#include "maps_ui/mapgeometry.h"
+
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -45,6 +48,16 @@ TCountForm::TCountForm(QWidget *parent) : QDialog(parent)
             block(sheet, "Piece", QRect(1, 1, 41, 25), QColor(0x80, 0x80, 0x80));
             block(sheet, "RightStrip", QRect(45, 1, 17, 25), QColor(0x00, 0xC0, 0x00));
             block(sheet, "BelowStrip", QRect(1, 27, 62, 17), QColor(0x00, 0xC0, 0x00));
+            // The layout's name above its miniature: "1x1" ... "3x2".
+            auto *caption = new QLabel(lamira::viewModeCaption(n), this);
+            caption->setObjectName(QStringLiteral("Caption") + QString::number(n));
+            caption->setAlignment(Qt::AlignCenter);
+            caption->setGeometry(left, top - 15, 65, 14);
+            QFont f = caption->font();
+            f.setPixelSize(11);
+            f.setBold(true);
+            caption->setFont(f);
+            caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "maps_ui/mapedit.h"
 #include "maps_ui/mappanel.h"
 
+#include <QAction>
 #include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
@@ -13,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUndoCommand>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,8 +45,34 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption,
 
 } // namespace
 
+// One change of the map editor on its undo stack: the state before and
+// after it. Pushing does not change anything again (the change is done).
+class EditorStep final : public QUndoCommand
+{
+public:
+    EditorStep(TEditorForm &form, const QString &text, TEditorForm::Snapshot before,
+               TEditorForm::Snapshot after)
+        : QUndoCommand(text), m_form(form), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void undo() override { m_form.restore(m_before); }
+    void redo() override
+    {
+        if (m_done)
+            m_form.restore(m_after);
+        m_done = true;
+    }
+
+private:
+    TEditorForm &m_form;
+    TEditorForm::Snapshot m_before;
+    TEditorForm::Snapshot m_after;
+    bool m_done = false;
+};
+
 TEditorForm::TEditorForm(QWidget *parent) : QDialog(parent)
 {
+    m_undo = new QUndoStack(this);
     buildForm();
 }
 
@@ -73,6 +102,39 @@ void TEditorForm::buildForm()
     VertikalButton =
         button(Panel1, "VertikalButton", QStringLiteral("Соединить остатки по вертикали"),
                QRect(376, 40, 185, 25));
+    HorizontalButton->setToolTip(QStringLiteral(
+        "Выберите остаток щелчком; кнопка соединяет его с соседним остатком справа той же высоты"));
+    VertikalButton->setToolTip(QStringLiteral(
+        "Выберите остаток щелчком; кнопка соединяет его с соседним остатком снизу той же ширины"));
+    UndoButton = button(Panel1, "UndoButton", QStringLiteral("Отменить"), QRect(256, 16, 112, 25));
+    UndoButton->setToolTip(QStringLiteral("Отменить последнее изменение (Ctrl+Z)"));
+    RedoButton = button(Panel1, "RedoButton", QStringLiteral("Повторить"), QRect(256, 40, 112, 25));
+    RedoButton->setToolTip(QStringLiteral("Повторить отменённое изменение (Ctrl+Y)"));
+    UndoAction = new QAction(QStringLiteral("Отменить"), this);
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    UndoAction->setShortcut(QKeySequence::Undo);
+    RedoAction = new QAction(QStringLiteral("Повторить"), this);
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
+    // Ctrl+Y as on Windows, and the platform's own redo keys besides.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.prepend(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    RedoAction->setShortcuts(redoKeys);
+    addAction(UndoAction);
+    addAction(RedoAction);
+    for (QAction *a : {UndoAction, RedoAction})
+        a->setEnabled(false);
+    UndoButton->setEnabled(false);
+    RedoButton->setEnabled(false);
+    connect(m_undo, &QUndoStack::canUndoChanged, UndoButton, &QWidget::setEnabled);
+    connect(m_undo, &QUndoStack::canUndoChanged, UndoAction, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, RedoButton, &QWidget::setEnabled);
+    connect(m_undo, &QUndoStack::canRedoChanged, RedoAction, &QAction::setEnabled);
+    connect(UndoButton, &QPushButton::clicked, m_undo, &QUndoStack::undo);
+    connect(RedoButton, &QPushButton::clicked, m_undo, &QUndoStack::redo);
+    connect(UndoAction, &QAction::triggered, m_undo, &QUndoStack::undo);
+    connect(RedoAction, &QAction::triggered, m_undo, &QUndoStack::redo);
+    updateJoinButtons();
     GroupBox1 = new QGroupBox(QStringLiteral("Параметры детали"), Panel1);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(688, 8, 305, 57);
@@ -133,17 +195,13 @@ void TEditorForm::buildForm()
 void TEditorForm::prepare(lamira::CutRun &run, int slot)
 {
     releaseEverything();
+    m_undo->clear();
     m_edit.reset();
     m_shown = false;
     try {
         m_edit = std::make_unique<lamira::MapEdit>(run, slot);
         StripScale = m_edit->StripScale(DrawPanel->height());
-        int offset = 3;
-        for (const auto &copy : m_edit->EditorMaps) {
-            BuildStripPanels(*copy, offset, StripScale);
-            if (const MapPanel *root = panelOf(*copy))
-                offset = root->x() + root->width() + 20;
-        }
+        rebuildStrip();
         for (Detail *d : run.RunDetails)
             d->DragPanel = nullptr;
     } catch (const std::exception &) {
@@ -193,6 +251,8 @@ void TEditorForm::FormClose()
     if (!m_edit)
         return;
     releaseEverything();
+    // The steps refer to the session's copies and records.
+    m_undo->clear();
     if (!m_edit->applied())
         m_edit->Cancel();
     m_edit->Finish();
@@ -212,26 +272,17 @@ void TEditorForm::releaseEverything()
     SelectedPanel = nullptr;
     m_carried = nullptr;
     m_sourceNode = nullptr;
-    if (m_edit) {
-        for (const auto &copy : m_edit->EditorMaps)
-            DeletePanels(*copy);
-        for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
-            if (copy)
-                DeletePanels(*copy);
-        }
-    }
+    deleteCopyPanels();
     for (MapPanel *panel : std::as_const(m_panels)) {
         panel->hide();
         panel->deleteLater();
     }
     m_panels.clear();
-    for (Detail *d : m_loose) {
-        delete static_cast<MapPanel *>(d->DragPanel);
-        d->DragPanel = nullptr;
-    }
+    deleteLoosePieces();
     m_loose.clear();
     fitStrip();
     fitList();
+    updateJoinButtons();
 }
 
 void TEditorForm::OKButtonClick()
@@ -245,16 +296,8 @@ void TEditorForm::OKButtonClick()
     cancelMove();
     const std::vector<Detail *> loose = m_loose;
     // The copies become the material's maps: their panels go now.
-    for (const auto &copy : m_edit->EditorMaps)
-        DeletePanels(*copy);
-    for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
-        if (copy)
-            DeletePanels(*copy);
-    }
-    for (Detail *d : loose) {
-        delete static_cast<MapPanel *>(d->DragPanel);
-        d->DragPanel = nullptr;
-    }
+    deleteCopyPanels();
+    deleteLoosePieces();
     m_loose.clear();
     m_edit->Apply(loose);
     accept();
@@ -279,13 +322,99 @@ void TEditorForm::joinFree(int direction)
 {
     if (!m_edit || !SelectedPanel)
         return;
+    Snapshot before = snapshot();
     // Only compared with the nodes' panels: the join destroys it.
     const void *selected = SelectedPanel.data();
+    bool joined = false;
     for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
         if (copy)
-            copy->JoinFree(direction, selected, this);
+            joined = copy->JoinFree(direction, selected, this) || joined;
     }
     rebuildWorkAreas(false);
+    if (joined)
+        pushStep(QStringLiteral("Соединение остатков"), std::move(before));
+}
+
+void TEditorForm::updateJoinButtons()
+{
+    bool right = false;
+    bool below = false;
+    if (const MapPanel *selected = SelectedPanel; selected && selected->node()) {
+        CTree &node = *selected->node();
+        right = CTree::FindNeighbour(node.Root(), node, CTree::ToRight) != nullptr;
+        below = CTree::FindNeighbour(node.Root(), node, CTree::ToBelow) != nullptr;
+    }
+    HorizontalButton->setEnabled(right);
+    VertikalButton->setEnabled(below);
+}
+
+// ---- undo ----
+
+TEditorForm::Snapshot TEditorForm::snapshot() const
+{
+    Snapshot s{m_edit->Snapshot(m_loose), {}};
+    for (const Detail *d : m_loose) {
+        const auto *piece = static_cast<const MapPanel *>(d->DragPanel);
+        // A piece being carried from the list area lies at its home.
+        s.positions.push_back(!piece || piece == DraggedPanel.data() ? PieceHome : piece->pos());
+    }
+    return s;
+}
+
+void TEditorForm::pushStep(const QString &text, Snapshot before)
+{
+    m_undo->push(new EditorStep(*this, text, std::move(before), snapshot()));
+}
+
+void TEditorForm::restore(const Snapshot &snapshot)
+{
+    if (!m_edit)
+        return;
+    cancelMove();
+    Unselect(m_edit->UpperMap.get());
+    Unselect(m_edit->LowerMap.get());
+    deleteCopyPanels();
+    deleteLoosePieces();
+    m_edit->Restore(snapshot.state);
+    m_loose = snapshot.state.Loose;
+    rebuildStrip();
+    rebuildWorkAreas(false);
+    for (size_t i = 0; i < m_loose.size(); ++i)
+        newLoosePiece(*m_loose[i], snapshot.positions.at(i));
+    fitList();
+    Info->clear();
+}
+
+void TEditorForm::deleteCopyPanels()
+{
+    if (!m_edit)
+        return;
+    for (const auto &copy : m_edit->EditorMaps)
+        DeletePanels(*copy);
+    for (CTree *copy : {m_edit->UpperMap.get(), m_edit->LowerMap.get()}) {
+        if (copy)
+            DeletePanels(*copy);
+    }
+}
+
+void TEditorForm::deleteLoosePieces()
+{
+    for (Detail *d : m_loose) {
+        delete static_cast<MapPanel *>(d->DragPanel);
+        d->DragPanel = nullptr;
+    }
+}
+
+void TEditorForm::rebuildStrip()
+{
+    int offset = 3;
+    for (const auto &copy : m_edit->EditorMaps) {
+        DeletePanels(*copy);
+        BuildStripPanels(*copy, offset, StripScale);
+        if (const MapPanel *root = panelOf(*copy))
+            offset = root->x() + root->width() + 20;
+    }
+    fitStrip();
 }
 
 // ---- work areas ----
@@ -363,6 +492,7 @@ void TEditorForm::rebuildWorkAreas(bool collapse)
         if (DragSource)
             DragSource->setColour(lamira::MapColours::fromRun(m_edit->run()).Editor);
     }
+    updateJoinButtons();
 }
 
 // ---- helpers ----

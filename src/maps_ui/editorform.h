@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutting/panelhook.h"
+#include "maps_ui/mapedit.h"
 
 #include <QDialog>
 #include <QPoint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QDropEvent;
 class QFrame;
 class QGroupBox;
@@ -17,6 +19,7 @@ class QLabel;
 class QMouseEvent;
 class QPushButton;
 class QScrollArea;
+class QUndoStack;
 
 namespace lamira {
 class CTree;
@@ -34,9 +37,12 @@ struct Detail;
 // free area of a work area (if they fit) or to the list area; loose pieces
 // are picked up with the left button and turned with the right one; the
 // right button over the work areas cancels a move; a selected free area is
-// joined with its right or lower neighbour. "Применить изменения и выйти"
-// puts the copies in place of the material's maps; every other way out
-// drops the edit and leaves the run's results as they were.
+// joined with its right or lower neighbour. Every change (a detail dropped
+// on a free area or into the list area, a turn, a join) can be undone and
+// redone ("Отменить", "Повторить", Ctrl+Z, Ctrl+Y) back to the opening.
+// "Применить изменения и выйти" puts the copies in place of the material's
+// maps; every other way out drops the edit and leaves the run's results as
+// they were.
 class TEditorForm final : public QDialog, private lamira::PanelHook
 {
     Q_OBJECT
@@ -106,6 +112,10 @@ public:
     QPushButton *CancelButton;     // "Отменить изменения и выйти"
     QPushButton *HorizontalButton; // "Соединить остатки по горизонтали"
     QPushButton *VertikalButton;   // "Соединить остатки по вертикали"
+    QPushButton *UndoButton;       // "Отменить": the last change
+    QPushButton *RedoButton;       // "Повторить": the change last undone
+    QAction *UndoAction;           // Ctrl+Z
+    QAction *RedoAction;           // Ctrl+Y
     QGroupBox *GroupBox1;          // "Параметры детали"
     QLabel *Info;                  // the carried or clicked detail's name and size
     QFrame *Panel2;                // everything below the button bar
@@ -120,6 +130,9 @@ public:
     QPointer<lamira::MapPanel> DraggedPanel;  // the piece being carried
     QPointer<lamira::MapPanel> DragSource;    // the placed detail it was taken from
     QPointer<lamira::MapPanel> SelectedPanel; // the free area selected for joining
+
+    // The changes of the session, to undo and redo.
+    QUndoStack *undoStack() const { return m_undo; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -143,6 +156,28 @@ private:
     void liftToPointer(lamira::MapPanel &piece, QPoint globalPos);
     void rebuildWorkAreas(bool collapse);
     void joinFree(int direction);
+    // The join buttons are enabled only for a selected free area that has
+    // a neighbour to join with in their direction.
+    void updateJoinButtons();
+
+    // Undo: what the session shows, and putting it back.
+    struct Snapshot
+    {
+        lamira::MapEdit::State state;
+        std::vector<QPoint> positions; // of the list area's pieces
+    };
+    friend class EditorStep;
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
+    // After a change: the step from `before` to now goes on the undo stack.
+    void pushStep(const QString &text, Snapshot before);
+    // The strip pictures drawn anew from the left, in strip order.
+    void rebuildStrip();
+    // The panels of every copy (strip and work areas) go.
+    void deleteCopyPanels();
+    // The list area's pieces go; the details stay in the list.
+    void deleteLoosePieces();
+
     void fitStrip();
     void fitList();
     void releaseEverything();
@@ -157,4 +192,5 @@ private:
     // The node the carried piece came from: DragSource is found again
     // through it when the work areas get new panels.
     lamira::CTree *m_sourceNode = nullptr;
+    QUndoStack *m_undo = nullptr;
 };

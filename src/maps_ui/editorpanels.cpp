@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using lamira::CTree;
@@ -92,8 +93,10 @@ MapPanel *TEditorForm::newPanel(CTree *node, QWidget *parent, const QRect &geome
 void TEditorForm::releasePanel(MapPanel *panel)
 {
     m_panels.remove(panel);
-    if (SelectedPanel == panel)
+    if (SelectedPanel == panel) {
         SelectedPanel = nullptr;
+        updateJoinButtons();
+    }
     if (DragSource == panel)
         DragSource = nullptr;
     panel->hide();
@@ -193,6 +196,7 @@ void TEditorForm::Unselect(CTree *copy)
         });
     }
     SelectedPanel = nullptr;
+    updateJoinButtons();
 }
 
 void TEditorForm::DestroyPanel(CTree &node)
@@ -260,12 +264,14 @@ void TEditorForm::LoosePieceMouseDown(MapPanel &piece, QMouseEvent &event)
     if (event.button() == Qt::RightButton) {
         if (detail.Texture)
             lamira::showInformation(QStringLiteral("Деталь имеет текстуру"), this);
+        Snapshot before = snapshot();
         // Turned all the same: the user has been warned.
         std::swap(detail.Width, detail.Height);
         piece.resize(piece.height(), piece.width());
         piece.setCaption(sizeCaption(detail.Width, detail.Height));
         piece.update(); // the bands turn with it
         fitList();
+        pushStep(QStringLiteral("Поворот детали"), std::move(before));
         return;
     }
     if (event.button() != Qt::LeftButton)
@@ -325,12 +331,15 @@ void TEditorForm::Panel4MouseDown(QMouseEvent &event, QPoint at)
     Unselect(m_edit->LowerMap.get());
     MapPanel *piece = DraggedPanel;
     Detail &detail = *m_carried;
-    if (m_sourceNode) {
+    const bool fromMap = m_sourceNode != nullptr;
+    std::optional<Snapshot> before;
+    if (fromMap) {
         CTree *copy = m_edit->WorkCopyOf(*m_sourceNode);
         if (!copy) {
             cancelMove();
             return;
         }
+        before = snapshot();
         lamira::MapEdit::TakeOff(detail, *copy, this);
         if (std::find(m_loose.begin(), m_loose.end(), &detail) == m_loose.end())
             m_loose.push_back(&detail);
@@ -340,6 +349,9 @@ void TEditorForm::Panel4MouseDown(QMouseEvent &event, QPoint at)
     m_sourceNode = nullptr;
     m_carried = nullptr;
     makeLoose(*piece, detail, at);
+    // A loose piece only moved within the list area changes no map.
+    if (before)
+        pushStep(QStringLiteral("Деталь снята с карты"), std::move(*before));
 }
 
 // ---- map copies ----
@@ -403,6 +415,7 @@ void TEditorForm::FreeAreaMouseDown(MapPanel &panel, QMouseEvent &event)
                 return;
             }
         }
+        Snapshot before = snapshot();
         if (!m_edit->Drop(area, *detail, from))
             return;
         if (!m_sourceNode)
@@ -415,6 +428,7 @@ void TEditorForm::FreeAreaMouseDown(MapPanel &panel, QMouseEvent &event)
         m_carried = nullptr;
         rebuildWorkAreas(true);
         fitList();
+        pushStep(QStringLiteral("Перенос детали"), std::move(before));
         return;
     }
     // Selecting: a second click on the selected area leaves nothing selected.
@@ -426,4 +440,5 @@ void TEditorForm::FreeAreaMouseDown(MapPanel &panel, QMouseEvent &event)
         panel.setColour(Qt::yellow);
         SelectedPanel = &panel;
     }
+    updateJoinButtons();
 }

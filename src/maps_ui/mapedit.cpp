@@ -46,6 +46,7 @@ MapEdit::MapEdit(CutRun &run, int slot)
         for (int c = 0; c < map.Count; ++c) {
             std::unique_ptr<CTree> copy = map.Clone(nullptr);
             copy->Count = 1;
+            m_copies.push_back(copy.get());
             EditorMaps.push_back(std::move(copy));
         }
     }
@@ -188,6 +189,60 @@ void MapEdit::Cancel()
     }
     m_run.RunDetails = m_savedRunDetails;
     m_run.UncutDetails = m_savedUncutDetails;
+}
+
+CTree *MapEdit::Copy(int number) const
+{
+    return number >= 0 && number < int(m_copies.size()) ? m_copies[size_t(number)] : nullptr;
+}
+
+std::unique_ptr<CTree> *MapEdit::slotOf(const CTree *copy)
+{
+    for (auto &c : EditorMaps) {
+        if (c.get() == copy)
+            return &c;
+    }
+    for (auto *work : {&UpperMap, &LowerMap}) {
+        if (work->get() == copy)
+            return work;
+    }
+    return nullptr;
+}
+
+MapEdit::State MapEdit::Snapshot(const std::vector<Detail *> &loose) const
+{
+    State state;
+    std::vector<Detail *> details = loose;
+    for (const CTree *work : {UpperMap.get(), LowerMap.get()}) {
+        if (!work)
+            continue;
+        const auto number = std::find(m_copies.begin(), m_copies.end(), work) - m_copies.begin();
+        state.Copies.emplace_back(int(number), work->Clone(nullptr));
+        work->CollectDetails(details);
+    }
+    std::unordered_set<const Detail *> seen;
+    for (Detail *d : details) {
+        if (seen.insert(d).second)
+            state.Details.push_back({d, d->Width, d->Height, d->IsPlaced});
+    }
+    state.Loose = loose;
+    return state;
+}
+
+void MapEdit::Restore(const State &state)
+{
+    for (const auto &[number, saved] : state.Copies) {
+        std::unique_ptr<CTree> *slot = slotOf(Copy(number));
+        if (!slot)
+            continue;
+        *slot = saved->Clone(nullptr);
+        m_copies[size_t(number)] = slot->get();
+    }
+    for (const SavedDetail &s : state.Details) {
+        s.detail->Width = s.width;
+        s.detail->Height = s.height;
+        s.detail->IsPlaced = s.placed;
+    }
 }
 
 void MapEdit::Finish()

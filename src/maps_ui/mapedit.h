@@ -85,7 +85,7 @@ public:
     // material's maps.
     void Finish();
 
-private:
+    // --- undo ----------------------------------------------------------------
     struct SavedDetail
     {
         Detail *detail;
@@ -93,6 +93,30 @@ private:
         int height;
         bool placed;
     };
+    // What one edit step may change, kept so that it can be put back: the
+    // work-area copies (a step changes no other), each by its number, the
+    // records of the details on them and in the list area, and the list
+    // area's details in order.
+    struct State
+    {
+        std::vector<std::pair<int, std::unique_ptr<CTree>>> Copies;
+        std::vector<SavedDetail> Details;
+        std::vector<Detail *> Loose;
+    };
+    // The state now, with `loose` the details of the list area.
+    State Snapshot(const std::vector<Detail *> &loose) const;
+    // Puts the state's copies and records back. Each copy stays where it is
+    // now (strip or work area), so moving copies between them is never
+    // undone. The copies' panels must be gone; State.Loose is the list area.
+    void Restore(const State &state);
+    // The copy of the given number (0, 1, ... in the order the session made
+    // them), wherever it is now; null for no such number.
+    CTree *Copy(int number) const;
+    int CopyCount() const { return int(m_copies.size()); }
+
+private:
+    // The unique_ptr holding the copy, wherever it is now.
+    std::unique_ptr<CTree> *slotOf(const CTree *copy);
 
     CutRun &m_run;
     int m_slot;
@@ -101,6 +125,7 @@ private:
     std::vector<SavedDetail> m_saved;
     std::vector<Detail *> m_savedRunDetails;
     std::vector<Detail *> m_savedUncutDetails;
+    std::vector<CTree *> m_copies; // by number
 };
 
 } // namespace lamira

@@ -123,9 +123,13 @@ void MapViewer::buildToolBar()
     EditorButton =
         button(Panel3, "EditorButton", QStringLiteral("Редактор"),
                QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 57));
+    PrintButton = button(Panel3, "PrintButton", QStringLiteral("Печать"),
+                         QStringLiteral("Напечатать карты раскроя выбранного материала"),
+                         QRect(512, 8, 80, 57));
     QFont plain = font();
     plain.setPixelSize(13);
     EditorButton->setFont(plain);
+    PrintButton->setFont(plain);
 
     QFont small = font();
     small.setPixelSize(12);
@@ -134,17 +138,17 @@ void MapViewer::buildToolBar()
     QFont smaller = small;
     smaller.setPixelSize(11);
     Label3->setFont(smaller);
-    Label3->setGeometry(520, 6, 108, 16);
+    Label3->setGeometry(600, 6, 108, 16);
     ComboBox1 = new QComboBox(Panel3);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     // A pure selection list: typed text never has to be matched to a list.
     ComboBox1->setEditable(false);
-    ComboBox1->setGeometry(520, 24, 97, 24);
+    ComboBox1->setGeometry(600, 24, 97, 24);
 
     Label2 = new QLabel(QStringLiteral("Масштаб"), Panel3);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(small);
-    Label2->setGeometry(632, 6, 120, 16);
+    Label2->setGeometry(712, 6, 120, 16);
     ScaleBar = new QSlider(Qt::Horizontal, Panel3);
     ScaleBar->setObjectName(QStringLiteral("ScaleBar"));
     ScaleBar->setRange(0, 20);
@@ -154,14 +158,14 @@ void MapViewer::buildToolBar()
     ScaleBar->setSingleStep(1);
     ScaleBar->setPageStep(2);
     ScaleBar->setToolTip(QStringLiteral("Изменение масштаба карт раскроя"));
-    ScaleBar->setGeometry(632, 22, 374, 32);
+    ScaleBar->setGeometry(712, 22, 294, 32);
 
     // The fill percentage under the scale; the information line of the map
     // below everything, as long as the tool bar is wide.
     StaticText6 = new QLabel(Panel3);
     StaticText6->setObjectName(QStringLiteral("StaticText6"));
     StaticText6->setFont(small);
-    StaticText6->setGeometry(632, 55, 374, 16);
+    StaticText6->setGeometry(712, 55, 294, 16);
     Label1 = new QLabel(Panel3);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(small);
@@ -178,6 +182,7 @@ void MapViewer::buildToolBar()
     connect(LastButton, &QToolButton::clicked, this, &MapViewer::LastButtonClick);
     connect(CountButton, &QToolButton::clicked, this, &MapViewer::CountButtonClick);
     connect(EditorButton, &QToolButton::clicked, this, &MapViewer::EditorButtonClick);
+    connect(PrintButton, &QToolButton::clicked, this, &MapViewer::PrintButtonClick);
     connect(ScaleBar, &QSlider::valueChanged, this, &MapViewer::ScaleBarChange);
     // Only the user's choice filters; filling the list does not.
     connect(ComboBox1, &QComboBox::activated, this, &MapViewer::ComboBox1Change);
@@ -663,6 +668,17 @@ void MapViewer::EditorButtonClick()
     }
     m_editorForm->prepare(*m_run, slot);
     m_editorForm->exec();
+}
+
+void MapViewer::PrintButtonClick()
+{
+    if (!m_run)
+        return;
+    const int slot = ComboBox1->currentIndex();
+    // The material's own name, not the combo box's text: "Все" is no material.
+    const bool one =
+        ComboBox1->currentText() != AllMaterials && slot >= 0 && slot < m_run->MaterialCount();
+    emit printRequested(one ? fromUtf8(m_run->MapStore.Slot(slot).Material) : QString());
 }
 
 void MapViewer::showFirstMap()

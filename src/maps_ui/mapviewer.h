@@ -87,6 +87,8 @@ public:
     void CountButtonClick();  // the layout chooser under the button
     void ComboBox1Change(); // "Выбор материала": the maps of one material or "Все"
     void EditorButtonClick(); // "Редактор": the map editor on the current map
+    // "Печать": asks for the maps shown to be printed (printRequested).
+    void PrintButtonClick();
     // The layout chooser picked a layout: its maps are drawn to fit the
     // visible drawing area at zoom 1.0, the scale bar zooms from there.
     void chooseViewMode(int viewMode);
@@ -118,6 +120,7 @@ public:
     QToolButton *LastButton;   // ">>"
     QToolButton *CountButton;  // the layout shown ("1x1", "2x2", ...)
     QToolButton *EditorButton; // "Редактор"
+    QToolButton *PrintButton;  // "Печать"
     QLabel *Label3;            // "Выбор материала"
     QComboBox *ComboBox1;      // the material filter
     QLabel *Label2;            // "Масштаб"
@@ -133,6 +136,9 @@ public:
 signals:
     // The maps tab should become visible and active.
     void showTabRequested();
+    // "Печать": the maps of the material shown should be printed; an empty
+    // name for "Все", every material.
+    void printRequested(const QString &material);
 
 private:
     void buildToolBar();

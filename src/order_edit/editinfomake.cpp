@@ -151,8 +151,12 @@ TEditInfoMake::TEditInfoMake(QWidget *parent)
     N5->setObjectName(QStringLiteral("N5"));
     connect(N5, &QAction::triggered, this, &TEditInfoMake::N5Click);
 
-    // Any file: the import tells the kind of workbook by its content.
-    OpenDialog1 = lamira::newOpenDialog(this);
+    // Workbooks first; any file second, as the import tells the kind of
+    // workbook by its content.
+    OpenDialog1 = lamira::newOpenDialog(
+        this,
+        {QStringLiteral("Таблицы (*.xlsx *.ods *.xls *.csv)"), QStringLiteral("Все файлы (*)")},
+        QStringLiteral("workbooks"));
 
     setPanelHeight(EmptyHeight);
 }

@@ -4,6 +4,7 @@
 #include "order_edit/editinfomake.h"
 #include "order_edit/sheetnumbers.h"
 #include "shell/guarded.h"
+#include "shell/messages.h"
 #include "store/bandbank.h"
 #include "store/orders.h"
 #include "store/productbank.h"
@@ -174,13 +175,43 @@ void TOrderSheet::removeProduct(TEditInfoMake *panel)
 
 void TOrderSheet::exportProduct(TEditInfoMake *panel)
 {
+    // The bank takes the product from the stored order: an order not stored
+    // yet (new, or opened from a file) is stored by the user first.
+    const auto stored = lamira::guarded(panel->window(), [&] {
+        return lamira::OrderStore::findByNumber(m_database, orderNumber()).has_value();
+    });
+    if (!stored)
+        return;
+    if (!*stored) {
+        lamira::showInformation(QStringLiteral("Сначала сохраните заказ: нажмите «OK» под "
+                                               "заказом, затем экспортируйте изделие в банк."),
+                                panel->window());
+        return;
+    }
     // What is exported is what the database holds; an order that could not
     // be saved would give the bank an older product than the one shown.
     if (!saveOrder())
         return;
-    lamira::guarded(panel->window(), [&] {
-        lamira::ProductBank::exportOrderProduct(m_database, orderNumber(), panel->NameEdit->text());
+    const QString name = panel->NameEdit->text();
+    const auto result = lamira::guarded(panel->window(), [&] {
+        return lamira::ProductBank::exportOrderProduct(m_database, orderNumber(), name);
     });
+    if (!result)
+        return;
+    using Result = lamira::ProductBank::ExportResult;
+    switch (*result) {
+    case Result::Exported:
+        emit notice(QStringLiteral("Изделие «%1» добавлено в банк изделий").arg(name));
+        break;
+    case Result::AlreadyInBank:
+        emit notice(
+            QStringLiteral("Изделие «%1» уже есть в банке изделий: оно не изменено").arg(name));
+        break;
+    case Result::NoSuchProduct:
+        lamira::showInformation(QStringLiteral("Изделия «%1» нет в сохранённом заказе").arg(name),
+                                panel->window());
+        break;
+    }
 }
 
 void TOrderSheet::chooseRowMaterial(TEditInfoMake *panel, int row)

@@ -103,6 +103,11 @@ public:
     // without a row.
     bool Loading = false;
 
+signals:
+    // A short word for the status bar: what a request did ("Изделие «Шкаф»
+    // добавлено в банк изделий").
+    void notice(const QString &text);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -130,13 +130,14 @@ QString areaOfWholeNumbers(qint64 length, qint64 width, qint64 quantity,
 }
 
 std::optional<QString> bankLineArea(const QString &length, const QString &width,
-                                    const QString &decimalPoint)
+                                    const QString &quantity, const QString &decimalPoint)
 {
     const auto l = wholeNumber(length);
     const auto w = wholeNumber(width);
-    if (!l || !w)
+    const auto q = quantity.trimmed().isEmpty() ? std::optional<int>(1) : wholeNumber(quantity);
+    if (!l || !w || !q)
         return std::nullopt;
-    return areaOfWholeNumbers(*l, *w, 1, decimalPoint);
+    return areaOfWholeNumbers(*l, *w, *q, decimalPoint);
 }
 
 QString areaOfReals(double length, double width, double quantity, const QString &decimalPoint)

@@ -11,6 +11,142 @@ namespace lamira {
 
 namespace {
 
+// Left side of the logo in the page header.
+constexpr double HeaderLogoLeft = 150;
+// The header's texts are set no smaller than this.
+constexpr double SmallestHeaderPoints = 6;
+
+// The largest size from `points` down to `least`, in half points, at which
+// the text is no wider than `width` millimetres; `least` when none is.
+double fittingSize(const QString &text, double width, bool bold, double points, double least)
+{
+    for (double p = points; p > least; p -= 0.5) {
+        if (textWidth(text, p, bold) <= width)
+            return p;
+    }
+    return least;
+}
+
+// "Адрес: Казань, Салон, ул. Ленина, 1, телефон: 123" of the parts given;
+// empty when none is.
+QString companyLine(const ReportHeader &h)
+{
+    QStringList address;
+    for (const QString &part : {h.City, h.SalonName, h.Address}) {
+        if (!part.trimmed().isEmpty())
+            address << part.trimmed();
+    }
+    QString line;
+    if (!address.isEmpty())
+        line = QStringLiteral("Адрес: ") + address.join(QStringLiteral(", "));
+    const QString phone = h.Telephone.trimmed();
+    if (!phone.isEmpty())
+        line += line.isEmpty() ? QStringLiteral("Телефон: ") + phone
+                               : QStringLiteral(", телефон: ") + phone;
+    return line;
+}
+
+// `prefix` and as many of the names as fit `width` at the header's size,
+// the rest counted: "Заказы: Кухня, Шкаф и ещё 2". At least one name.
+QString namesThatFit(const QString &prefix, const QStringList &names, double width)
+{
+    for (qsizetype k = names.size(); k > 1; --k) {
+        QString text = prefix + names.mid(0, k).join(QStringLiteral(", "));
+        if (k < names.size())
+            text += QStringLiteral(" и ещё ") + QString::number(names.size() - k);
+        if (textWidth(text, ReportPaper::DefaultFontSize, false) <= width)
+            return text;
+    }
+    QString text = prefix + names.value(0);
+    if (names.size() > 1)
+        text += QStringLiteral(" и ещё ") + QString::number(names.size() - 1);
+    return text;
+}
+
+} // namespace
+
+ReportBuilder::HeaderTexts ReportBuilder::headerTexts(const ReportHeader &h, double width)
+{
+    QList<ReportHeader::JobOrder> orders = h.Orders;
+    if (orders.isEmpty() && h.HasOrder)
+        orders.append({h.OrderName, h.Customer});
+    HeaderTexts texts;
+    if (orders.size() <= 1) {
+        texts.order = orders.isEmpty() ? QString() : QStringLiteral("Заказ: ") + orders[0].Name;
+        texts.customer =
+            QStringLiteral("Заказчик: ") + (orders.isEmpty() ? QString() : orders[0].Customer);
+        texts.orderNames = orders.isEmpty() ? QString() : orders[0].Name;
+        return texts;
+    }
+    QStringList names;
+    QStringList customers;
+    for (const ReportHeader::JobOrder &o : std::as_const(orders)) {
+        names << o.Name;
+        if (!o.Customer.isEmpty() && !customers.contains(o.Customer))
+            customers << o.Customer;
+    }
+    texts.order = namesThatFit(QStringLiteral("Заказы: "), names, width);
+    texts.customer = customers.size() > 1
+                         ? namesThatFit(QStringLiteral("Заказчики: "), customers, width)
+                         : QStringLiteral("Заказчик: ") + customers.value(0);
+    texts.orderNames = namesThatFit(QString(), names, width);
+    return texts;
+}
+
+ReportBuilder::WrappedText ReportBuilder::wrapText(const QString &text, double width)
+{
+    // One line as long as it can be read (8 pt), then two, then three;
+    // words are never split, a word too long for a line gets one of its own.
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const auto wrap = [&](double points) {
+        QStringList lines;
+        for (const QString &word : words) {
+            if (!lines.isEmpty() &&
+                textWidth(lines.last() + QLatin1Char(' ') + word, points, false) <= width)
+                lines.last() += QLatin1Char(' ') + word;
+            else
+                lines << word;
+        }
+        return lines;
+    };
+    struct Try
+    {
+        int lines;
+        double least;
+    };
+    for (const Try t : {Try{1, 8}, Try{2, 6.5}, Try{3, SmallestHeaderPoints}}) {
+        for (double p = ReportPaper::DefaultFontSize; p >= t.least; p -= 0.5) {
+            const QStringList lines = wrap(p);
+            bool fits = lines.size() <= t.lines;
+            for (const QString &line : lines)
+                fits = fits && textWidth(line, p, false) <= width;
+            if (fits)
+                return {lines.join(QLatin1Char('\n')), int(lines.size()), p};
+        }
+    }
+    // Longer than three lines at the smallest size: the third line ends in
+    // an ellipsis.
+    QStringList lines = wrap(SmallestHeaderPoints);
+    if (lines.size() > 3) {
+        QString last = lines.mid(2).join(QLatin1Char(' '));
+        while (!last.isEmpty() &&
+               textWidth(last + QStringLiteral("…"), SmallestHeaderPoints, false) > width)
+            last.chop(1);
+        lines = lines.mid(0, 2) << last + QStringLiteral("…");
+    }
+    return {lines.join(QLatin1Char('\n')), int(lines.size()), SmallestHeaderPoints};
+}
+
+void ReportBuilder::fitted(ReportBox &box) const
+{
+    const double size = fittingSize(box.Text, box.Width - 2 * ReportPaper::TextGap, box.Bold,
+                                    box.fontSize(), SmallestHeaderPoints);
+    if (size < box.fontSize())
+        box.Size = size;
+}
+
+namespace {
+
 // Pictures are kept at about 300 dpi of their box; a large logo file would
 // otherwise be carried whole into every page of an RTF file.
 QImage loadPicture(const QString &path, double widthMm, double heightMm)
@@ -87,8 +223,17 @@ ReportBuilder::ReportBuilder(const CutRun &run, ReportSettings settings, Progres
     if (m_maps.empty())
         m_maps = run.Maps;
     m_details = reportDetails(run);
+    m_uncut.assign(run.UncutDetails.begin(), run.UncutDetails.end());
     m_logo = loadPicture(m_settings.Header.Logo, 50, 10);
     m_icon = loadPicture(m_settings.IconPath, 5, 5);
+}
+
+void ReportBuilder::limitToMaterial(const std::string &material)
+{
+    const auto other = [&material](const auto *item) { return item->Material != material; };
+    std::erase_if(m_maps, other);
+    std::erase_if(m_details, other);
+    std::erase_if(m_uncut, other);
 }
 
 ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
@@ -124,7 +269,9 @@ ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
                 return Outcome::Built;
         }
         AddMapPages();
-        AddUncutDetailsPage();
+        // A run that cut everything has no page of uncut details to print.
+        if (!m_uncut.empty())
+            AddUncutDetailsPage();
         return Outcome::Built;
     } catch (const Abandoned &) {
         m_report = Report();
@@ -149,8 +296,12 @@ ReportPage &ReportBuilder::newFramedPage()
 void ReportBuilder::AddPageHeader(ReportPage &page)
 {
     const ReportHeader &h = m_settings.Header;
-    text(page, 10, 10, 185, 5, h.HasOrder ? QStringLiteral("Заказ: ") + h.OrderName : QString());
-    text(page, 10, 15, 185, 5, QStringLiteral("Заказчик: ") + h.Customer);
+    // Order and customer end before the logo, so that a long name never
+    // runs under it.
+    const double textWidth = m_logo.isNull() ? 185 : HeaderLogoLeft - 2 - 10;
+    const HeaderTexts texts = headerTexts(h, textWidth - 2 * ReportPaper::TextGap);
+    fitted(text(page, 10, 10, textWidth, 5, texts.order));
+    fitted(text(page, 10, 15, textWidth, 5, texts.customer));
     for (double top : {20.0, 21.0}) {
         ReportBox &rule = page.Boxes.emplace_back();
         rule.kind = ReportBox::Kind::Line;
@@ -158,12 +309,13 @@ void ReportBuilder::AddPageHeader(ReportPage &page)
         rule.Top = top;
         rule.Width = 190;
     }
+    // The logo keeps within the band above the double rule.
     ReportBox &logo = page.Boxes.emplace_back();
     logo.kind = ReportBox::Kind::Picture;
-    logo.Left = 150;
+    logo.Left = HeaderLogoLeft;
     logo.Top = 10;
     logo.Width = 50;
-    logo.Height = 10;
+    logo.Height = 9.5;
     logo.Image = m_logo;
     logo.KeepAspect = true;
     logo.Alignment = ReportBox::Align::Center;
@@ -175,11 +327,24 @@ void ReportBuilder::AddPageHeader(ReportPage &page)
     icon.Height = 5;
     icon.Image = m_icon;
     icon.Alignment = ReportBox::Align::Center;
-    text(page, 15, 21 + ReportPaper::Unit, 70, 5, QStringLiteral("Lamira 2.0 SE"));
-    text(page, 10, 21 + ReportPaper::Unit, ReportPaper::Width - 20, 5,
-         QStringLiteral("Адрес: ") + h.City + QStringLiteral(" , ") + h.SalonName +
-             QStringLiteral(" , ") + h.Address + QStringLiteral(" , телефон: ") + h.Telephone)
-        .Alignment = ReportBox::Align::Right;
+    const QString title = QStringLiteral("Lamira 2.0 SE");
+    const double titleWidth =
+        lamira::textWidth(title, ReportPaper::DefaultFontSize, false) + 2 * ReportPaper::TextGap;
+    text(page, 15, 21 + ReportPaper::Unit, titleWidth, 5, title);
+    // The company line right of the title, set smaller or on more lines
+    // where it is long; without company data there is none.
+    const QString address = companyLine(h);
+    if (address.isEmpty())
+        return;
+    const double left = 15 + titleWidth + 3;
+    const double width = ReportPaper::Width - 10 - left;
+    const WrappedText wrapped = wrapText(address, width - 2 * ReportPaper::TextGap);
+    ReportBox &b = text(page, left, 21 + ReportPaper::Unit, width,
+                        std::max(5.0, double(wrapped.lines) * lineHeight(wrapped.points, false)),
+                        wrapped.text);
+    b.Alignment = ReportBox::Align::Right;
+    if (wrapped.points < ReportPaper::DefaultFontSize)
+        b.Size = wrapped.points;
 }
 
 void ReportBuilder::AddPageFooter(ReportPage &page)

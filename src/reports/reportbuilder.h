@@ -68,6 +68,9 @@ public:
 
     // Clears the report and builds one of the four kinds.
     Outcome BuildReport(ReportKind kind);
+    // Makes the reports cover one material: its maps, its details and its
+    // uncut details only (the maps tab's "Печать" of the material shown).
+    void limitToMaterial(const std::string &material);
     Report &report() { return m_report; }
     const Report &report() const { return m_report; }
 
@@ -96,6 +99,28 @@ public:
     // Draws the map's sheet, its free areas and its details to `scale`
     // paper millimetres per sheet millimetre.
     void DrawReportMap(const CTree &root, ReportPage &page, double scale);
+
+    // The page header's order and customer lines ("Заказ: …", "Заказчик: …";
+    // for a job of several orders "Заказы: A, B и ещё 2" and their
+    // customers, as many named as fit `width` millimetres) and the order
+    // names alone for the statistics block.
+    struct HeaderTexts
+    {
+        QString order;
+        QString customer;
+        QString orderNames;
+    };
+    static HeaderTexts headerTexts(const ReportHeader &header, double width);
+    // A text broken at its blanks into as few lines as `width` millimetres
+    // allow: one line down to 8 pt, two down to 6.5 pt, three down to 6 pt,
+    // the third ending in "…" when even that is not enough.
+    struct WrappedText
+    {
+        QString text; // lines joined by line feeds
+        int lines = 1;
+        double points = ReportPaper::DefaultFontSize;
+    };
+    static WrappedText wrapText(const QString &text, double width);
 
     // --- what the sections work from ---------------------------------------
     const std::vector<CTree *> &maps() const { return m_maps; }
@@ -136,6 +161,10 @@ private:
     ReportBox &area(ReportPage &page, double left, double top, double width, double height,
                     const QColor &fill);
     void detailCaption(ReportBox &box, const CTree &node) const;
+    // Sets the box's text smaller, down to 6 pt, where it is wider than the box.
+    void fitted(ReportBox &box) const;
+    // The "Примечание" cell of a detail row: the row's name.
+    void noteCell(ReportPage &page, double top, const Detail &d);
     // The banded sides of a placed detail drawn as dark bars inside its
     // rectangle, so the operator sees which side goes to the edgebander.
     void edgeMarks(ReportPage &page, double left, double top, double width, double height,
@@ -152,6 +181,7 @@ private:
     Report m_report;
     std::vector<CTree *> m_maps;
     std::vector<const Detail *> m_details;
+    std::vector<const Detail *> m_uncut; // the uncut details, in the run's order
     QImage m_logo;
     QImage m_icon;
 };

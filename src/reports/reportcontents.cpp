@@ -26,6 +26,29 @@ QString texture(const Detail &d)
     return d.Texture ? QStringLiteral("да") : QStringLiteral("нет");
 }
 
+// The sizes of the detail's row as typed, whatever turn the copy took on a
+// sheet; a record made without a row shows its own.
+int rowLength(const Detail &d)
+{
+    return d.RowWidth > 0 || d.RowHeight > 0 ? d.RowWidth : d.Width;
+}
+
+int rowWidth(const Detail &d)
+{
+    return d.RowWidth > 0 || d.RowHeight > 0 ? d.RowHeight : d.Height;
+}
+
+// The row's finished size, where its bands make it differ from the cut.
+int finishedLength(const Detail &d)
+{
+    return d.Edges ? d.Edges->FinishedLength : rowLength(d);
+}
+
+int finishedWidth(const Detail &d)
+{
+    return d.Edges ? d.Edges->FinishedWidth : rowWidth(d);
+}
+
 // Details of a material missing from the bank have no row number to show.
 QString rowNumber(const Detail &d)
 {
@@ -85,6 +108,21 @@ RunFigures ReportBuilder::figures() const
     return f;
 }
 
+void ReportBuilder::noteCell(ReportPage &page, double top, const Detail &d)
+{
+    // The row's name in "Примечание", set smaller where it is long and cut
+    // short with "…" where even that is not enough.
+    ReportBox &box = cell(page, 145, top, 50, QString::fromStdString(d.Name));
+    fitted(box);
+    const double room = box.Width - 2 * ReportPaper::TextGap;
+    if (textWidth(box.Text, box.fontSize(), false) <= room)
+        return;
+    QString name = box.Text;
+    while (!name.isEmpty() && textWidth(name + QStringLiteral("…"), box.fontSize(), false) > room)
+        name.chop(1);
+    box.Text = name + QStringLiteral("…");
+}
+
 QString ReportBuilder::thicknessCell(const CTree &map) const
 {
     // The column has always printed "4"; a material with a thickness of its
@@ -97,8 +135,7 @@ QString ReportBuilder::thicknessCell(const CTree &map) const
 int ReportBuilder::AddStatistics(int y, ReportPage &page)
 {
     const RunFigures f = figures();
-    const ReportHeader &h = m_settings.Header;
-    statText(page, 20, y, h.HasOrder ? h.OrderName : QString());
+    statText(page, 20, y, headerTexts(m_settings.Header, 170).orderNames);
     const QString m2 = QStringLiteral(" m2");
     struct Line
     {
@@ -201,9 +238,9 @@ void ReportBuilder::AddDetailTable(int y, ReportPage &page)
         cell(p, 65, top, 12, rowNumber(d));
         cell(p, 77, top, 8, texture(d));
         cell(p, 85, top, 20, number(count));
-        cell(p, 105, top, 20, sizeText(d.Width, finishedWidthOnSheet(d)));
-        cell(p, 125, top, 20, sizeText(d.Height, finishedHeightOnSheet(d)));
-        cell(p, 145, top, 50, QStringLiteral("     "));
+        cell(p, 105, top, 20, sizeText(rowLength(d), finishedLength(d)));
+        cell(p, 125, top, 20, sizeText(rowWidth(d), finishedWidth(d)));
+        noteCell(p, top, d);
         i += count - 1;
         stepLoop(i);
         ++i;
@@ -227,7 +264,7 @@ void ReportBuilder::AddUncutDetailsPage()
                 });
     table.start(*page, 30);
     const DetailRows rows(m_details);
-    const std::vector<Detail *> &uncut = m_run.UncutDetails;
+    const std::vector<const Detail *> &uncut = m_uncut;
     for (size_t i = 0; i < uncut.size();) {
         const Detail &d = *uncut[i];
         size_t count = 1;
@@ -238,9 +275,9 @@ void ReportBuilder::AddUncutDetailsPage()
         cell(*page, 65, top, 12, rowNumber(d));
         cell(*page, 77, top, 8, texture(d));
         cell(*page, 85, top, 20, number(std::int64_t(count)));
-        cell(*page, 105, top, 20, sizeText(d.Width, finishedWidthOnSheet(d)));
-        cell(*page, 125, top, 20, sizeText(d.Height, finishedHeightOnSheet(d)));
-        cell(*page, 145, top, 50, QStringLiteral("     "));
+        cell(*page, 105, top, 20, sizeText(rowLength(d), finishedLength(d)));
+        cell(*page, 125, top, 20, sizeText(rowWidth(d), finishedWidth(d)));
+        noteCell(*page, top, d);
         i += count;
     }
     AddPageFooter(*page);

@@ -5,6 +5,7 @@
 #include "fileio/writefile.h"
 #include "reports/reportrenderer.h"
 #include "reports/rtfwriter.h"
+#include "shell/filedialogs.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
@@ -12,8 +13,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLayout>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace lamira {
@@ -22,20 +28,22 @@ namespace {
 
 const QString NothingCut = QStringLiteral("Нет раскроенных деталей");
 
-QString chooseFile(QWidget *parent, ReportPreview::Format format)
+QString chooseReportFile(QWidget *parent, ReportPreview::Format format)
 {
-    return format == ReportPreview::Format::Pdf
-               ? QFileDialog::getSaveFileName(parent, QStringLiteral("Экспорт в PDF"),
-                                              QStringLiteral("Отчет.pdf"),
-                                              QStringLiteral("PDF (*.pdf)"))
-               : QFileDialog::getSaveFileName(parent, QStringLiteral("Экспорт в RTF"),
-                                              QStringLiteral("Отчет.rtf"),
-                                              QStringLiteral("RTF (*.rtf)"));
+    const bool pdf = format == ReportPreview::Format::Pdf;
+    QFileDialog *dialog =
+        newSaveDialog(parent, pdf ? QStringLiteral("PDF (*.pdf)") : QStringLiteral("RTF (*.rtf)"),
+                      QStringLiteral("reports"));
+    dialog->setWindowTitle(pdf ? QStringLiteral("Экспорт в PDF") : QStringLiteral("Экспорт в RTF"));
+    dialog->selectFile(pdf ? QStringLiteral("Отчет.pdf") : QStringLiteral("Отчет.rtf"));
+    const QString chosen = chooseFile(dialog);
+    delete dialog;
+    return chosen;
 }
 
 ReportPreview::FileChooser &fileChooser()
 {
-    static ReportPreview::FileChooser chooser = chooseFile;
+    static ReportPreview::FileChooser chooser = chooseReportFile;
     return chooser;
 }
 
@@ -82,6 +90,11 @@ ReportPreview::ReportPreview(Report report, QWidget *parent)
         addAction(ExportPdf);
         addAction(ExportRtf);
     }
+    // Confirmations of the exports under the pages.
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    if (layout())
+        layout()->addWidget(StatusBar);
     // Wide enough for the whole tool bar, exports included.
     resize(1150, 950);
 }
@@ -91,15 +104,26 @@ ReportPreview::~ReportPreview() = default;
 ReportPreview::FileChooser ReportPreview::setFileChooser(FileChooser chooser)
 {
     FileChooser old = std::move(fileChooser());
-    fileChooser() = chooser ? std::move(chooser) : FileChooser(chooseFile);
+    fileChooser() = chooser ? std::move(chooser) : FileChooser(chooseReportFile);
     return old;
 }
 
 void ReportPreview::exportAs(Format format)
 {
-    const QString path = fileChooser()(this, format);
-    if (!path.isEmpty())
-        exportTo(path, format);
+    QString path = fileChooser()(this, format);
+    if (path.isEmpty())
+        return;
+    // A name typed without its extension gets it, as an order file gets
+    // ".dsc"; the dialog could not ask about replacing that name.
+    path = withSuffix(path, format == Format::Pdf ? QStringLiteral("pdf") : QStringLiteral("rtf"));
+    if (QFileInfo::exists(path) &&
+        askQuestion(QStringLiteral("Файл '%1' уже существует. Заменить его?").arg(path),
+                    QStringLiteral("Предупреждение"), MessageButtons::YesNo, MessageIcon::Question,
+                    this) != MessageAnswer::Yes)
+        return;
+    if (exportTo(path, format))
+        StatusBar->showMessage(
+            QStringLiteral("Отчет сохранен в файл %1").arg(QDir::toNativeSeparators(path)), 6000);
 }
 
 bool ReportPreview::exportTo(const QString &path, Format format)
@@ -117,17 +141,23 @@ bool ReportPreview::exportTo(const QString &path, Format format)
     return true;
 }
 
-void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
-                QWidget *parent)
+namespace {
+
+// A report of the run built for the screen or the printer: nothing after a
+// message ("Нет раскроенных деталей", a database failure) or a cancel.
+std::optional<Report> buildReport(ReportKind kind, const std::string &material, const CutRun *run,
+                                  Database &database, Progress &progress, QWidget *parent)
 {
     if (!run || run->RunDetails.empty() || run->Maps.empty()) {
         showInformation(NothingCut, parent);
-        return;
+        return std::nullopt;
     }
     ReportHeader header;
     if (!guarded(parent, [&] { header = readReportHeader(database); }))
-        return;
+        return std::nullopt;
     ReportBuilder builder(*run, ReportSettings::fromRun(*run, header), progress);
+    if (!material.empty())
+        builder.limitToMaterial(material);
     ReportBuilder::Outcome outcome = ReportBuilder::Outcome::Cancelled;
     {
         Hourglass hourglass;
@@ -135,15 +165,61 @@ void showReport(ReportKind kind, const CutRun *run, Database &database, Progress
             outcome = builder.BuildReport(kind);
         } catch (const OperationCancelled &) {
             progress.Refresh(Progress::Finish);
-            return;
+            return std::nullopt;
         }
     }
     if (outcome == ReportBuilder::Outcome::NothingCut)
         showInformation(NothingCut, parent);
     if (outcome != ReportBuilder::Outcome::Built)
+        return std::nullopt;
+    return std::move(builder.report());
+}
+
+bool choosePrinter(QPrinter &printer, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Печать карт раскроя"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrinterChooser &printerChooser()
+{
+    static PrinterChooser chooser = choosePrinter;
+    return chooser;
+}
+
+} // namespace
+
+void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
+                QWidget *parent)
+{
+    std::optional<Report> report = buildReport(kind, {}, run, database, progress, parent);
+    if (!report)
         return;
-    ReportPreview preview(std::move(builder.report()), parent);
+    ReportPreview preview(std::move(*report), parent);
     preview.exec();
+}
+
+PrinterChooser setPrinterChooser(PrinterChooser chooser)
+{
+    PrinterChooser old = std::move(printerChooser());
+    printerChooser() = chooser ? std::move(chooser) : PrinterChooser(choosePrinter);
+    return old;
+}
+
+void printMaps(const std::string &material, const CutRun *run, Database &database,
+               Progress &progress, QWidget *parent)
+{
+    const std::optional<Report> report =
+        buildReport(ReportKind::Maps, material, run, database, progress, parent);
+    if (!report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPrinter(printer);
+    if (!printerChooser()(printer, parent))
+        return;
+    Hourglass hourglass;
+    printReport(*report, printer);
 }
 
 } // namespace lamira

@@ -5,8 +5,12 @@
 #include <QPrintPreviewDialog>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class QAction;
+class QPrinter;
+class QStatusBar;
 
 namespace lamira {
 
@@ -34,8 +38,9 @@ public:
 
     const Report &report() const { return m_report; }
 
-    QAction *ExportPdf; // "Экспорт в PDF"
-    QAction *ExportRtf; // "Экспорт в RTF"
+    QAction *ExportPdf;    // "Экспорт в PDF"
+    QAction *ExportRtf;    // "Экспорт в RTF"
+    QStatusBar *StatusBar; // says where an export went
 
     // Asks for the file to export to (a save dialog); tests put their own.
     using FileChooser = std::function<QString(QWidget *parent, Format format)>;
@@ -56,5 +61,16 @@ private:
 // has no details or no maps; a cancel drops the report silently.
 void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
                 QWidget *parent);
+
+// Asks where and how to print (the print dialog); tests put their own.
+// True when the printer is set up to print.
+using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
+PrinterChooser setPrinterChooser(PrinterChooser chooser);
+
+// "Печать" of the maps tab: the map report of the material shown (all
+// materials for an empty name), built as showReport builds it and printed
+// after the print dialog, without a preview.
+void printMaps(const std::string &material, const CutRun *run, Database &database,
+               Progress &progress, QWidget *parent);
 
 } // namespace lamira

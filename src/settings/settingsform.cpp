@@ -80,7 +80,7 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     Label4 = label(GroupBox2, "Label4", QStringLiteral("Цвет переносимой\nдетали в редакторе :"),
                    {8, 40, 110, 30});
     Label5 =
-        label(GroupBox2, "Label5", QStringLiteral("Цвет фона \nредактора :"), {232, 56, 96, 36});
+        label(GroupBox2, "Label5", QStringLiteral("Цвет фона \nобласти карт :"), {232, 56, 96, 36});
     ColorBox1 = colourBox(GroupBox2, "ColorBox1", 120, 14);
     ColorBox2 = colourBox(GroupBox2, "ColorBox2", 120, 62);
     ColorBox3 = colourBox(GroupBox2, "ColorBox3", 332, 14);

@@ -90,3 +90,18 @@ TypedNumber readTypedNumber(const QString &text, double max, int decimals,
 }
 
 } // namespace lamira
+
+namespace lamira {
+
+QString counted(qint64 n, const QString &one, const QString &few, const QString &many)
+{
+    const qint64 tens = (n < 0 ? -n : n) % 100;
+    const qint64 units = tens % 10;
+    const QString &noun = tens >= 11 && tens <= 14   ? many
+                          : units == 1               ? one
+                          : units >= 2 && units <= 4 ? few
+                                                     : many;
+    return QString::number(n) + QLatin1Char(' ') + noun;
+}
+
+} // namespace lamira

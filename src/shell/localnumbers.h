@@ -19,6 +19,10 @@ std::string decimalSeparatorUtf8();
 // zeros) with the locale's separator: 87,35 or 90.
 QString generalNumber(double value);
 
+// A count with its noun in the Russian form the number takes: "1 материал",
+// "3 материала", "11 материалов" (one, few, many).
+QString counted(qint64 n, const QString &one, const QString &few, const QString &many);
+
 // Roubles with two decimals and the locale's separators: "1 234,50".
 QString moneyText(double roubles, const QLocale &locale = QLocale());
 

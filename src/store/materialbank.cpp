@@ -226,14 +226,27 @@ std::optional<bool> toggleSize(Database &db, const QString &name, int sheetHeigh
     return allowed;
 }
 
-bool setSawWidth(Database &db, const QString &name, const QString &text)
+std::optional<int> sawWidthOf(const QString &text)
 {
     bool ok = false;
     const int width = text.trimmed().toInt(&ok);
-    if (!ok || width < 0 || width > MaxJobSaw)
+    if (!ok || width < MinSawWidth || width > MaxSawWidth)
+        return std::nullopt;
+    return width;
+}
+
+bool setSawWidth(Database &db, const QString &name, const QString &text)
+{
+    const std::optional<int> width = sawWidthOf(text);
+    if (!width)
         return false;
-    db.execute(QStringLiteral("Update Tree Set SawHeight=? Where NameMaterial=?"), {width, name});
+    restoreSawWidth(db, name, *width);
     return true;
+}
+
+void restoreSawWidth(Database &db, const QString &name, int width)
+{
+    db.execute(QStringLiteral("Update Tree Set SawHeight=? Where NameMaterial=?"), {width, name});
 }
 
 QString setSheetFormat(Database &db, const QString &name, const QString &lengthText,

@@ -98,11 +98,24 @@ int deleteGroup(Database &db, const QString &group);
 // sheetHeight must be one of SheetHeights.
 std::optional<bool> toggleSize(Database &db, const QString &name, int sheetHeight);
 
-// The saw width typed into SawHeight. Stored only when the text is a whole
-// number of millimetres from 0 to MaxJobSaw; other text (a half-typed "4a",
-// a negative width that would make details overlap) leaves the stored
+// The saw widths the bank takes: whole millimetres of a real blade. A kerf
+// of 0 would let details overlap; anything wider than 20 mm is a typing
+// slip ("1001"), not a saw.
+inline constexpr int MinSawWidth = 1;
+inline constexpr int MaxSawWidth = 20;
+
+// The saw width a text stands for: a whole number from MinSawWidth to
+// MaxSawWidth, blanks around it allowed; nothing for any other text.
+std::optional<int> sawWidthOf(const QString &text);
+
+// The saw width typed into SawHeight. Stored only when sawWidthOf() takes
+// the text; other text (a half-typed "4a", "0", "1001") leaves the stored
 // value. True when it was stored.
 bool setSawWidth(Database &db, const QString &name, const QString &text);
+
+// Writes the width as it is: the value a material had before an entry that
+// was refused, put back whatever it was.
+void restoreSawWidth(Database &db, const QString &name, int width);
 
 // The sheet data typed into the bank's boxes. Each checks the text and the
 // material it would make (a format not larger than two trims, a trim that

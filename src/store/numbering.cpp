@@ -26,9 +26,12 @@ int nextBankProductNumber(Database &db)
     return nextNumber(db, QStringLiteral("MakeBank"));
 }
 
-int nextBankLineNumber(Database &db)
+int nextBankLineNumber(Database &db, qint64 productId)
 {
-    return nextNumber(db, QStringLiteral("DetailBank"));
+    const Cursor newest = db.select(
+        QStringLiteral("Select № From DetailBank Where IDName = ? Order By ID Desc Limit 1"),
+        {productId});
+    return newest.isEmpty() ? 1 : newest.integer(QStringLiteral("№")) + 1;
 }
 
 } // namespace lamira

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace lamira {
 
 class Database;
@@ -8,6 +10,8 @@ class Database;
 // when the table is empty.
 int nextOrderNumber(Database &db);       // Orders
 int nextBankProductNumber(Database &db); // MakeBank
-int nextBankLineNumber(Database &db);    // DetailBank, over the whole table
+// DetailBank: the product's newest line's № plus 1, so that every product's
+// lines are numbered from 1 as the order's rows are.
+int nextBankLineNumber(Database &db, qint64 productId);
 
 } // namespace lamira

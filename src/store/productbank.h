@@ -58,7 +58,7 @@ qint64 createProduct(Database &db, const Product &product);
 void deleteProduct(Database &db, qint64 productId);
 
 // A new line of the product (its number from nextBankLineNumber(), which
-// counts over the whole table); returns its ID. Throws StoreError, writing
+// counts within the product); returns its ID. Throws StoreError, writing
 // nothing, when №, length, width or quantity is not a whole number or the
 // product is gone.
 qint64 createLine(Database &db, qint64 productId, const OrderLine &line);

@@ -9,14 +9,23 @@ namespace lamira {
 ReportHeader readReportHeader(Database &db)
 {
     ReportHeader header;
-    const Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
-                                 {CuttingJob::OrderEntry});
-    if (!job.isEmpty()) {
+    Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
+                           {CuttingJob::OrderEntry});
+    for (; !job.atEnd(); job.next()) {
+        const QString name = job.text(QStringLiteral("Name"));
+        bool seen = false;
+        for (const ReportHeader::JobOrder &o : std::as_const(header.Orders))
+            seen = seen || o.Name == name;
+        if (seen)
+            continue;
+        const Cursor order =
+            db.select(QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {name});
+        header.Orders.append({name, order.text(QStringLiteral("Customer"))});
+    }
+    if (!header.Orders.isEmpty()) {
         header.HasOrder = true;
-        header.OrderName = job.text(QStringLiteral("Name"));
-        const Cursor order = db.select(
-            QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {header.OrderName});
-        header.Customer = order.text(QStringLiteral("Customer"));
+        header.OrderName = header.Orders.first().Name;
+        header.Customer = header.Orders.first().Customer;
     }
     const Cursor s = db.select(QStringLiteral("Select * From Settings"));
     header.Logo = s.text(QStringLiteral("Logo"));

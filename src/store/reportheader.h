@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace lamira {
@@ -14,6 +15,15 @@ struct ReportHeader
     bool HasOrder = false; // the cutting job holds an order entry
     QString OrderName;     // its name (Temp.Name of the first "Заказ" entry)
     QString Customer;      // Orders.Customer of the first order of that name
+    // Every order of the cutting job in job order, each name once (the
+    // first is OrderName), with its customer. A job of one order may leave
+    // it empty: OrderName and Customer say it all.
+    struct JobOrder
+    {
+        QString Name;
+        QString Customer;
+    };
+    QList<JobOrder> Orders;
     QString Logo;          // path of the logo picture; may name no file
     QString City;
     QString SalonName;

@@ -11,6 +11,7 @@
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "shell/messages.h"
+#include "shell/translations.h"
 #include "store/bandbank.h"
 #include "store/database.h"
 #include "store/materialbank.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lamira 2.0 SE"));
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    lamira::installQtTranslations(app);
     if (argc != 3) {
         std::fprintf(stderr, "usage: lamira-helpshots GOLDEN_JOB.json OUTDIR\n");
         return 2;

@@ -2,9 +2,9 @@
 #include "banks_ui/materialsheetboxes.h"
 #include "messagerecorder.h"
 #include "modal.h"
-#include "shell/cellmark.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "shell/cellmark.h"
 #include "store/materialbank.h"
 #include "store/orders.h"
 #include "store/productbank.h"
@@ -137,6 +137,8 @@ private slots:
     void existingNamesAreRefused();
     void sizeToggleRoundTrip();
     void sawWidthStoredOnlyForWholeNumbers();
+    void refusedSawWidthKeepsTheStoredOne_data();
+    void refusedSawWidthKeepsTheStoredOne();
     void sheetBoxesStoreWhatMakesSheets();
     void renameToItsOwnNameIsRefused();
     void renameGroup();
@@ -349,9 +351,13 @@ void BankFormsTest::sawWidthStoredOnlyForWholeNumbers()
     QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
     openMaterials();
     select(Beech);
+    // A material never given a saw width asks for one.
+    QVERIFY(lamira::isMarked(materials()->SawHeight));
     materials()->SawHeight->selectAll();
     typeText(materials()->SawHeight, "4");
     QCOMPARE(MaterialBank::material(db(), Beech)->sawHeight, 4);
+    QVERIFY(!lamira::isMarked(materials()->SawHeight));
+    QTest::keyClick(materials()->SawHeight, Qt::Key_Return);
     typeText(materials()->SawHeight, "a");
     QCOMPARE(materials()->SawHeight->text(), QString("4a"));
     QCOMPARE(MaterialBank::material(db(), Beech)->sawHeight, 4);
@@ -361,6 +367,42 @@ void BankFormsTest::sawWidthStoredOnlyForWholeNumbers()
     QCOMPARE(materials()->SawHeight->text(), QString());
     select(Beech);
     QCOMPARE(materials()->SawHeight->text(), QString("4"));
+}
+
+void BankFormsTest::refusedSawWidthKeepsTheStoredOne_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+
+    // Every prefix of these is typed and written on the way.
+    QTest::newRow("1001") << "1001" << 3;
+    QTest::newRow("99999999999") << "99999999999" << 3;
+    QTest::newRow("0") << "0" << 3;
+    QTest::newRow("21") << "21" << 3;
+    QTest::newRow("-4") << "-4" << 3;
+    QTest::newRow("12") << "12" << 12;
+    QTest::newRow("20") << "20" << 20;
+}
+
+void BankFormsTest::refusedSawWidthKeepsTheStoredOne()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
+    QVERIFY(MaterialBank::setSawWidth(db(), Beech, "3"));
+    openMaterials();
+    select(Beech);
+    QLineEdit *saw = materials()->SawHeight;
+    saw->setFocus();
+    saw->selectAll();
+    typeText(saw, typed);
+    QCOMPARE(MaterialBank::material(db(), Beech)->sawHeight, stored);
+    QCOMPARE(lamira::isMarked(saw), stored != typed.toInt());
+    // Enter ends the entry: the box shows what the bank holds.
+    QTest::keyClick(saw, Qt::Key_Return);
+    QCOMPARE(saw->text(), QString::number(stored));
+    QVERIFY(!lamira::isMarked(saw));
+    QCOMPARE(m_messages->texts(), QStringList());
 }
 
 void BankFormsTest::sheetBoxesStoreWhatMakesSheets()
@@ -396,12 +438,21 @@ void BankFormsTest::sheetBoxesStoreWhatMakesSheets()
     QCOMPARE(MaterialBank::material(db(), Beech)->sheetLength, 2800);
     QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 10);
 
-    // A trim that leaves nothing of the sheet stays red and unstored: the
-    // last text that made sheets ("103") is the one kept.
+    // A trim that leaves nothing of the sheet stays red, and the trim from
+    // before the entry is put back, not the prefix "103" typed on the way.
     typeText(trim, "1035");
     QVERIFY(lamira::isMarked(trim));
     QVERIFY(trim->toolTip().contains("обпил"));
-    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 103);
+    QVERIFY(!MaterialBank::material(db(), Beech)->trim);
+    QCOMPARE(MaterialBank::material(db(), Beech)->edgeTrim(), 10);
+    // So is a refused format: 2800 x 20700 on the way to "207000" is not kept.
+    width->selectAll();
+    typeText(width, "207000");
+    QVERIFY(lamira::isMarked(width));
+    QCOMPARE(MaterialBank::material(db(), Beech)->sheetWidth, 2070);
+    QMetaObject::invokeMethod(width, "editingFinished");
+    QVERIFY(!lamira::isMarked(width));
+    QCOMPARE(width->text(), QString("2070"));
     trim->selectAll();
     typeText(trim, "15");
     QVERIFY(!lamira::isMarked(trim));
@@ -476,16 +527,37 @@ void BankFormsTest::deleteGroupDeletesItsMaterials()
     QVERIFY(MaterialBank::addMaterial(db(), Chipboard, Beech));
     QVERIFY(MaterialBank::addMaterial(db(), Chipboard, "Орех"));
     QVERIFY(MaterialBank::addMaterial(db(), "МДФ", "Белый"));
+    QVERIFY(MaterialBank::addMaterial(db(), "МДФ", "Серый"));
     openMaterials();
     select("Орех");
     materials()->DeleteButton->click();
     QCOMPARE(treeTexts(materials()->MaterialTree),
-             (QStringList{Chipboard + ": " + Beech, "МДФ: Белый"}));
-    select(Chipboard);
+             (QStringList{Chipboard + ": " + Beech, "МДФ: Белый, Серый"}));
+    // Nothing selected now: a second click deletes nothing more.
+    QVERIFY(!materials()->MaterialTree->currentItem());
     materials()->DeleteButton->click();
-    QCOMPARE(treeTexts(materials()->MaterialTree), QStringList{"МДФ: Белый"});
-    QCOMPARE(db().select("Select * From Tree").rowCount(), 1);
+    QCOMPARE(db().select("Select * From Tree").rowCount(), 3);
+
+    // A group is deleted with its materials only once the user agrees.
+    select(Chipboard);
+    m_messages->answer(lamira::MessageAnswer::No);
+    materials()->DeleteButton->click();
+    QCOMPARE(db().select("Select * From Tree").rowCount(), 3);
+    QCOMPARE(materials()->MaterialTree->currentItem()->text(0), Chipboard);
+    m_messages->answer(lamira::MessageAnswer::Yes);
+    materials()->DeleteButton->click();
+    QCOMPARE(treeTexts(materials()->MaterialTree), QStringList{"МДФ: Белый, Серый"});
+    QCOMPARE(db().select("Select * From Tree").rowCount(), 2);
     QVERIFY(!MaterialBank::groupExists(db(), Chipboard));
+    QVERIFY(!materials()->MaterialTree->currentItem());
+    materials()->DeleteButton->click();
+    QCOMPARE(db().select("Select * From Tree").rowCount(), 2);
+    select("МДФ");
+    materials()->DeleteButton->click(); // no answer queued: "Нет"
+    QCOMPARE(m_messages->texts(), (QStringList{"Удалить группу «" + Chipboard + "» и 1 материал?",
+                                               "Удалить группу «" + Chipboard + "» и 1 материал?",
+                                               "Удалить группу «МДФ» и 2 материала?"}));
+    QCOMPARE(db().select("Select * From Tree").rowCount(), 2);
 }
 
 void BankFormsTest::openedFromTheToolBar()
@@ -668,11 +740,12 @@ void BankFormsTest::newProductsAndLinesAreNumbered()
     newLine("Полка");
     newProduct("B 'Угол'");
     newLine("Дверь");
-    QCOMPARE(numbers, (QStringList{"1", "1", "2", "2", "3"}));
+    // Every product's lines are numbered from 1, as the order's rows are.
+    QCOMPARE(numbers, (QStringList{"1", "1", "2", "2", "1"}));
     QCOMPARE(gridColumn(products()->DBGrid1, 1), (QStringList{"A", "B 'Угол'"}));
     // The new product is the current one and the line grid follows it.
     QCOMPARE(products()->DBGrid1->currentRow(), 1);
-    QCOMPARE(gridColumn(products()->DBGrid2, 0), QStringList{"3"});
+    QCOMPARE(gridColumn(products()->DBGrid2, 0), QStringList{"1"});
     products()->DBGrid1->setCurrentCell(0, 1);
     QCOMPARE(gridColumn(products()->DBGrid2, 1), (QStringList{"Бок", "Полка"}));
     QCOMPARE(m_messages->texts(), QStringList());
@@ -694,6 +767,8 @@ void BankFormsTest::newLineAreaAndRequiredFields()
         typeText(detail->WidthEdit, "600");
         seen << detail->AreaEdit->text();
         typeText(detail->HeightEdit, "400");
+        seen << detail->AreaEdit->text();
+        // All the pieces, as the order's row of the same sizes shows it.
         typeText(detail->QuantityEdit, "5");
         seen << detail->AreaEdit->text();
         // Not all fields: the form stays.
@@ -714,15 +789,15 @@ void BankFormsTest::newLineAreaAndRequiredFields()
         detail->OKButton->click();
     });
     products()->CreateDetailButton->click();
-    QCOMPARE(seen, (QStringList{"нет", "да", "", "0.24", "1", "да", "нет", "", Beech}));
+    QCOMPARE(seen, (QStringList{"нет", "да", "", "0.24", "1.2", "1", "да", "нет", "", Beech}));
     QCOMPARE(m_messages->texts(), QStringList{"Заполнены не все поля данных"});
     const auto lines = ProductBank::allLines(db());
     QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines.at(0).cells.area, QString("0.24"));
+    QCOMPARE(lines.at(0).cells.area, QString("1.2"));
     QCOMPARE(lines.at(0).cells.texture, QString("да"));
     QCOMPARE(lines.at(0).cells.cut, QString("нет"));
     QCOMPARE(lines.at(0).cells.quantity, QString("5"));
-    QCOMPARE(gridColumn(products()->DBGrid2, 7), QStringList{"0.24"});
+    QCOMPARE(gridColumn(products()->DBGrid2, 7), QStringList{"1.2"});
     products()->close();
 }
 
@@ -814,7 +889,7 @@ void BankFormsTest::exportProductToTheBank()
     QCOMPARE(lines.at(1).cells.quantity, QString("10"));
     QCOMPARE(lines.at(0).cells.material, Beech);
 
-    // Again: the bank has that name; nothing is added and nothing said.
+    // Again: the bank has that name; nothing is added, the status bar says so.
     panel->N2->trigger();
     QCOMPARE(ProductBank::products(db()).size(), 1);
     QCOMPARE(ProductBank::allLines(db()).size(), 2);

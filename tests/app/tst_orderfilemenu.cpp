@@ -4,6 +4,7 @@
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "shell/filedialogs.h"
+#include "store/productbank.h"
 #include "testdatabase.h"
 
 #include <QAction>
@@ -14,8 +15,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -76,6 +80,8 @@ private slots:
     void nonNumberStopsTheSave();
     void shortenedTextsAreTold();
     void openingAFileAsksBeforeDroppingChanges();
+    void exportFromAnOrderNotStoredSaysWhy();
+    void dialogsOpenWhereTheLastOneChose();
 
 private:
     TMainForm *form() const { return m_windows->MainForm.get(); }
@@ -96,6 +102,9 @@ void OrderFileMenuTest::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     m_dir = QDir(m_folder->path());
+    // The workstation's settings (the dialogs' folders) of this test alone.
+    m_dir.mkdir("settings");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("settings"));
     m_fixture = std::make_unique<TestDatabase>(lamira::Database::Engine::SQLite);
     m_messages = std::make_unique<MessageRecorder>();
     m_dialogs = std::make_unique<DialogAnswers>();
@@ -348,6 +357,70 @@ void OrderFileMenuTest::openingAFileAsksBeforeDroppingChanges()
     form()->N14->trigger();
     QCOMPARE(m_messages->texts().size(), 1);
     QCOMPARE(form()->NumberEdit->text(), QString("1"));
+}
+
+void OrderFileMenuTest::exportFromAnOrderNotStoredSaysWhy()
+{
+    typeKitchen();
+    m_dialogs->names << m_dir.filePath("кухня");
+    form()->N13->trigger();
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             "Заказ сохранён в файл " + QDir::toNativeSeparators(m_dir.filePath("кухня.dsc")));
+    m_messages->answer(MessageAnswer::No);
+    form()->NewItem->trigger();
+    m_messages->clear();
+    m_dialogs->names << m_dir.filePath("кухня.dsc");
+    form()->N14->trigger();
+
+    // Opened from the file, not yet stored: the user is told what to do.
+    TEditInfoMake *cabinet = form()->orderSheet()->ProductPanels.first();
+    cabinet->N2->trigger();
+    QCOMPARE(m_messages->texts(), QStringList{"Сначала сохраните заказ: нажмите «OK» под "
+                                              "заказом, затем экспортируйте изделие в банк."});
+    QVERIFY(lamira::ProductBank::products(m_fixture->db()).isEmpty());
+
+    m_messages->clear();
+    for (int row = 0; row < 3; ++row)
+        cabinet->cell(row, TEditInfoMake::MaterialColumn)->setText("ЛДСП Дуб 16");
+    form()->SpeedButton7->click();
+    cabinet->N2->trigger();
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(lamira::ProductBank::products(m_fixture->db()).size(), 1);
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             QString("Изделие «Шкаф» добавлено в банк изделий"));
+    cabinet->N2->trigger();
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             QString("Изделие «Шкаф» уже есть в банке изделий: оно не изменено"));
+    QCOMPARE(lamira::ProductBank::products(m_fixture->db()).size(), 1);
+}
+
+void OrderFileMenuTest::dialogsOpenWhereTheLastOneChose()
+{
+    // The order file is offered first, any file second.
+    QCOMPARE(form()->OpenDialog1->nameFilters(), (QStringList{"Заказы (*.dsc)", "Все файлы (*)"}));
+    QStringList folders;
+    lamira::setFileDialogHandler([&](QFileDialog *dialog) {
+        folders << dialog->directory().absolutePath();
+        return m_dialogs->names.isEmpty() ? QString() : m_dialogs->names.takeFirst();
+    });
+    typeKitchen();
+    m_dir.mkdir("заказы");
+    m_dir.mkdir("таблицы");
+    const QString orders = m_dir.filePath("заказы");
+    const QString sheets = m_dir.filePath("таблицы");
+    m_dialogs->names << orders + "/кухня" << sheets + "/детали.xlsx";
+    form()->N13->trigger();
+    form()->ProductPanels().first()->N5->trigger();
+    // Opening an order file starts where the last one was saved, a workbook
+    // where the last one was chosen, also after the program was started
+    // again; a cancelled dialog changes nothing.
+    form()->N14->trigger();
+    m_windows.reset();
+    m_windows = std::make_unique<lamira::Windows>(m_fixture->db());
+    form()->N14->trigger();
+    form()->orderSheet()->AddProductPanel()->N5->trigger();
+    QCOMPARE(folders.size(), 5);
+    QCOMPARE(folders.mid(2), (QStringList{orders, orders, sheets}));
 }
 
 QTEST_MAIN(OrderFileMenuTest)

@@ -13,13 +13,17 @@
 #include <QCalendarWidget>
 #include <QDir>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -122,6 +126,7 @@ private slots:
     void commitNewOrderTwice();
     void saveOfADeletedOrderSaysSo();
     void deleteFromTheList();
+    void searchAndSortAreKeptOnThisWorkstation();
     void changeNoteFromTheList();
     void failingSaveShowsTheErrorAndKeepsTheOrder();
     void wrongNumberRefusesTheSave();
@@ -144,6 +149,7 @@ private:
     // Opens the order list and loads its row `row`.
     void openOrder(int row);
 
+    std::unique_ptr<QTemporaryDir> m_workstation; // its own settings file
     std::unique_ptr<TestDatabase> m_fixture;
     std::unique_ptr<lamira::Windows> m_windows;
     std::unique_ptr<MessageRecorder> m_messages;
@@ -151,6 +157,8 @@ private:
 
 void OrderLifecycleTest::init()
 {
+    m_workstation = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_workstation->path());
     m_fixture = std::make_unique<TestDatabase>();
     m_messages = std::make_unique<MessageRecorder>();
     m_windows = std::make_unique<lamira::Windows>(db());
@@ -451,14 +459,22 @@ void OrderLifecycleTest::commitNewOrderTwice()
     form()->SpeedButton7->click();
     QCOMPARE(form()->NumberEdit->text(), QString("6"));
     QCOMPARE(db().select("Select * From Orders Where Name='Прихожая'").rowCount(), 1);
-    QVERIFY(!form()->SaveItem->isEnabled());
+    // Stored: "Сохранить" works from now on, and the status bar says so.
+    QVERIFY(form()->SaveItem->isEnabled());
+    QCOMPARE(form()->statusBar()->currentMessage(),
+             QString("Заказ № 6 «Прихожая» сохранён в базе"));
 
     typeText(form()->CustomerEdit, "Петров");
     form()->SpeedButton7->click();
     QCOMPARE(db().select("Select * From Orders Where Name='Прихожая'").rowCount(), 1);
     QCOMPARE(db().select("Select * From Orders Where Name='Прихожая'").text("Customer"),
              QString("Петров"));
-    QVERIFY(!form()->SaveItem->isEnabled());
+    QVERIFY(form()->SaveItem->isEnabled());
+    QCOMPARE(form()->statusBar()->currentMessage(), QString("Заказ № 6 «Прихожая» сохранён"));
+    typeText(form()->CommentEdit, "срочно");
+    form()->SaveItem->trigger();
+    QCOMPARE(db().select("Select * From Orders Where Name='Прихожая'").text("Comment"),
+             QString("срочно"));
     QCOMPARE(m_messages->texts(), QStringList());
 }
 
@@ -476,6 +492,74 @@ void OrderLifecycleTest::saveOfADeletedOrderSaysSo()
     // "OK" stores it again, with everything the sheet shows.
     form()->SpeedButton7->click();
     QCOMPARE(storedLines(db(), 1, 1), (QStringList{"1 Бок", "2 Полка", "3 Дверь"}));
+}
+
+void OrderLifecycleTest::searchAndSortAreKeptOnThisWorkstation()
+{
+    OrderContent order = kitchen();
+    lamira::OrderStore::insertCopy(db(), order, "Шкаф");
+    order.header.customer = "Петров";
+    lamira::OrderStore::insertCopy(db(), order, "Прихожая");
+    lamira::OrderStore::insertCopy(db(), kitchen(), "Кухня");
+    showForm();
+    const auto names = [](const TOrdersForm *list) {
+        QStringList out;
+        for (const lamira::OrderListEntry &e : list->shownEntries())
+            out << e.header.name;
+        return out;
+    };
+    const auto clickHeading = [](TOrdersForm *list, int column) {
+        QHeaderView *header = list->DBGrid1->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + 5, 5));
+    };
+
+    // The search narrows the list; "OK" opens the order found.
+    whenModal([&](QWidget *modal) {
+        auto *list = qobject_cast<TOrdersForm *>(modal);
+        QCOMPARE(list->SearchEdit->text(), QString());
+        typeText(list->SearchEdit, "петров");
+        QCOMPARE(list->DBGrid1->rowCount(), 1);
+        QCOMPARE(names(list), QStringList{"Прихожая"});
+        list->OKButton->click();
+    });
+    form()->OpenItem->trigger();
+    QCOMPARE(form()->NameEdit->text(), QString("Прихожая"));
+
+    // Sorted by name, then the other way round.
+    whenModal([&](QWidget *modal) {
+        auto *list = qobject_cast<TOrdersForm *>(modal);
+        QCOMPARE(list->SearchEdit->text(), QString("петров"));
+        list->SearchEdit->clear();
+        QCOMPARE(names(list), (QStringList{"Шкаф", "Прихожая", "Кухня"}));
+        clickHeading(list, 1);
+        QCOMPARE(names(list), (QStringList{"Кухня", "Прихожая", "Шкаф"}));
+        clickHeading(list, 1);
+        QCOMPARE(names(list), (QStringList{"Шкаф", "Прихожая", "Кухня"}));
+        QCOMPARE(list->DBGrid1->item(0, 1)->text(), QString("Шкаф"));
+        typeText(list->SearchEdit, "а");
+        list->CancelButton->click();
+    });
+    form()->OpenItem->trigger();
+
+    // The next start of the program finds both as they were left.
+    m_windows.reset();
+    m_windows = std::make_unique<lamira::Windows>(db());
+    showForm();
+    whenModal([&](QWidget *modal) {
+        auto *list = qobject_cast<TOrdersForm *>(modal);
+        QCOMPARE(list->SearchEdit->text(), QString("а"));
+        QCOMPARE(names(list), (QStringList{"Шкаф", "Прихожая"}));
+        QCOMPARE(list->DBGrid1->horizontalHeader()->sortIndicatorSection(), 1);
+        QCOMPARE(list->DBGrid1->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+        // A third click: table order again.
+        clickHeading(list, 1);
+        QCOMPARE(names(list), (QStringList{"Шкаф", "Прихожая"}));
+        list->SearchEdit->clear();
+        QCOMPARE(names(list), (QStringList{"Шкаф", "Прихожая", "Кухня"}));
+        list->CancelButton->click();
+    });
+    form()->OpenItem->trigger();
 }
 
 void OrderLifecycleTest::deleteFromTheList()

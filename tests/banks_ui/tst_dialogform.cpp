@@ -18,6 +18,8 @@ private slots:
     void captionSelectsTheMode();
     void emptyTextIsRefused();
     void closingByTheFrameRunsNothing();
+    void cancelAndEscapeRunNothing_data();
+    void cancelAndEscapeRunNothing();
     void laterRegistrationReplaces();
     void failingModeIsReported();
 };
@@ -69,6 +71,31 @@ void DialogFormTest::closingByTheFrameRunsNothing()
     whenModal([&](QWidget *) {
         dialog.DialogEdit->setText("Кухня");
         dialog.close();
+    });
+    QCOMPARE(dialog.ask("Введите название заказа", QString()), int(QDialog::Rejected));
+    QCOMPARE(runs, 0);
+}
+
+void DialogFormTest::cancelAndEscapeRunNothing_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Отмена") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void DialogFormTest::cancelAndEscapeRunNothing()
+{
+    QFETCH(bool, escape);
+    TDialogForm dialog;
+    int runs = 0;
+    dialog.registerMode("Введите название заказа", [&](const QString &) { ++runs; });
+    QCOMPARE(dialog.CancelButton->text(), QString("Отмена"));
+    whenModal([&](QWidget *) {
+        dialog.DialogEdit->setText("Кухня");
+        if (escape)
+            QTest::keyClick(dialog.DialogEdit, Qt::Key_Escape);
+        else
+            dialog.CancelButton->click();
     });
     QCOMPARE(dialog.ask("Введите название заказа", QString()), int(QDialog::Rejected));
     QCOMPARE(runs, 0);

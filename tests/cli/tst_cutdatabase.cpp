@@ -143,11 +143,11 @@ void CutDatabaseTest::sameResultAsTheJobFile()
                                  {"Дно", 600, 500, 2, Mdf, false}};
     const qint64 product = ProductBank::createProduct(db(), {0, "1", "Тумба 'Лира'", "3", ""});
     for (const Row &r : productRows)
-        ProductBank::createLine(db(), product, r.line(lamira::nextBankLineNumber(db())));
+        ProductBank::createLine(db(), product, r.line(lamira::nextBankLineNumber(db(), product)));
     const Row loose{"Полка 'Угол'", 500, 300, 3, Beech, false};
     const qint64 other = ProductBank::createProduct(db(), {0, "2", "Разное", "2", ""});
     const qint64 looseId =
-        ProductBank::createLine(db(), other, loose.line(lamira::nextBankLineNumber(db())));
+        ProductBank::createLine(db(), other, loose.line(lamira::nextBankLineNumber(db(), other)));
 
     QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
     QVERIFY(CuttingJob::addBankProduct(db(), product));
@@ -457,7 +457,7 @@ void CutDatabaseTest::reportFromTheDatabase()
     }
     QVERIFY(texts.contains("Заказ: Кухня 'Модерн'"));
     QVERIFY(texts.contains("Заказчик: O'Brien"));
-    QVERIFY(texts.contains("Адрес: Казань , Мебель 'Люкс' , ул. Мира, 1 , телефон: 123-45-67"));
+    QVERIFY(texts.contains("Адрес: Казань, Мебель 'Люкс', ул. Мира, 1, телефон: 123-45-67"));
     QVERIFY(fills.contains("#ff0000"));
     QVERIFY(!texts.contains("Остаток"));
 }

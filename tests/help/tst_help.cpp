@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -38,6 +40,8 @@ private slots:
     void contentsAreReadWithTheirNesting();
     void chmListsEveryPage();
     void helpWindowOpensOnTheContents();
+    void picturesFitThePane_data();
+    void picturesFitThePane();
     void helpGoesToTheDesktopFirst();
 };
 
@@ -126,6 +130,55 @@ void HelpTest::helpWindowOpensOnTheContents()
     QCOMPARE(window.Contents->currentItem(), settings);
     window.HomeButton->click();
     QCOMPARE(window.currentPage(), QString("index.html"));
+}
+
+// The width and height each picture of the page is shown at.
+QList<QSizeF> pictureSizes(const QTextDocument *document)
+{
+    QList<QSizeF> sizes;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            if (f.isImageFormat())
+                sizes << QSizeF(f.toImageFormat().width(), f.toImageFormat().height());
+        }
+    }
+    return sizes;
+}
+
+void HelpTest::picturesFitThePane_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<QString>("page");
+    // maps.html: a 1100 x 720 screenshot and the 255 x 140 layout chooser.
+    QTest::newRow("narrow window") << 800 << "maps.html";
+    QTest::newRow("wide window") << 1900 << "maps.html";
+    QTest::newRow("resized narrow") << -700 << "maps.html";
+}
+
+void HelpTest::picturesFitThePane()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(QString, page);
+    lamira::HelpWindow window;
+    window.resize(windowWidth < 0 ? 1900 : windowWidth, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showPage(page);
+    if (windowWidth < 0)
+        window.resize(-windowWidth, 700);
+    QCoreApplication::processEvents();
+    const QList<QSizeF> sizes = pictureSizes(window.Browser->document());
+    QVERIFY(sizes.size() >= 2);
+    const double room = window.Browser->viewport()->width();
+    for (const QSizeF &size : sizes) {
+        QVERIFY2(size.width() > 0 && size.width() <= room,
+                 qPrintable(QString::number(size.width()) + " in " + QString::number(room)));
+    }
+    // The first keeps its proportions; the small one is never blown up.
+    QCOMPARE(qRound(sizes[0].height() * 1100 / sizes[0].width()), 720);
+    QCOMPARE(sizes[0].width() < 1100, room < 1100);
+    QVERIFY(sizes.contains(QSizeF(255, 140)));
 }
 
 void HelpTest::helpGoesToTheDesktopFirst()

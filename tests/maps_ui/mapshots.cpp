@@ -16,6 +16,7 @@
 #include "maps_ui/mappanel.h"
 #include "maps_ui/mapviewer.h"
 #include "maps_ui/treewalk.h"
+#include "shell/translations.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,6 +51,7 @@ lamira::MapPanel *panel(const lamira::CTree *node)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    lamira::installQtTranslations(app);
     const bool deep = argc == 5 && !std::strcmp(argv[3], "--deep");
     if (argc != 3 && !deep) {
         std::fprintf(stderr, "usage: lamira-mapshots JOB.json OUTDIR [--deep SECONDS]\n");

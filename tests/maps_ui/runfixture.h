@@ -1,6 +1,9 @@
 #pragma once
 
+#include "cutting/ctree.h"
 #include "cutting/cutrun.h"
+
+#include <QString>
 
 #include <deque>
 #include <memory>
@@ -84,5 +87,19 @@ public:
 private:
     std::deque<Detail> m_details;
 };
+
+// A map as text, to compare two trees whole: every node's place, size, and
+// free area or detail name, in pre-order, "-" for a missing child.
+inline QString treeText(const CTree &node)
+{
+    QString text = QStringLiteral("(%1,%2 %3x%4 %5")
+                       .arg(QString::number(node.Left), QString::number(node.Top),
+                            QString::number(node.Width), QString::number(node.Height),
+                            node.Free ? QStringLiteral("free")
+                                      : QString::fromStdString(node.Item ? node.Item->Name : "?"));
+    for (const CTree *child : {node.Piece.get(), node.Right.get(), node.Below.get()})
+        text += child ? QStringLiteral(" ") + treeText(*child) : QStringLiteral(" -");
+    return text + QStringLiteral(")");
+}
 
 } // namespace lamira::test

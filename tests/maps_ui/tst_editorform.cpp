@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QSlider>
 #include <QTest>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -28,6 +29,7 @@ using lamira::MapPanel;
 using lamira::OwnedMaps;
 using lamira::test::MessageRecorder;
 using lamira::test::RunFixture;
+using lamira::test::treeText;
 
 namespace {
 
@@ -152,6 +154,7 @@ private slots:
     void carriedPieceTakesItsNodeGeometry();
     void rightButtonCancelsAMove();
     void selectAndJoin();
+    void undoAndRedoEveryChange();
     void carriedLoosePieceIsKeptOnApply();
     void cancelLeavesTheRunsResultsIdentical();
     void applyingLeavesOtherMaterialsAlone();
@@ -506,20 +509,121 @@ void EditorFormTest::selectAndJoin()
     QVERIFY(!panel(bNode)->isLowered());
     QCOMPARE(panel(bNode)->colour(), QColor(150, 220, 150));
 
-    // Nothing selected: the buttons change nothing.
-    click(m_editor->VertikalButton);
-    QCOMPARE(bNode->Height, 600);
+    // Nothing selected: nothing to join, the buttons are off.
+    QVERIFY(!m_editor->HorizontalButton->isEnabled());
+    QVERIFY(!m_editor->VertikalButton->isEnabled());
 
+    // The free area to the right is higher: only the vertical join is offered.
     click(panel(bNode));
-    click(m_editor->HorizontalButton); // the free area to the right is higher
+    QVERIFY(!m_editor->HorizontalButton->isEnabled());
+    QVERIFY(m_editor->VertikalButton->isEnabled());
+    click(m_editor->HorizontalButton);
     QCOMPARE(bNode->Width, 500);
-    QVERIFY(!m_editor->SelectedPanel);
-    click(panel(bNode));
     click(m_editor->VertikalButton);
     QCOMPARE(bNode->Height, 1000);
     QVERIFY(!copy->Right->Below);
     QVERIFY(!m_editor->SelectedPanel);
+    QVERIFY(!m_editor->VertikalButton->isEnabled());
     QCOMPARE(panel(bNode)->height(), int(1000 * m_editor->EditorScale));
+}
+
+namespace {
+
+// What the editor shows: every copy by number, where it is, and with a panel
+// for each drawn node; the list area's pieces with their captions and places;
+// the records.
+QString editorText(const TEditorForm &editor, const std::vector<Detail *> &records)
+{
+    const lamira::MapEdit &edit = *editor.edit();
+    QStringList lines;
+    for (int n = 0; n < edit.CopyCount(); ++n) {
+        const CTree *copy = edit.Copy(n);
+        const QString where = copy == edit.UpperMap.get()   ? "upper"
+                              : copy == edit.LowerMap.get() ? "lower"
+                                                            : "strip";
+        bool drawn = true;
+        for (const CTree *node : {copy, static_cast<const CTree *>(copy->Piece.get())})
+            drawn = drawn && (!node || editor.panelOf(*node));
+        lines << where + (drawn ? " " : " undrawn ") + treeText(*copy);
+    }
+    for (const Detail *d : editor.looseDetails()) {
+        const MapPanel *p = piece(d);
+        lines << QString::fromStdString(d->Name) + " " + (p ? p->caption() : "no piece") + " at " +
+                     (p ? QString::number(p->x()) + "," + QString::number(p->y()) : "");
+    }
+    for (const Detail *d : records)
+        lines << QStringLiteral("%1 %2x%3 %4")
+                     .arg(QString::fromStdString(d->Name), QString::number(d->Width),
+                          QString::number(d->Height), d->IsPlaced ? "placed" : "loose");
+    return lines.join('\n');
+}
+
+} // namespace
+
+void EditorFormTest::undoAndRedoEveryChange()
+{
+    // The map of selectAndJoin, and a loose shelf.
+    Detail &a = m_f->detail("А", 500, 1000, "ЛДСП", true);
+    Detail &b = m_f->detail("Б", 500, 600, "ЛДСП", true);
+    Detail &shelf = m_f->detail("Полка", 400, 300, "ЛДСП");
+    OwnedMaps maps;
+    maps.push_back(RunFixture::sheet(2000, 1000, 4, {&a, &b}));
+    m_f->file("ЛДСП", std::move(maps));
+    m_f->run.UncutDetails = {&shelf};
+    const std::vector<Detail *> records{&a, &b, &shelf};
+    open();
+    QVERIFY(!m_editor->UndoButton->isEnabled() && !m_editor->RedoButton->isEnabled());
+    dragCopy(*m_editor, 0, 0);
+    // Putting a copy into a work area is no change of the maps.
+    QVERIFY(!m_editor->UndoButton->isEnabled());
+    const auto upper = [this] { return m_editor->edit()->UpperMap.get(); };
+
+    QStringList shown{editorText(*m_editor, records)};
+    // Б off the sheet into the list area.
+    click(panel(upper()->Right->Piece.get()));
+    click(m_editor->Panel4->viewport(), Qt::LeftButton, QPoint(20, 200));
+    shown << editorText(*m_editor, records);
+    // Its place joined with the free area below.
+    click(panel(upper()->Right->Piece.get()));
+    click(m_editor->VertikalButton);
+    shown << editorText(*m_editor, records);
+    // The shelf turned (300 x 400) and put on the sheet right of А's column.
+    click(piece(&shelf), Qt::RightButton);
+    shown << editorText(*m_editor, records);
+    click(piece(&shelf));
+    click(panel(upper()->Right->Right.get()));
+    QVERIFY(shelf.IsPlaced);
+    shown << editorText(*m_editor, records);
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown.removeDuplicates(), 0);
+    QCOMPARE(m_editor->undoStack()->count(), 4);
+    QVERIFY(m_editor->UndoButton->isEnabled() && !m_editor->RedoButton->isEnabled());
+
+    // Ctrl+Z once, then the button, back to the opening...
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    QTest::keyClick(m_editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editorText(*m_editor, records), shown[3]);
+    for (int i = 2; i >= 0; --i) {
+        click(m_editor->UndoButton);
+        QCOMPARE(editorText(*m_editor, records), shown[i]);
+    }
+    QVERIFY(!m_editor->UndoButton->isEnabled() && m_editor->RedoButton->isEnabled());
+    // ... Ctrl+Y once, then the button, to the end again.
+    QTest::keyClick(m_editor.get(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(editorText(*m_editor, records), shown[1]);
+    for (int i = 2; i <= 4; ++i) {
+        click(m_editor->RedoButton);
+        QCOMPARE(editorText(*m_editor, records), shown[i]);
+    }
+    QCOMPARE(m_messages->texts(), QStringList());
+
+    // What is applied is what is shown.
+    click(m_editor->UndoButton);
+    click(m_editor->OKButton);
+    QCOMPARE(m_f->run.UncutDetails, (std::vector<Detail *>{&shelf, &b}));
+    QCOMPARE(shelf.Width, 300);
+    QCOMPARE(treeText(*m_f->run.MapStore.Slot(0).Maps[0]).count("Б"), 0);
 }
 
 void EditorFormTest::carriedLoosePieceIsKeptOnApply()

@@ -8,6 +8,7 @@ using lamira::Detail;
 using lamira::MapEdit;
 using lamira::OwnedMaps;
 using lamira::test::RunFixture;
+using lamira::test::treeText;
 
 namespace {
 
@@ -25,6 +26,19 @@ std::vector<DetailState> states(const std::vector<Detail *> &details)
     for (const Detail *d : details)
         out.push_back({d->Width, d->Height, d->IsPlaced});
     return out;
+}
+
+// Every copy of the session by number and the records' sizes and flags.
+QString sessionText(const MapEdit &edit, const std::vector<Detail *> &details)
+{
+    QStringList lines;
+    for (int n = 0; n < edit.CopyCount(); ++n)
+        lines << treeText(*edit.Copy(n));
+    for (const Detail *d : details)
+        lines << QStringLiteral("%1 %2x%3 %4")
+                     .arg(QString::fromStdString(d->Name), QString::number(d->Width),
+                          QString::number(d->Height), d->IsPlaced ? "placed" : "loose");
+    return lines.join('\n');
 }
 
 } // namespace
@@ -47,6 +61,7 @@ private slots:
     void cancelRestoresRecordsAndLists();
     void mergingStaysWithinTheMaterial();
     void scales();
+    void statesPutEveryStepBack();
 };
 
 void MapEditTest::onePerPhysicalSheet()
@@ -371,6 +386,67 @@ void MapEditTest::scales()
     MapEdit small(f.run, 1);
     QCOMPARE(small.EditorScale(560, 250), 245.0f / 1000.0f);
     QCOMPARE(small.EditorScale(5000, 5000), 1.0f);
+}
+
+void MapEditTest::statesPutEveryStepBack()
+{
+    // Two sheets 2000 x 1000, saw 4: А 500 x 1000 and Б 500 x 600 on the
+    // first, В 700 x 500 on the second.
+    RunFixture f;
+    Detail &a = f.detail("А", 500, 1000, "ЛДСП", true);
+    Detail &b = f.detail("Б", 500, 600, "ЛДСП", true);
+    Detail &c = f.detail("В", 700, 500);
+    OwnedMaps maps;
+    maps.push_back(RunFixture::sheet(2000, 1000, 4, {&a, &b}));
+    maps.push_back(RunFixture::sheet(2000, 1000, 4, {&c}));
+    f.file("ЛДСП", std::move(maps));
+    const std::vector<Detail *> all{&a, &b, &c};
+    MapEdit edit(f.run, 0);
+    edit.UpperMap = std::move(edit.EditorMaps[0]);
+    edit.LowerMap = std::move(edit.EditorMaps[1]);
+    edit.EditorMaps.clear();
+
+    std::vector<Detail *> loose;
+    std::vector<MapEdit::State> states;
+    QStringList texts;
+    const auto keep = [&] {
+        states.push_back(edit.Snapshot(loose));
+        texts << sessionText(edit, all);
+    };
+    keep();
+    // Б off the first sheet into the list area.
+    MapEdit::TakeOff(b, *edit.UpperMap, nullptr);
+    loose.push_back(&b);
+    keep();
+    // Its place joined with the free area below it.
+    int selected = 0;
+    edit.UpperMap->Right->Piece->Panel = &selected;
+    QVERIFY(edit.UpperMap->JoinFree(CTree::ToBelow, &selected));
+    edit.UpperMap->Right->Piece->Panel = nullptr;
+    keep();
+    // Б turned, then onto the second sheet right of В.
+    std::swap(b.Width, b.Height);
+    keep();
+    QVERIFY(edit.Drop(*edit.LowerMap->Right, b, nullptr));
+    loose.clear();
+    keep();
+    QCOMPARE(texts.size(), 5);
+    QCOMPARE(texts.removeDuplicates(), 0);
+
+    // Back step by step, and forward again; the first copy meanwhile back
+    // in the strip, where it is restored as well.
+    edit.EditorMaps.push_back(std::move(edit.UpperMap));
+    for (int i = 3; i >= 0; --i) {
+        edit.Restore(states[size_t(i)]);
+        QCOMPARE(sessionText(edit, all), texts[i]);
+        QCOMPARE(states[size_t(i)].Loose.size(), i == 0 || i == 4 ? size_t(0) : size_t(1));
+    }
+    QCOMPARE(edit.EditorMaps.front().get(), edit.Copy(0));
+    QCOMPARE(edit.LowerMap.get(), edit.Copy(1));
+    for (int i = 1; i <= 4; ++i) {
+        edit.Restore(states[size_t(i)]);
+        QCOMPARE(sessionText(edit, all), texts[i]);
+    }
 }
 
 QTEST_APPLESS_MAIN(MapEditTest)

@@ -564,7 +564,19 @@ void MapViewerTest::countFormRelease()
     show();
     TCountForm form;
     QCOMPARE(form.size(), QSize(255, 140));
-    QCOMPARE(form.findChildren<QWidget *>().size(), 24);
+    // Six miniatures of four panels, each named above it.
+    QStringList captions;
+    for (int n = 1; n <= 6; ++n) {
+        const auto *caption = form.findChild<QLabel *>("Caption" + QString::number(n));
+        const auto *miniature = form.findChild<QWidget *>("Miniature" + QString::number(n));
+        QVERIFY(caption && miniature);
+        captions << caption->text();
+        QCOMPARE(caption->geometry().center().x(), miniature->geometry().center().x());
+        QVERIFY(caption->geometry().bottom() < miniature->y());
+        QVERIFY(caption->y() >= 0);
+    }
+    QCOMPARE(captions, (QStringList{"1x1", "2x1", "3x1", "1x2", "2x2", "3x2"}));
+    QCOMPARE(form.findChildren<QWidget *>().size(), 30);
     m_viewer->setCountForm(&form);
 
     form.show();

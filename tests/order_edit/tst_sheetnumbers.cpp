@@ -217,42 +217,61 @@ void SheetNumbersTest::bankLineArea_data()
 {
     QTest::addColumn<QString>("length");
     QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("quantity");
     QTest::addColumn<QString>("point");
     QTest::addColumn<QString>("area"); // empty: no area
 
-    QTest::newRow("600 x 400") << "600"
-                               << "400"
-                               << "."
-                               << "0.24";
+    // All the pieces, as the order's row of the same sizes shows it.
+    QTest::newRow("450 x 400, 2 pieces") << "450"
+                                         << "400"
+                                         << "2"
+                                         << "."
+                                         << "0.36";
     QTest::newRow("comma locale") << "600"
                                   << "400"
+                                  << "1"
                                   << ","
                                   << "0,24";
+    QTest::newRow("quantity not yet typed") << "600"
+                                            << "400"
+                                            << ""
+                                            << "."
+                                            << "0.24";
     QTest::newRow("six places") << "333"
                                 << "333"
+                                << "1"
                                 << "."
                                 << "0.110889";
     QTest::newRow("blanks around") << " 1 "
                                    << "1"
+                                   << " 3 "
                                    << "."
-                                   << "0.000001";
+                                   << "0.000003";
     QTest::newRow("width missing") << "600"
                                    << ""
+                                   << "1"
                                    << "."
                                    << "";
     QTest::newRow("not a whole number") << "600"
                                         << "40,5"
+                                        << "1"
                                         << "."
                                         << "";
+    QTest::newRow("quantity not a number") << "600"
+                                           << "400"
+                                           << "два"
+                                           << "."
+                                           << "";
 }
 
 void SheetNumbersTest::bankLineArea()
 {
     QFETCH(QString, length);
     QFETCH(QString, width);
+    QFETCH(QString, quantity);
     QFETCH(QString, point);
     QFETCH(QString, area);
-    QCOMPARE(SheetNumbers::bankLineArea(length, width, point).value_or(QString()), area);
+    QCOMPARE(SheetNumbers::bankLineArea(length, width, quantity, point).value_or(QString()), area);
 }
 
 QTEST_APPLESS_MAIN(SheetNumbersTest)

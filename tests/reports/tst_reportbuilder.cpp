@@ -5,6 +5,7 @@
 #include "reports/reportdetails.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -129,7 +130,10 @@ private slots:
     void everyMaterialOfTheRunIsReported();
     void tablesBreakAt280_data();
     void tablesBreakAt280();
+    void fullReportIsNumberedAsOne_data();
     void fullReportIsNumberedAsOne();
+    void detailTableShowsTheRowsOwnSizesAndNames();
+    void reportsOfOneMaterial();
     void mapPageHeadAndWaste();
     void trimmedSheetsAndThickness();
     void residualsTableAboveOddSize_data();
@@ -142,6 +146,10 @@ private slots:
     void uncutPageContinuesOnANewPage();
     void detailCaptions();
     void headerOnEveryPage();
+    void headerLayout_data();
+    void headerLayout();
+    void headerOfSeveralOrders_data();
+    void headerOfSeveralOrders();
     void cancelAbandonsTheReport();
     void nothingCut();
     void exchangeSortAsWritten();
@@ -259,9 +267,9 @@ void ReportBuilderTest::detailRowsFollowSourceRows()
     QCOMPARE(rowAt(page, 30), QStringList({"Детали"}));
     QCOMPARE(rowAt(page, 34),
              QStringList({"Материал", "№", "Т-а", "Количество", "Размеры", "Примечание"}));
-    QCOMPARE(rowAt(page, 38), QStringList({"ЛДСП", "1", "нет", "1", "300", "200", "     "}));
-    QCOMPARE(rowAt(page, 42), QStringList({"ЛДСП", "2", "нет", "4", "600", "400", "     "}));
-    QCOMPARE(rowAt(page, 46), QStringList({"МДФ", "1", "нет", "2", "500", "250", "     "}));
+    QCOMPARE(rowAt(page, 38), QStringList({"ЛДСП", "1", "нет", "1", "300", "200", "Деталь"}));
+    QCOMPARE(rowAt(page, 42), QStringList({"ЛДСП", "2", "нет", "4", "600", "400", "Деталь"}));
+    QCOMPARE(rowAt(page, 46), QStringList({"МДФ", "1", "нет", "2", "500", "250", "Деталь"}));
     QCOMPARE(rowAt(page, 50), QStringList());
     // The run's list is not sorted by the report.
     QCOMPARE(f.run.RunDetails, before);
@@ -303,8 +311,8 @@ void ReportBuilderTest::everyMaterialOfTheRunIsReported()
 
     // The uncut page lists the uncut ones, the sheet table the maps of all.
     const ReportPage &last = b.page(b.report().pageCount() - 1);
-    QCOMPARE(rowAt(last, 38), QStringList({"ХДФ 3", "3", "да", "1", "1400", "1200", "     "}));
-    QCOMPARE(rowAt(last, 42), QStringList({"Стекло 4", "", "нет", "2", "500", "300", "     "}));
+    QCOMPARE(rowAt(last, 38), QStringList({"ХДФ 3", "3", "да", "1", "1400", "1200", "Щит"}));
+    QCOMPARE(rowAt(last, 42), QStringList({"Стекло 4", "", "нет", "2", "500", "300", "Стекло"}));
     QCOMPARE(b.report().pageCount(), 1 + int(run.MapStore.View().size()) + 1);
 }
 
@@ -347,21 +355,95 @@ void ReportBuilderTest::tablesBreakAt280()
     }
 }
 
+void ReportBuilderTest::fullReportIsNumberedAsOne_data()
+{
+    QTest::addColumn<bool>("uncut");
+    QTest::addColumn<int>("pages");
+    // Statistics and tables, three map pages, the uncut page.
+    QTest::newRow("one uncut detail") << true << 5;
+    // Everything cut: no empty page of uncut details.
+    QTest::newRow("everything cut") << false << 4;
+}
+
 void ReportBuilderTest::fullReportIsNumberedAsOne()
 {
+    QFETCH(bool, uncut);
+    QFETCH(int, pages);
     RunFixture f;
     f.fileMaps("ЛДСП", 3);
-    f.run.UncutDetails.push_back(row(f, 9, 1, 3000, 3000)[0]);
+    if (uncut)
+        f.run.UncutDetails.push_back(row(f, 9, 1, 3000, 3000)[0]);
     const Built b = build(f.run, ReportKind::Full);
-    // Statistics and tables, three map pages, the uncut page.
-    QCOMPARE(b.report().pageCount(), 5);
-    for (int p = 0; p < 5; ++p) {
+    QCOMPARE(b.report().pageCount(), pages);
+    for (int p = 0; p < pages; ++p) {
         const QList<const ReportBox *> footers =
             boxesWithText(b.page(p), "[Page#] из [TotalPages#]");
         QCOMPARE(footers.size(), 1);
-        QCOMPARE(lamira::resolvedText(footers.front()->Text, p + 1, 5),
-                 QString::number(p + 1) + " из 5");
+        QCOMPARE(lamira::resolvedText(footers.front()->Text, p + 1, pages),
+                 QString::number(p + 1) + " из " + QString::number(pages));
         QCOMPARE(footers.front()->Top, 290.0);
+        QCOMPARE(boxesWithText(b.page(p), "Нераскроенные детали").size(),
+                 uncut && p == pages - 1 ? 1 : 0);
+    }
+}
+
+void ReportBuilderTest::detailTableShowsTheRowsOwnSizesAndNames()
+{
+    // A side of 2100 can only lie along the sheet: the run turns the copies
+    // of the 1500 x 2100 row. The list shows the row as typed, with its name.
+    lamira::CutJob job;
+    job.Materials = {{"ЛДСП", 4, false, false, false, true}};
+    using S = lamira::CutJob::Source;
+    job.Rows = {{S::Order, "Бок шкафа-купе", 1500, 2100, 2, 1, "ЛДСП", false},
+                {S::Order, "Полка", 600, 400, 1, 1, "ЛДСП", false},
+                {S::Order, "Лишняя", 3000, 2100, 1, 1, "ЛДСП", false}};
+    CutRun run;
+    lamira::NullProgress quiet;
+    QCOMPARE(run.Run(job, quiet), lamira::CutOutcome::Done);
+    QCOMPARE(run.RunDetails.front()->Width, 2100);
+
+    const Built b = build(run, ReportKind::Full);
+    const ReportPage &page = b.page(0);
+    const double title = boxesWithText(page, "Детали").front()->Top;
+    QStringList rows;
+    for (double top : quantityRowTops(page, title + 8))
+        rows.append(rowAt(page, top).join('|'));
+    QCOMPARE(rows, QStringList({"ЛДСП|1|нет|2|1500|2100|Бок шкафа-купе",
+                                "ЛДСП|2|нет|1|600|400|Полка", "ЛДСП|3|нет|1|3000|2100|Лишняя"}));
+    const ReportPage &last = b.page(b.report().pageCount() - 1);
+    QCOMPARE(rowAt(last, 38), QStringList({"ЛДСП", "3", "нет", "1", "3000", "2100", "Лишняя"}));
+}
+
+void ReportBuilderTest::reportsOfOneMaterial()
+{
+    CutRun run;
+    lamira::NullProgress quiet;
+    QCOMPARE(run.Run(lamira::test::threeMaterialJob(), quiet), lamira::CutOutcome::Done);
+    for (const std::string material : {"МДФ 19", "ХДФ 3"}) {
+        ReportBuilder builder(run, plainSettings(), quiet);
+        builder.limitToMaterial(material);
+        QCOMPARE(builder.BuildReport(ReportKind::Maps), ReportBuilder::Outcome::Built);
+        int maps = 0;
+        for (const CTree *map : run.MapStore.View())
+            maps += map->Material == material;
+        QVERIFY(maps > 0);
+        QCOMPARE(int(builder.maps().size()), maps);
+        const Report &report = builder.report();
+        for (int p = 0; p < maps; ++p) {
+            const QString number = QString::number(p + 1) + "/" + QString::number(maps);
+            QCOMPARE(boxesWithText(report.Pages[size_t(p)], number).size(), 1);
+        }
+        // Only this material's uncut details: the "Щит" of ХДФ, not the glass
+        // missing from the bank; МДФ has none, so no page for them.
+        if (material == "ХДФ 3") {
+            QCOMPARE(report.pageCount(), maps + 1);
+            const ReportPage &last = report.Pages.back();
+            QCOMPARE(rowAt(last, 38),
+                     QStringList({"ХДФ 3", "3", "да", "1", "1400", "1200", "Щит"}));
+            QCOMPARE(rowAt(last, 42), QStringList());
+        } else {
+            QCOMPARE(report.pageCount(), maps);
+        }
     }
 }
 
@@ -370,7 +452,7 @@ void ReportBuilderTest::mapPageHeadAndWaste()
     RunFixture f;
     f.fileMaps("ЛДСП", 12);
     const Built b = build(f.run, ReportKind::Maps);
-    QCOMPARE(b.report().pageCount(), 13);
+    QCOMPARE(b.report().pageCount(), 12);
     const ReportPage &third = b.page(2);
     const QList<const ReportBox *> number = boxesWithText(third, "3/12");
     QCOMPARE(number.size(), 1);
@@ -447,8 +529,9 @@ void ReportBuilderTest::residualsTableAboveOddSize()
     const Built b = build(f.run, ReportKind::Maps);
     const ReportPage &page = b.page(0);
     // The residuals table does not fit below the details: the next page.
-    QCOMPARE(b.report().pageCount(), listed ? 3 : 2);
-    QCOMPARE(rowAt(b.page(1), 30), QStringList({listed ? "Остатки" : "Нераскроенные детали"}));
+    QCOMPARE(b.report().pageCount(), listed ? 2 : 1);
+    if (listed)
+        QCOMPARE(rowAt(b.page(1), 30), QStringList({"Остатки"}));
     QCOMPARE(boxesWithText(page, "Детали").size(), 1);
     const double top = boxesWithText(page, "Детали").front()->Top;
     QCOMPARE(rowAt(page, top + 8).at(3), QStringLiteral("4"));
@@ -545,7 +628,7 @@ void ReportBuilderTest::mapTablesContinueOnANewPage()
     f.file("ЛДСП", maps(placed(f, 2800, 2070, 4, all)));
     QCOMPARE(int(f.run.Maps.size()), 1);
     const Built b = build(f.run, ReportKind::Maps);
-    QCOMPARE(b.report().pageCount(), 4); // two pages of details, residuals, uncut
+    QCOMPARE(b.report().pageCount(), 3); // two pages of details, residuals
     const ReportPage &first = b.page(0);
     const double top = boxesWithText(first, "Детали").front()->Top;
     QCOMPARE(top, 190.0 / 2800 * 2070 + 78);
@@ -630,10 +713,6 @@ void ReportBuilderTest::headerOnEveryPage()
         QCOMPARE(boxesWithText(page, "Заказ: Кухня 'Ольга'").size(), 1);
         QCOMPARE(boxesWithText(page, "Заказчик: Иванов").size(), 1);
         QCOMPARE(boxesWithText(page, "Lamira 2.0 SE").size(), 1);
-        // Empty company data still gives the separators.
-        const QList<const ReportBox *> address = boxesWithText(page, "Адрес:  ,  ,  , телефон: ");
-        QCOMPARE(address.size(), 1);
-        QCOMPARE(address.front()->Alignment, ReportBox::Align::Right);
         int rules = 0;
         int pictures = 0;
         for (const ReportBox &box : page.Boxes) {
@@ -647,6 +726,209 @@ void ReportBuilderTest::headerOnEveryPage()
         QCOMPARE(rules, 2);
         QCOMPARE(pictures, 2);
     }
+}
+
+namespace {
+
+// The page header's boxes: those above the first table line (30 mm).
+QList<const ReportBox *> headerBoxes(const ReportPage &page)
+{
+    QList<const ReportBox *> boxes;
+    for (const ReportBox &b : page.Boxes) {
+        if (b.Top < 30 && b.kind != ReportBox::Kind::Line)
+            boxes.append(&b);
+    }
+    return boxes;
+}
+
+QRectF rectOf(const ReportBox &b)
+{
+    return QRectF(b.Left, b.Top, b.Width, b.Height);
+}
+
+QImage logoPicture()
+{
+    QImage logo(400, 100, QImage::Format_RGB32);
+    logo.fill(Qt::darkRed);
+    return logo;
+}
+
+} // namespace
+
+void ReportBuilderTest::headerLayout_data()
+{
+    QTest::addColumn<QString>("city");
+    QTest::addColumn<QString>("salon");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<bool>("logo");
+    QTest::addColumn<QString>("line"); // empty: none; "*": too long to compare
+
+    QTest::newRow("no company data") << ""
+                                     << ""
+                                     << ""
+                                     << "" << false << "";
+    QTest::newRow("no company data, logo") << ""
+                                           << ""
+                                           << ""
+                                           << "" << true << "";
+    QTest::newRow("all parts")
+        << "Казань"
+        << "Салон «Уют»"
+        << "ул. Ленина, 1"
+        << "+7 900 000-00-00" << true
+        << "Адрес: Казань, Салон «Уют», ул. Ленина, 1, телефон: +7 900 000-00-00";
+    QTest::newRow("phone only") << ""
+                                << ""
+                                << ""
+                                << "8 800 100" << false << "Телефон: 8 800 100";
+    QTest::newRow("city and address") << "Тверь"
+                                      << " "
+                                      << "пр. Мира, 5"
+                                      << "" << false << "Адрес: Тверь, пр. Мира, 5";
+    const QString longText = QStringLiteral("Мебельная фабрика полного цикла «Северный лес»");
+    QTest::newRow("long, two or more lines")
+        << "Санкт-Петербург" << longText << "Промышленная улица, дом 14, корпус 2, склад 3"
+        << "+7 812 000-00-00, +7 921 000-00-00" << true << "*";
+    QTest::newRow("far too long") << longText + longText << longText + longText
+                                  << longText + longText << longText << true << "*";
+}
+
+void ReportBuilderTest::headerLayout()
+{
+    QFETCH(QString, city);
+    QFETCH(QString, salon);
+    QFETCH(QString, address);
+    QFETCH(QString, phone);
+    QFETCH(bool, logo);
+    QFETCH(QString, line);
+    QTemporaryDir dir;
+    const QString logoFile = dir.filePath("logo.png");
+    QVERIFY(logoPicture().save(logoFile));
+    RunFixture f;
+    f.fileMaps("ЛДСП", 1);
+    auto settings = plainSettings();
+    settings.Header.HasOrder = true;
+    settings.Header.OrderName = QString(60, QChar(0x416)); // a name as wide as the page
+    settings.Header.Customer = "Иванов";
+    settings.Header.City = city;
+    settings.Header.SalonName = salon;
+    settings.Header.Address = address;
+    settings.Header.Telephone = phone;
+    settings.Header.Logo = logo ? logoFile : QString();
+    settings.IconPath = QStringLiteral(LAMIRA_ICON);
+    const Built b = build(f.run, ReportKind::Maps, settings);
+    const QList<const ReportBox *> boxes = headerBoxes(b.page(0));
+
+    const ReportBox *company = nullptr;
+    for (const ReportBox *box : boxes) {
+        if (box->Text.startsWith("Адрес") || box->Text.startsWith("Телефон"))
+            company = box;
+    }
+    QCOMPARE(company != nullptr, !line.isEmpty());
+    if (company && line != "*")
+        QCOMPARE(company->Text, line);
+    for (const ReportBox *box : boxes) {
+        // Every text fits its box on every line, at the size it is set in...
+        if (box->kind == ReportBox::Kind::Text) {
+            for (const QString &l : box->Text.split('\n')) {
+                QVERIFY2(lamira::textWidth(l, box->fontSize(), box->Bold) <=
+                             box->Width - 2 * lamira::ReportPaper::TextGap + 1e-6,
+                         qPrintable(l));
+            }
+            QVERIFY2(box->fontSize() >= 6, qPrintable(box->Text));
+            const double lines = box->Text.count('\n') + 1;
+            QVERIFY(lines * lamira::lineHeight(box->fontSize(), false) <= box->Height + 1e-6);
+            QVERIFY(!box->Text.contains(" ,") && !box->Text.contains(",,"));
+            QVERIFY2(box->Left >= 10 && box->Left + box->Width <= 200 + 1e-6,
+                     qPrintable(box->Text));
+        }
+        // ... no two boxes share a spot, and the order lines, the logo and
+        // everything else keep to their side of the double rule at 20-21.
+        for (const ReportBox *other : boxes) {
+            if (other != box && !(box->kind == ReportBox::Kind::Picture && box->Image.isNull()) &&
+                !(other->kind == ReportBox::Kind::Picture && other->Image.isNull()))
+                QVERIFY2(!rectOf(*box).intersects(rectOf(*other)),
+                         qPrintable(box->Text + " / " + other->Text));
+        }
+        // What is drawn: a picture fills its box, text lines stand around
+        // its middle.
+        double top = box->Top;
+        double bottom = box->Top + box->Height;
+        if (box->kind == ReportBox::Kind::Text) {
+            const double middle = box->Top + box->Height / 2;
+            const double half =
+                (box->Text.count('\n') + 1) * lamira::lineHeight(box->fontSize(), box->Bold) / 2;
+            top = middle - half;
+            bottom = middle + half;
+        }
+        if (box->Top < 20)
+            QVERIFY2(bottom < 20 - 0.15, qPrintable(box->Text));
+        else
+            QVERIFY2(top > 21 + 0.15 && bottom < 30, qPrintable(box->Text));
+    }
+}
+
+void ReportBuilderTest::headerOfSeveralOrders_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("customers");
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QString>("customer");
+
+    QTest::newRow("one order") << QStringList{"Кухня Иванова"} << QStringList{"Иванов"}
+                               << "Заказ: Кухня Иванова"
+                               << "Заказчик: Иванов";
+    QTest::newRow("four, all named")
+        << QStringList{"Кухня Иванова", "Шкаф Петрова", "Прихожая", "Стол"}
+        << QStringList{"Иванов", "Петров", "Петров", ""}
+        << "Заказы: Кухня Иванова, Шкаф Петрова, Прихожая, Стол"
+        << "Заказчики: Иванов, Петров";
+    QTest::newRow("one customer") << QStringList{"Кухня", "Шкаф"} << QStringList{"Иванов", "Иванов"}
+                                  << "Заказы: Кухня, Шкаф"
+                                  << "Заказчик: Иванов";
+    // As many as fit the line, the rest counted ("*": worked out below).
+    const QString lengthy = QStringLiteral("Кухня угловая с островом, дуб");
+    QTest::newRow("more than fit")
+        << QStringList{lengthy + " 1", lengthy + " 2", lengthy + " 3", lengthy + " 4", "Стол"}
+        << QStringList{"Иванов", "Петров", "Сидоров", "Козлов", "Орлов"} << "*"
+        << "Заказчики: Иванов, Петров, Сидоров, Козлов, Орлов";
+}
+
+void ReportBuilderTest::headerOfSeveralOrders()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, customers);
+    QFETCH(QString, order);
+    QFETCH(QString, customer);
+    if (order == "*") {
+        // The longest list of the first names, "и ещё" the others, that fits
+        // the line of the header without a logo.
+        const double room = 185 - 2 * lamira::ReportPaper::TextGap;
+        for (int k = 1; k < names.size(); ++k) {
+            const QString text = "Заказы: " + names.mid(0, k).join(", ") + " и ещё " +
+                                 QString::number(names.size() - k);
+            if (k > 1 && lamira::textWidth(text, 10, false) > room)
+                break;
+            order = text;
+        }
+        QVERIFY2(order.contains(", ") && order.endsWith(" 3"), qPrintable(order));
+    }
+    RunFixture f;
+    f.fileMaps("ЛДСП", 1);
+    auto settings = plainSettings();
+    settings.Header.HasOrder = true;
+    settings.Header.OrderName = names.first();
+    settings.Header.Customer = customers.first();
+    for (int i = 0; i < names.size(); ++i)
+        settings.Header.Orders.append({names[i], customers[i]});
+    const Built b = build(f.run, ReportKind::Full, settings);
+    for (const ReportPage &page : b.report().Pages) {
+        QCOMPARE(boxesWithText(page, order).size(), 1);
+        QCOMPARE(boxesWithText(page, customer).size(), 1);
+    }
+    // The statistics name the orders too.
+    QCOMPARE(boxesWithText(b.page(0), order.mid(order.indexOf(' ') + 1)).size(), 1);
 }
 
 void ReportBuilderTest::cancelAbandonsTheReport()

@@ -34,6 +34,7 @@ Report fullReport(RunFixture &f)
     settings.Header.OrderName = "Кухня \\ 'Ольга'";
     settings.Header.Customer = "Иванов";
     settings.Header.City = "Казань";
+    settings.Header.Telephone = "+7 843 000";
     settings.IconPath = QStringLiteral(LAMIRA_ICON);
     lamira::NullProgress quiet;
     ReportBuilder builder(f.run, settings, quiet);
@@ -165,10 +166,10 @@ void ReportFilesTest::pdfHoldsTheTextsAndPages()
              qPrintable(fonts));
 
     const QString text = run("pdftotext", {"-layout", path, "-"});
-    for (const char *expected :
-         {"Заказ: Кухня \\ 'Ольга'", "Заказчик: Иванов", "Lamira 2.0 SE", "Адрес: Казань",
-          "телефон:", "Использовано листов", "Отходы (резы)", "Листы", "Детали", "МДФ {19}",
-          "Ширина пилы : 4", "3/5", "Нераскроенные детали", "1 из 7", "7 из 7", "1000 x 500"}) {
+    for (const char *expected : {"Заказ: Кухня \\ 'Ольга'", "Заказчик: Иванов", "Lamira 2.0 SE",
+                                 "Адрес: Казань, телефон: +7 843 000", "Использовано листов",
+                                 "Отходы (резы)", "Листы", "Детали", "МДФ {19}", "Ширина пилы : 4",
+                                 "3/5", "Нераскроенные детали", "1 из 7", "7 из 7", "1000 x 500"}) {
         QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
     // One page per form feed, in order.

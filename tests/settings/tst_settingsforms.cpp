@@ -101,6 +101,8 @@ void SettingsFormsTest::settingsFormShowsTheRow()
     QCOMPARE(form.OKButton->pos(), QPoint(288, 256));
     QCOMPARE(form.CancelButton->text(), QString("Отмена"));
     QVERIFY(form.ColorBox4->isHidden() && form.Label4->isHidden() && form.Edit1->isHidden());
+    // FonColor colours the maps tab's drawing area, not the editor.
+    QCOMPARE(form.Label5->text(), QString("Цвет фона \nобласти карт :"));
 
     QCOMPARE(form.ColorBox1->colour(), QColor(255, 0, 0)); // 0x00BBGGRR
     QCOMPARE(form.ColorBox2->value(), SettingsStore::defaultColours().DetailColor);

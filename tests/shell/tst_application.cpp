@@ -4,6 +4,7 @@
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
 #include "shell/silentabort.h"
+#include "shell/translations.h"
 #include "store/storeerror.h"
 
 #include <QAbstractButton>
@@ -84,6 +85,7 @@ private slots:
     void messageBox_data();
     void messageBox();
     void detailsBehindAButton();
+    void qtDialogsSpeakRussian();
 
 private:
     qint64 m_now = 10000;
@@ -302,6 +304,15 @@ void ApplicationTest::detailsBehindAButton()
     QCOMPARE(details, QString("database is locked"));
     captions.sort();
     QCOMPARE(captions, (QStringList{"OK", "Подробнее"}));
+}
+
+void ApplicationTest::qtDialogsSpeakRussian()
+{
+    QVERIFY(lamira::installQtTranslations(*QCoreApplication::instance()));
+    // The standard buttons and the file and colour dialogs.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Отмена"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QString("Открыть"));
+    QCOMPARE(QCoreApplication::translate("QColorDialog", "Select Color"), QString("Выбор цвета"));
 }
 
 int main(int argc, char *argv[])

@@ -4,6 +4,7 @@
 #include "store/materialbank.h"
 #include "store/orders.h"
 #include "store/productbank.h"
+#include "store/reportheader.h"
 #include "store/runinput.h"
 #include "store/storeerror.h"
 #include "tablerows.h"
@@ -139,6 +140,7 @@ private slots:
     void removingADetailClearsTheNameInBothTables();
     void removingAProductOrOrderClearsOnlyTheFirstOfThatName();
     void twoEntriesForOneOrder();
+    void reportHeaderNamesEveryOrderOfTheJob();
     void removingAnEntryWhoseSourceIsGone();
 
     // The run input.
@@ -245,6 +247,30 @@ void CuttingJobTest::removingAProductOrOrderClearsOnlyTheFirstOfThatName()
     CuttingJob::removeEntry(db(), entryId(db(), 1));
     QCOMPARE(marked(db(), "Detail"), QStringList{"Бок"});
     QCOMPARE(entries(db()), (QStringList{"Изделие Тумба 'Лира' да", "Заказ Кухня 'Модерн' да"}));
+}
+
+void CuttingJobTest::reportHeaderNamesEveryOrderOfTheJob()
+{
+    QCOMPARE(lamira::readReportHeader(db()).HasOrder, false);
+    const QString kitchen = storeOrder(db(), "Кухня 'Модерн'", {{"Стол", {line("Столешница")}}});
+    OrderContent hall;
+    hall.header = {"", "Прихожая", "01.02.2024", "10.02.2024", "Петров", ""};
+    hall.products.append({"1", "Шкаф", "1", "", {line("Дверь")}});
+    const QString hallNumber =
+        QString::number(lamira::OrderStore::insertCopy(db(), hall, "Прихожая"));
+    QVERIFY(CuttingJob::startFromOrder(db(), kitchen, "Кухня 'Модерн'"));
+    QVERIFY(CuttingJob::addOrder(db(), orderId(db(), hallNumber)));
+    // A second entry of the same order names it once.
+    QVERIFY(CuttingJob::addOrder(db(), orderId(db(), kitchen)));
+
+    const lamira::ReportHeader header = lamira::readReportHeader(db());
+    QVERIFY(header.HasOrder);
+    QCOMPARE(header.OrderName, QString("Кухня 'Модерн'"));
+    QCOMPARE(header.Customer, QString("O'Brien"));
+    QStringList orders;
+    for (const lamira::ReportHeader::JobOrder &o : header.Orders)
+        orders << o.Name + " / " + o.Customer;
+    QCOMPARE(orders, (QStringList{"Кухня 'Модерн' / O'Brien", "Прихожая / Петров"}));
 }
 
 void CuttingJobTest::twoEntriesForOneOrder()

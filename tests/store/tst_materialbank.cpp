@@ -168,12 +168,16 @@ void MaterialBankTest::sawWidth_data()
 
     QTest::newRow("4") << "4" << true << 4;
     QTest::newRow("blanks around") << " 6 " << true << 6;
-    QTest::newRow("0") << "0" << true << 0;
+    QTest::newRow("1, the thinnest") << "1" << true << 1;
+    QTest::newRow("20, the widest") << "20" << true << 20;
+    QTest::newRow("0") << "0" << false << 3;
+    QTest::newRow("21") << "21" << false << 3;
     QTest::newRow("4a") << "4a" << false << 3;
     QTest::newRow("empty") << "" << false << 3;
     QTest::newRow("decimal") << "4.5" << false << 3;
     QTest::newRow("negative") << "-4" << false << 3;
-    QTest::newRow("beyond a saw") << "1001" << false << 3;
+    QTest::newRow("1000") << "1000" << false << 3;
+    QTest::newRow("beyond int") << "99999999999" << false << 3;
 }
 
 void MaterialBankTest::sawWidth()

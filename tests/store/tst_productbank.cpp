@@ -30,8 +30,8 @@ qint64 product(Database &db, const QString &name, int number, const QString &qua
 
 qint64 addLine(Database &db, qint64 productId, const QString &name)
 {
-    return ProductBank::createLine(db, productId,
-                                   line(QString::number(lamira::nextBankLineNumber(db)), name));
+    return ProductBank::createLine(
+        db, productId, line(QString::number(lamira::nextBankLineNumber(db, productId)), name));
 }
 
 QStringList productNames(const QList<ProductBank::Product> &products)
@@ -67,7 +67,7 @@ private slots:
 
     void productNumbers_data();
     void productNumbers();
-    void lineNumbersRunAcrossProducts();
+    void lineNumbersStartAtOnePerProduct();
     void createStoresTheFields();
     void wholeNumbersRequired_data();
     void wholeNumbersRequired();
@@ -102,16 +102,17 @@ void ProductBankTest::productNumbers()
     QCOMPARE(lamira::nextBankProductNumber(db()), next);
 }
 
-void ProductBankTest::lineNumbersRunAcrossProducts()
+void ProductBankTest::lineNumbersStartAtOnePerProduct()
 {
-    QCOMPARE(lamira::nextBankLineNumber(db()), 1);
     const qint64 a = product(db(), "A", 1);
     const qint64 b = product(db(), "B", 2);
+    QCOMPARE(lamira::nextBankLineNumber(db(), a), 1);
     addLine(db(), a, "Бок");
     addLine(db(), a, "Полка");
     addLine(db(), b, "Дверь");
-    QCOMPARE(lineNames(ProductBank::lines(db(), a)), (QStringList{"1 Бок", "2 Полка"}));
-    QCOMPARE(lineNames(ProductBank::lines(db(), b)), QStringList{"3 Дверь"});
+    addLine(db(), a, "Дно");
+    QCOMPARE(lineNames(ProductBank::lines(db(), a)), (QStringList{"1 Бок", "2 Полка", "3 Дно"}));
+    QCOMPARE(lineNames(ProductBank::lines(db(), b)), QStringList{"1 Дверь"});
 }
 
 void ProductBankTest::createStoresTheFields()
@@ -198,7 +199,7 @@ void ProductBankTest::deleteProductRemovesItsLines()
     ProductBank::deleteProduct(db(), a);
     QCOMPARE(productNames(ProductBank::products(db(), ProductBank::Ordering::ByNumber)),
              (QStringList{"1 B", "2 C"}));
-    QCOMPARE(lineNames(ProductBank::allLines(db())), QStringList{"3 Дверь"});
+    QCOMPARE(lineNames(ProductBank::allLines(db())), QStringList{"1 Дверь"});
 }
 
 void ProductBankTest::linesByNumber()

@@ -236,12 +236,20 @@ void StoreTest::nextNumber()
     QFETCH(QList<int>, stored);
     QFETCH(int, expected);
     Database &db = m_fixture->db();
-    for (int n : stored)
-        db.execute(QStringLiteral("Insert Into %1 (№, Name) Values (?, ?)").arg(table),
-                   {n, QStringLiteral("x")});
+    const bool lines = table == "DetailBank";
+    for (int n : stored) {
+        if (lines)
+            db.execute("Insert Into DetailBank (№, Name, IDName) Values (?, ?, ?)", {n, "x", 5});
+        else
+            db.execute(QStringLiteral("Insert Into %1 (№, Name) Values (?, ?)").arg(table),
+                       {n, QStringLiteral("x")});
+    }
+    // A line of another product does not count for product 5.
+    if (lines)
+        db.execute("Insert Into DetailBank (№, Name, IDName) Values (?, ?, ?)", {40, "y", 6});
     const int next = table == "Orders"     ? lamira::nextOrderNumber(db)
                      : table == "MakeBank" ? lamira::nextBankProductNumber(db)
-                                           : lamira::nextBankLineNumber(db);
+                                           : lamira::nextBankLineNumber(db, 5);
     QCOMPARE(next, expected);
 }
 
