@@ -85,6 +85,10 @@ void TMainForm::buildMenu()
     N8 = menuItem(N4, "N8", QStringLiteral("Перейти к работе с банком материалов"));
     N9 = menuItem(N4, "N9", QStringLiteral("Перейти к работе с банком изделий"));
 
+    RunMenu = menu(MainMenu1, "RunMenu", QStringLiteral("Раскрой"));
+    RunsItem = menuItem(RunMenu, "RunsItem", QStringLiteral("Раскрои"));
+    RunsItem->setToolTip(QStringLiteral("Сохраненные раскрои: открыть, напечатать, удалить"));
+
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     N15 = menuItem(PopupMenu2, "N15", QStringLiteral("Статистика и список листов    "));
@@ -310,6 +314,7 @@ void TMainForm::wireFrame()
     connect(ProductsBankItem, &QAction::triggered, this, &TMainForm::BankOfProductsButtonClick);
     connect(BandBankItem, &QAction::triggered, this, &TMainForm::BandBankItemClick);
     connect(QuoteButton, &QToolButton::clicked, this, &TMainForm::QuoteButtonClick);
+    connect(RunsItem, &QAction::triggered, this, &TMainForm::RunsItemClick);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
     connect(NewItem, &QAction::triggered, this, &TMainForm::NewItemClick);

@@ -16,6 +16,7 @@
 #include "edges_ui/quoteform.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/editorform.h"
+#include "runs_ui/runsform.h"
 #include "settings/addressinfoform.h"
 #include "settings/logodlg.h"
 #include "settings/settingsform.h"
@@ -31,7 +32,7 @@ class Database;
 // and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm,
 // BankOfMaterialsForm, DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
 // NewDetailForm, CountForm, EditorForm, InfoProgress, FormAbout,
-// FormAddDetail, AddressInfoForm, LogoDlg, BandBankForm, EdgeEditor,
+// FormAddDetail, AddressInfoForm, LogoDlg, RunsForm, BandBankForm, EdgeEditor,
 // QuoteForm. (Product panels are made one per
 // product by the order sheet; no shared panel window is needed.)
 class Windows
@@ -60,6 +61,8 @@ public:
     std::unique_ptr<TFormAddDetail> FormAddDetail;
     std::unique_ptr<TAddressInfoForm> AddressInfoForm;
     std::unique_ptr<TLogoDlg> LogoDlg;
+    // "Раскрои", the kept cut runs.
+    std::unique_ptr<TRunsForm> RunsForm;
     std::unique_ptr<TBandBankForm> BandBankForm;
     std::unique_ptr<TEdgeEditor> EdgeEditor;
     std::unique_ptr<TQuoteForm> QuoteForm;

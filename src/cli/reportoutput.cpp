@@ -40,9 +40,10 @@ bool ReportRequest::valid() const
 }
 
 bool buildReport(const ReportRequest &request, const CutRun &run, Database *database,
-                 Progress &progress, std::vector<ReportOutput> &outputs, std::string &error)
+                 const JobOrders *orders, Progress &progress, std::vector<ReportOutput> &outputs,
+                 std::string &error)
 {
-    const ReportHeader header = database ? readReportHeader(*database) : ReportHeader();
+    const ReportHeader header = database ? readReportHeader(*database, orders) : ReportHeader();
     ReportBuilder builder(run, ReportSettings::fromRun(run, header), progress);
     if (builder.BuildReport(findKind(request.kind)->kind) != ReportBuilder::Outcome::Built) {
         error = "Нет раскроенных деталей";

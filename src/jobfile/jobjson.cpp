@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace lamira {
 
@@ -356,6 +357,90 @@ CutJob ReadCutJob(const QByteArray &json)
         job.Rows.push_back(std::move(row));
     }
     return job;
+}
+
+QJsonObject CutJobJson(const CutJob &job)
+{
+    QJsonArray materials;
+    for (const CutJob::Material &m : job.Materials) {
+        QJsonArray sizes;
+        for (const auto &[height, allowed] : {std::pair{1000, m.Allow1000},
+                                              {1250, m.Allow1250},
+                                              {1500, m.Allow1500},
+                                              {2000, m.Allow2000}}) {
+            if (allowed)
+                sizes.append(height);
+        }
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), QString::fromStdString(m.Name));
+        o.insert(QStringLiteral("saw"), m.Saw);
+        o.insert(QStringLiteral("sizes"), sizes);
+        // The sheets' own data only where set, as a job without them reads.
+        if (m.Standard()) {
+            o.insert(QStringLiteral("sheet"), QJsonObject{{QStringLiteral("length"), m.SheetLength},
+                                                          {QStringLiteral("width"), m.SheetWidth}});
+        }
+        if (m.Trim != 0 || m.Standard())
+            o.insert(QStringLiteral("trim"), m.Trim);
+        if (m.MaxLength != 0)
+            o.insert(QStringLiteral("max_length"), m.MaxLength);
+        if (m.Thickness > 0)
+            o.insert(QStringLiteral("thickness"), m.Thickness);
+        if (job.Prices.InUse) {
+            const auto priced =
+                std::find_if(job.Prices.MaterialPrices.begin(), job.Prices.MaterialPrices.end(),
+                             [&m](const auto &entry) { return entry.first == m.Name; });
+            if (priced != job.Prices.MaterialPrices.end())
+                o.insert(QStringLiteral("price"), priced->second);
+        }
+        materials.append(o);
+    }
+    QJsonArray rows;
+    for (const CutJob::Row &r : job.Rows) {
+        QJsonObject o;
+        o.insert(QStringLiteral("source"), r.From == CutJob::Source::Order
+                                               ? QStringLiteral("order")
+                                               : QStringLiteral("bank"));
+        o.insert(QStringLiteral("name"), QString::fromStdString(r.Name));
+        o.insert(QStringLiteral("width"), r.Width);
+        o.insert(QStringLiteral("height"), r.Height);
+        o.insert(QStringLiteral("quantity"), r.Quantity);
+        o.insert(QStringLiteral("product_quantity"), r.ProductQuantity);
+        o.insert(QStringLiteral("material"), QString::fromStdString(r.Material));
+        o.insert(QStringLiteral("texture"), r.Texture);
+        if (hasEdges(r.Edges)) {
+            QJsonObject edges;
+            for (int side = 0; side < EdgeSideCount; ++side) {
+                const std::string &band = r.Edges[size_t(side)];
+                edges.insert(EdgeKeys.at(side), band.empty()
+                                                    ? QJsonValue(QJsonValue::Null)
+                                                    : QJsonValue(QString::fromStdString(band)));
+            }
+            o.insert(QStringLiteral("edges"), edges);
+        }
+        rows.append(o);
+    }
+    QJsonObject out;
+    out.insert(QStringLiteral("texture_all"), job.TextureAll);
+    out.insert(QStringLiteral("materials"), materials);
+    out.insert(QStringLiteral("rows"), rows);
+    // Bands and prices only for a job that speaks of them, as a job without
+    // them reads.
+    if (job.Prices.InUse) {
+        QJsonArray bands;
+        for (const Band &b : job.Prices.Bands)
+            bands.append(QJsonObject{{QStringLiteral("name"), QString::fromStdString(b.Name)},
+                                     {QStringLiteral("thickness"), b.Thickness},
+                                     {QStringLiteral("height"), b.Height},
+                                     {QStringLiteral("premill"), b.Premill},
+                                     {QStringLiteral("overhang"), b.Overhang},
+                                     {QStringLiteral("price"), b.Price}});
+        out.insert(QStringLiteral("bands"), bands);
+        out.insert(QStringLiteral("subtract_edges"), job.SubtractEdges);
+        out.insert(QStringLiteral("cut_price"), job.Prices.CutPrice);
+        out.insert(QStringLiteral("remnant_share"), job.Prices.RemnantShare);
+    }
+    return out;
 }
 
 QJsonObject CutResultJson(const CutRun &run)

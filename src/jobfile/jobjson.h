@@ -28,6 +28,10 @@ class CutRun;
 // Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
 
+// The job in the form ReadCutJob reads (the display settings, which a job
+// file does not carry, are left out): ReadCutJob gives the same job back.
+QJsonObject CutJobJson(const CutJob &job);
+
 // The result of a finished run: messages, one entry per filed material with
 // its maps and trees, and the uncut details. A placed detail whose finished
 // size differs from its cut size carries "finished"; a job that names bands

@@ -121,7 +121,7 @@ void MainFormTest::mainMenu()
     QStringList top;
     for (QAction *a : bar->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"Операции", "Банки", "Настройки", "Помощь", "Выход"}));
+    QCOMPARE(top, (QStringList{"Операции", "Раскрой", "Банки", "Настройки", "Помощь", "Выход"}));
     QCOMPARE(m_form->N1->objectName(), QString("N1"));
     QVERIFY(!m_form->N1->menu());
 
@@ -141,6 +141,7 @@ void MainFormTest::mainMenu()
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
                                        "N20=Логотип производителя"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));
+    QCOMPARE(items("RunMenu"), QStringList{"RunsItem=Раскрои"});
     QCOMPARE(items("BanksMenu"), (QStringList{"MaterialsBankItem=Материалы",
                                               "ProductsBankItem=Изделия", "BandBankItem=Кромка"}));
 }
