@@ -9,7 +9,7 @@
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formadddetail.h"
 #include "banks_ui/ordersform.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/progress.h"
 #include "help/openhelp.h"
 #include "maps_ui/mapviewer.h"

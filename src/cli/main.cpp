@@ -4,7 +4,7 @@
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "fileio/writefile.h"
 #include "jobfile/jobjson.h"
 #include "store/database.h"
