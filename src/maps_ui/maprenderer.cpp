@@ -119,16 +119,27 @@ void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const Q
     }
     if (!caption.isEmpty()) {
         const QFontMetricsF metrics(painter.font());
-        const QRectF text = metrics.boundingRect(caption);
         painter.setPen(textColour(fill));
-        if (text.width() <= rect.width() - 4 && metrics.height() <= rect.height() - 2) {
-            painter.drawText(rect, Qt::AlignCenter, caption);
-        } else if (text.width() <= rect.height() - 4 && metrics.height() <= rect.width() - 2) {
-            // A tall, narrow rectangle reads its caption upwards.
-            painter.translate(rect.center());
-            painter.rotate(-90);
-            const QRectF turned(-rect.height() / 2, -rect.width() / 2, rect.height(), rect.width());
-            painter.drawText(turned, Qt::AlignCenter, caption);
+        // A caption with the finished size in brackets that does not fit
+        // keeps at least the size to cut.
+        const qsizetype bracket = caption.indexOf(QStringLiteral(" ("));
+        const QStringList choices =
+            bracket > 0 ? QStringList{caption, caption.left(bracket)} : QStringList{caption};
+        for (const QString &choice : choices) {
+            const double width = metrics.boundingRect(choice).width();
+            if (width <= rect.width() - 4 && metrics.height() <= rect.height() - 2) {
+                painter.drawText(rect, Qt::AlignCenter, choice);
+                break;
+            }
+            if (width <= rect.height() - 4 && metrics.height() <= rect.width() - 2) {
+                // A tall, narrow rectangle reads its caption upwards.
+                painter.translate(rect.center());
+                painter.rotate(-90);
+                const QRectF turned(-rect.height() / 2, -rect.width() / 2, rect.height(),
+                                    rect.width());
+                painter.drawText(turned, Qt::AlignCenter, choice);
+                break;
+            }
         }
     }
     painter.restore();

@@ -61,6 +61,7 @@ class EdgeMarksTest final : public QObject
 private slots:
     void marksFollowTheTurn();
     void captionAndNoteNameTheFinishedSize();
+    void aCaptionTooLongKeepsTheCutSize();
 };
 
 void EdgeMarksTest::marksFollowTheTurn()
@@ -69,8 +70,8 @@ void EdgeMarksTest::marksFollowTheTurn()
     QImage image = door.drawn();
     const int w = door.detail.Width;
     const int h = door.detail.Height;
-    QCOMPARE(image.pixel(w / 2, 1), Ink);     // Д1 above
-    QCOMPARE(image.pixel(1, h / 2), Ink);     // Ш1 left
+    QCOMPARE(image.pixel(w / 2, 1), Ink);      // Д1 above
+    QCOMPARE(image.pixel(1, h / 2), Ink);      // Ш1 left
     QVERIFY(image.pixel(w / 2, h - 2) != Ink); // Д2 below: no band
     QVERIFY(image.pixel(w - 2, h / 2) != Ink); // Ш2 right: no band
 
@@ -102,6 +103,33 @@ void EdgeMarksTest::captionAndNoteNameTheFinishedSize()
     door.detail.Edges.reset();
     QCOMPARE(lamira::nodeCaption(piece, true), QString("716 x 396"));
     QCOMPARE(MapViewer::noteText(piece), QString("Дверь 716 x 396"));
+}
+
+void EdgeMarksTest::aCaptionTooLongKeepsTheCutSize()
+{
+    const QString full = QStringLiteral("716 x 396 (720 x 400)");
+    const QString cut = QStringLiteral("716 x 396");
+    const auto drawn = [](const QString &caption, const QSizeF &size) {
+        QImage image(size.toSize(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        lamira::drawNode(painter, QRectF(QPointF(0, 0), size), Qt::blue, caption, false);
+        return image;
+    };
+    const QFontMetricsF metrics{QFont()}; // the font a painter on an image starts with
+    const double cutWidth = metrics.boundingRect(cut).width();
+    const double fullWidth = metrics.boundingRect(full).width();
+    QVERIFY(fullWidth > cutWidth + 10);
+    // Room for the cut size only, lying and standing.
+    const QSizeF lying(cutWidth + 8, metrics.height() + 6);
+    QCOMPARE(drawn(full, lying), drawn(cut, lying));
+    QVERIFY(drawn(full, lying) != drawn(QString(), lying));
+    const QSizeF standing(lying.height(), lying.width());
+    QCOMPARE(drawn(full, standing), drawn(cut, standing));
+    QVERIFY(drawn(full, standing) != drawn(QString(), standing));
+    // With room, the whole caption.
+    const QSizeF wide(fullWidth + 8, metrics.height() + 6);
+    QVERIFY(drawn(full, wide) != drawn(cut, wide));
 }
 
 QTEST_MAIN(EdgeMarksTest)
