@@ -80,10 +80,17 @@ void TMainForm::N14Click()
     const QString path = lamira::chooseFile(OpenDialog1);
     if (path.isEmpty())
         return;
+    openOrderFile(path);
+}
+
+void TMainForm::openOrderFile(const QString &path)
+{
     // The whole file is read and checked before the sheet is touched.
     lamira::OrderFile order;
     try {
         QFile file(path);
+        if (!QFileInfo::exists(path))
+            throw lamira::OrderFileError("файла нет");
         if (!file.open(QIODevice::ReadOnly))
             throw lamira::OrderFileError(file.errorString().toStdString());
         order = lamira::readOrderFile(file.readAll());

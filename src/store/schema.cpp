@@ -271,8 +271,18 @@ void Schema::prepare(Database &db)
         db.execute(QStringLiteral(
             "Create Index If Not Exists RunMapsOfRun On RunMaps (RunID, Slot, MapNo)"));
     }
+    // Later layouts add their steps here: if (from <= 4) { ... }
     if (from <= 5)
         addEdgesAndPrices(db);
+    if (from <= 7) {
+        // Whether the window "Начало работы" is still to be offered: 1 in a
+        // database created here; NULL, as in every database in use before,
+        // never shows it.
+        addColumn(db, QStringLiteral("Settings"), QStringLiteral("FirstStart"),
+                  QStringLiteral("Integer Default Null"));
+        if (from <= 0)
+            db.execute(QStringLiteral("Update Settings Set FirstStart=1"));
+    }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

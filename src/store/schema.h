@@ -17,8 +17,8 @@ namespace Schema {
 // SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
 // RunMaps); 6: edge bands and prices (the table Band, the edges of Detail
 // and DetailBank rows, Tree.Price, Settings.SubtractEdges, CutPrice and
-// RemnantShare).
-constexpr int CurrentVersion = 6;
+// RemnantShare); 8: Settings.FirstStart.
+constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.
