@@ -36,6 +36,7 @@ class TOrderSheet;
 class TOrdersForm;
 class TQuoteForm;
 class TSettingsForm;
+class TRemnantStockForm;
 class TAddressInfoForm;
 class TLogoDlg;
 class TRunsForm;
@@ -73,6 +74,7 @@ public:
     void setDialogForm(TDialogForm *form);
     void setFormAbout(TFormAbout *form) { m_formAbout = form; }
     void setBankOfMaterialsForm(TBankOfMaterialsForm *form) { m_bankOfMaterialsForm = form; }
+    void setRemnantStockForm(TRemnantStockForm *form) { m_remnantStockForm = form; }
     void setBankOfProductsForm(TBankOfProductsForm *form);
     void setFormAddDetail(TFormAddDetail *form);
     // "Банки" → "Кромка"; the order sheet's cells follow the bank when it
@@ -154,6 +156,13 @@ public:
     // were.
     void SpeedButton1Click();
 
+    // The stock of remnants: "Принять раскрой" for the kept run shown,
+    // "Отменить принятие" of this workstation's last acceptance, and which
+    // of the two the maps tab offers.
+    void acceptRun();
+    void undoAcceptance();
+    void showAcceptance();
+
     // Kept runs.
     void RunsItemClick(); // "Раскрои"
     // Shows the kept run on the maps tab; false (the user told why) when it
@@ -186,6 +195,7 @@ public:
 
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
+    void RemnantStockItemClick();      // "Склад остатков"
     void BankOfProductsButtonClick();  // "Банк изделий"
     void ImportFromBankItemClick();    // "Импорт из банка изделий"
     void N8Click(); // "Перейти к работе с банком материалов"
@@ -234,8 +244,9 @@ public:
     QMenu *RunMenu;    // "Раскрой"
     QAction *RunsItem; // "Раскрои"
     QMenu *BanksMenu;  // "Банки"
-    QAction *MaterialsBankItem; // "Материалы"
-    QAction *ProductsBankItem;  // "Изделия"
+    QAction *MaterialsBankItem; // "Банк материалов"
+    QAction *ProductsBankItem;  // "Банк изделий"
+    QAction *RemnantStockItem;  // "Склад остатков"
     QAction *BandBankItem;      // "Кромка"
     QMenu *N2;                  // "Настройки"
     QAction *SettingsItem;      // "Параметры"
@@ -345,6 +356,8 @@ private:
     void showCutRun(std::unique_ptr<lamira::CutRun> run);
     // At start-up: the run last kept comes back on the maps tab.
     void restoreLastRun();
+    // Before "В раскрой" replaces an accepted run: the user is asked.
+    bool mayCutAgain();
     // The orders the reports of the run shown name: those of the job it was
     // cut from; null for a run that is not the database's (a job file),
     // whose reports name the cutting job's.
@@ -362,6 +375,7 @@ private:
     TBankOfMaterialsForm *m_bankOfMaterialsForm = nullptr;
     TBandBankForm *m_bandBankForm = nullptr;
     TQuoteForm *m_quoteForm = nullptr;
+    TRemnantStockForm *m_remnantStockForm = nullptr;
     TBankOfProductsForm *m_bankOfProductsForm = nullptr;
     TSettingsForm *m_settingsForm = nullptr;
     TAddressInfoForm *m_addressInfoForm = nullptr;

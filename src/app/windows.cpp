@@ -24,6 +24,7 @@ Windows::Windows(Database &database)
     FormAddDetail = std::make_unique<TFormAddDetail>(database);
     AddressInfoForm = std::make_unique<TAddressInfoForm>(database);
     LogoDlg = std::make_unique<TLogoDlg>(database);
+    RemnantStockForm = std::make_unique<TRemnantStockForm>(database);
     RunsForm = std::make_unique<TRunsForm>(database);
     BandBankForm = std::make_unique<TBandBankForm>(database);
     EdgeEditor = std::make_unique<TEdgeEditor>();
@@ -35,6 +36,7 @@ Windows::Windows(Database &database)
     MainForm->setDialogForm(DialogForm.get());
     MainForm->setFormAbout(FormAbout.get());
     MainForm->setBankOfMaterialsForm(BankOfMaterialsForm.get());
+    MainForm->setRemnantStockForm(RemnantStockForm.get());
     MainForm->setBankOfProductsForm(BankOfProductsForm.get());
     MainForm->setFormAddDetail(FormAddDetail.get());
     MainForm->setSettingsForms(SettingsForm.get(), AddressInfoForm.get(), LogoDlg.get());
@@ -84,12 +86,14 @@ Windows::~Windows()
         MainForm->mapViewer()->setCountForm(nullptr);
         MainForm->mapViewer()->setEditorForm(nullptr);
         MainForm->setBankOfMaterialsForm(nullptr);
+        MainForm->setRemnantStockForm(nullptr);
         MainForm->setBankOfProductsForm(nullptr);
         MainForm->setFormAddDetail(nullptr);
         MainForm->setSettingsForms(nullptr, nullptr, nullptr);
         MainForm->setRunsForm(nullptr);
     }
     InfoProgress.reset();
+    RemnantStockForm.reset();
     RunsForm.reset();
     QuoteForm.reset();
     EdgeEditor.reset();

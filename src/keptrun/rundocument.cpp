@@ -210,6 +210,7 @@ QJsonObject parametersJson(const CutRun &run)
         o.insert(QStringLiteral("subtract_edges"), false);
     if (run.Prices.InUse)
         o.insert(QStringLiteral("prices"), pricesJson(run.Prices));
+    o.insert(QStringLiteral("report_remnants"), run.ReportRemnants);
     return o;
 }
 
@@ -226,6 +227,9 @@ QJsonObject slotJson(const MaterialSlot &slot)
     o.insert(QStringLiteral("max_sheet_height"), slot.MaxSheetHeight);
     o.insert(QStringLiteral("thickness"), slot.Thickness);
     o.insert(QStringLiteral("format"), formatJson(slot.Format));
+    o.insert(QStringLiteral("remnant_min"),
+             QJsonObject{{QStringLiteral("length"), slot.Remnants.Length},
+                         {QStringLiteral("width"), slot.Remnants.Width}});
     return o;
 }
 
@@ -593,6 +597,7 @@ void readParameters(const Fields &p, CutRun &run)
             run.Prices.MaterialPrices.emplace_back(utf8(m.string("name")), m.real("price"));
         }
     }
+    run.ReportRemnants = p.boolean("report_remnants");
 }
 
 // The run's list of row edges; none in a document of a run without bands.
@@ -699,6 +704,11 @@ RestoredRun ReadRunDocuments(const RunDocuments &documents)
         slot.MaxSheetHeight = fields.integer("max_sheet_height");
         slot.Thickness = fields.real("thickness");
         slot.Format = readFormat(fields);
+        // None (an older document): the run kept no remnants.
+        if (!fields.value("remnant_min", false).isUndefined()) {
+            const Fields min = fields.object("remnant_min");
+            slot.Remnants = {min.integer("length"), min.integer("width")};
+        }
         const long long maps = fields.whole("maps", 0, 0, INT_MAX, true);
         for (long long m = 0; m < maps; ++m, ++next) {
             if (next >= documents.Maps.size() || documents.Maps[next].Slot != int(s))

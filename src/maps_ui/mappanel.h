@@ -39,6 +39,12 @@ public:
     // The detail whose banded sides the panel marks (it lies as the panel
     // does); none for other panels. The record must outlive the panel.
     void setEdgeDetail(const Detail *detail);
+    // Drawn instead of the caption when that does not fit; none by default.
+    QString shortCaption() const { return m_shortCaption; }
+    void setShortCaption(const QString &caption);
+    // A usable remnant is shown hatched.
+    bool isHatched() const { return m_hatched; }
+    void setHatched(bool hatched);
     // A selected free area of the editor is shown lowered.
     bool isLowered() const { return m_lowered; }
     void setLowered(bool lowered);
@@ -69,6 +75,8 @@ private:
     QColor m_colour;
     QString m_caption;
     const Detail *m_edgeDetail = nullptr;
+    QString m_shortCaption;
+    bool m_hatched = false;
     bool m_lowered = false;
     bool m_startsDrag = false;
     bool m_leftPressed = false;

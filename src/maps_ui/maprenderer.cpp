@@ -59,7 +59,7 @@ QString nodeCaption(const CTree &node, bool oddVisible)
     case NodeKind::Detail:
         break;
     }
-    QString caption = QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+    QString caption = nodeSize(node);
     if (node.Item && node.Item->Edges && node.Item->Edges->finishedDiffers())
         caption += QStringLiteral(" (%1 x %2)")
                        .arg(finishedWidthOnSheet(*node.Item))
@@ -86,13 +86,57 @@ void drawEdgeMarks(QPainter &painter, const QRectF &rect, const Detail &detail)
         painter.fillRect(QRectF(rect.right() - bar, rect.top(), bar, rect.height()), ink);
 }
 
+bool isUsableRemnant(const CTree &node, const RemnantMin &min)
+{
+    return node.Parent && node.Free && node.IsLeaf() && min.Usable(node.Width, node.Height);
+}
+
+QString nodeSize(const CTree &node)
+{
+    return QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+}
+
+QString remnantShortCaption(const CTree &node)
+{
+    return nodeSize(node);
+}
+
+QString remnantCaption(const CTree &node, bool oddVisible)
+{
+    return oddVisible ? QStringLiteral("Остаток ") + remnantShortCaption(node)
+                      : remnantShortCaption(node);
+}
+
+namespace {
+
+bool captionFits(const QFontMetricsF &metrics, const QSizeF &size, const QString &caption)
+{
+    const double width = metrics.boundingRect(caption).width();
+    return (width <= size.width() - 4 && metrics.height() <= size.height() - 2) ||
+           (width <= size.height() - 4 && metrics.height() <= size.width() - 2);
+}
+
+} // namespace
+
+QString fittingCaption(const QFont &font, const QSizeF &size, const QString &caption,
+                       const QString &shorter)
+{
+    if (shorter.isEmpty() || captionFits(QFontMetricsF(font), size, caption))
+        return caption;
+    return shorter;
+}
+
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,
-              bool lowered, const QColor &frame)
+              bool lowered, const QColor &frame, bool hatched)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     painter.save();
     painter.fillRect(rect, fill);
+    if (hatched) {
+        QBrush hatch(fill.darker(145), Qt::FDiagPattern);
+        painter.fillRect(rect, hatch);
+    }
     if (rect.width() >= 3 && rect.height() >= 3) {
         // A one-pixel line inside the rectangle, so that neighbours separated
         // by a thin saw cut stay apart.
@@ -119,27 +163,16 @@ void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const Q
     }
     if (!caption.isEmpty()) {
         const QFontMetricsF metrics(painter.font());
+        const QRectF text = metrics.boundingRect(caption);
         painter.setPen(textColour(fill));
-        // A caption with the finished size in brackets that does not fit
-        // keeps at least the size to cut.
-        const qsizetype bracket = caption.indexOf(QStringLiteral(" ("));
-        const QStringList choices =
-            bracket > 0 ? QStringList{caption, caption.left(bracket)} : QStringList{caption};
-        for (const QString &choice : choices) {
-            const double width = metrics.boundingRect(choice).width();
-            if (width <= rect.width() - 4 && metrics.height() <= rect.height() - 2) {
-                painter.drawText(rect, Qt::AlignCenter, choice);
-                break;
-            }
-            if (width <= rect.height() - 4 && metrics.height() <= rect.width() - 2) {
-                // A tall, narrow rectangle reads its caption upwards.
-                painter.translate(rect.center());
-                painter.rotate(-90);
-                const QRectF turned(-rect.height() / 2, -rect.width() / 2, rect.height(),
-                                    rect.width());
-                painter.drawText(turned, Qt::AlignCenter, choice);
-                break;
-            }
+        if (text.width() <= rect.width() - 4 && metrics.height() <= rect.height() - 2) {
+            painter.drawText(rect, Qt::AlignCenter, caption);
+        } else if (text.width() <= rect.height() - 4 && metrics.height() <= rect.width() - 2) {
+            // A tall, narrow rectangle reads its caption upwards.
+            painter.translate(rect.center());
+            painter.rotate(-90);
+            const QRectF turned(-rect.height() / 2, -rect.width() / 2, rect.height(), rect.width());
+            painter.drawText(turned, Qt::AlignCenter, caption);
         }
     }
     painter.restore();
@@ -183,10 +216,18 @@ void drawMap(QPainter &painter, const QRectF &target, const CTree &root, const M
                           (sheet ? n.SheetWidth() : n.Width) * scale,
                           (sheet ? n.SheetHeight() : n.Height) * scale);
         const NodeKind kind = nodeKind(n);
+        const bool remnant = isUsableRemnant(n, options.Remnants);
         QString caption;
-        if (kind == NodeKind::FreeArea || options.DetailSizes)
+        if (remnant)
+            caption = fittingCaption(painter.font(), rect.size(),
+                                     remnantCaption(n, options.OddVisible), remnantShortCaption(n));
+        else if (kind == NodeKind::Detail && options.DetailSizes)
+            // The size to cut, should the finished size beside it not fit.
+            caption = fittingCaption(painter.font(), rect.size(),
+                                     nodeCaption(n, options.OddVisible), nodeSize(n));
+        else if (kind == NodeKind::FreeArea)
             caption = nodeCaption(n, options.OddVisible);
-        drawNode(painter, rect, kindColour(kind, colours), caption, false, options.Frame);
+        drawNode(painter, rect, kindColour(kind, colours), caption, false, options.Frame, remnant);
         if (sheet)
             drawTrimBorder(painter, rect, trim * scale, kindColour(kind, colours));
         if (kind == NodeKind::Detail && n.Item)

@@ -15,9 +15,11 @@ namespace Schema {
 // 1: the tables of the first layout; 2: Settings.Optimization and
 // Settings.OptimizationTime; 3: the sheets of a material (Tree.SheetLength,
 // SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
-// RunMaps); 6: edge bands and prices (the table Band, the edges of Detail
-// and DetailBank rows, Tree.Price, Settings.SubtractEdges, CutPrice and
-// RemnantShare); 8: Settings.FirstStart.
+// RunMaps); 5: remnants (Tree.RemnantMinLength and RemnantMinWidth,
+// Settings.UseRemnants and RemnantLeastUse, the tables Remnants and
+// RemnantAcceptances); 6: edge bands and prices (the table Band, the edges
+// of Detail and DetailBank rows, Tree.Price, Settings.SubtractEdges,
+// CutPrice and RemnantShare); 8: Settings.FirstStart.
 constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an

@@ -91,6 +91,13 @@ Row read(Database &db)
     row.OddSize = QString::number(oddSize ? *oddSize : DefaultOddSize);
     row.Optimization = optimizationOf(s);
     row.OptimizationTime = optimizationTimeOf(s);
+    // Absent from a database of an older layout opened read-only.
+    const auto number = [&s](const QString &column) {
+        return s.hasColumn(column) ? s.wholeNumber(column) : std::nullopt;
+    };
+    row.UseRemnants = number(QStringLiteral("UseRemnants")) == 1;
+    const auto leastUse = number(QStringLiteral("RemnantLeastUse"));
+    row.RemnantLeastUse = leastUse ? int(qBound(0LL, *leastUse, 100LL)) : DefaultRemnantLeastUse;
     row.company = {s.text(QStringLiteral("City")), s.text(QStringLiteral("Address")),
                    s.text(QStringLiteral("SalonName")), s.text(QStringLiteral("Telephone"))};
     row.Logo = s.text(QStringLiteral("Logo"));
@@ -119,12 +126,14 @@ bool writeForm(Database &db, const FormSettings &settings)
     checkPrices(p);
     db.execute(QStringLiteral("Update Settings Set OddSize=?, Texture=?, ListColor=?, "
                               "DetailColor=?, RestColor=?, EditorColor=?, FonColor=?, "
-                              "Optimization=?, OptimizationTime=?, SubtractEdges=?, CutPrice=?, "
+                              "Optimization=?, OptimizationTime=?, UseRemnants=?, "
+                              "RemnantLeastUse=?, SubtractEdges=?, CutPrice=?, "
                               "RemnantShare=?"),
                {oddSize, settings.Texture ? QStringLiteral("да") : QStringLiteral("нет"),
                 c.ListColor, c.DetailColor, c.RestColor, c.EditorColor, c.FonColor,
                 knownMode(settings.Optimization),
                 qBound(MinOptimizationTime, settings.OptimizationTime, MaxOptimizationTime),
+                settings.UseRemnants ? 1 : 0, qBound(0, settings.RemnantLeastUse, 100),
                 p.SubtractEdges ? 1 : 0, p.CutPrice, p.RemnantShare});
     return true;
 }

@@ -139,6 +139,9 @@ void MainFormTest::mainMenu()
                                        "N7=Показать отчет по текущему раскрою",
                                        "N8=Перейти к работе с банком материалов",
                                        "N9=Перейти к работе с банком изделий"}));
+    QCOMPARE(items("BanksMenu"),
+             (QStringList{"MaterialsBankItem=Банк материалов", "ProductsBankItem=Банк изделий",
+                          "RemnantStockItem=Склад остатков"}));
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
                                        "N20=Логотип производителя"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));

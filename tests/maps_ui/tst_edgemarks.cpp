@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <memory>
 
 using lamira::CTree;
@@ -35,16 +36,16 @@ struct Door
         detail.Height = 396;
     }
 
-    // The map drawn one pixel a millimetre.
-    QImage drawn()
+    // The map drawn `side` pixels square, by default one pixel a millimetre.
+    QImage drawn(int side = 1000, const lamira::MapDrawOptions &options = {})
     {
         map = CTree::NewSheet(1000, 1000, 4, "ЛДСП");
         map->PlaceDetail(detail, {});
-        QImage image(1000, 1000, QImage::Format_RGB32);
+        QImage image(side, side, QImage::Format_RGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         lamira::MapColours colours{Qt::yellow, Qt::blue, Qt::green, Qt::red, Qt::gray};
-        lamira::drawMap(painter, QRectF(0, 0, 1000, 1000), *map, colours);
+        lamira::drawMap(painter, QRectF(0, 0, side, side), *map, colours, options);
         return image;
     }
 
@@ -107,29 +108,35 @@ void EdgeMarksTest::captionAndNoteNameTheFinishedSize()
 
 void EdgeMarksTest::aCaptionTooLongKeepsTheCutSize()
 {
-    const QString full = QStringLiteral("716 x 396 (720 x 400)");
-    const QString cut = QStringLiteral("716 x 396");
-    const auto drawn = [](const QString &caption, const QSizeF &size) {
-        QImage image(size.toSize(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        lamira::drawNode(painter, QRectF(QPointF(0, 0), size), Qt::blue, caption, false);
-        return image;
-    };
+    // Beside the banded door, one whose finished size is its cut size: the
+    // same bands and marks, the caption "716 x 396" alone.
+    Door banded;
+    Door plain;
+    auto same = std::make_shared<lamira::DetailEdges>(*banded.detail.Edges);
+    same->FinishedLength = same->CutLength;
+    same->FinishedWidth = same->CutWidth;
+    plain.detail.Edges = same;
+
     const QFontMetricsF metrics{QFont()}; // the font a painter on an image starts with
-    const double cutWidth = metrics.boundingRect(cut).width();
-    const double fullWidth = metrics.boundingRect(full).width();
-    QVERIFY(fullWidth > cutWidth + 10);
-    // Room for the cut size only, lying and standing.
-    const QSizeF lying(cutWidth + 8, metrics.height() + 6);
-    QCOMPARE(drawn(full, lying), drawn(cut, lying));
-    QVERIFY(drawn(full, lying) != drawn(QString(), lying));
-    const QSizeF standing(lying.height(), lying.width());
-    QCOMPARE(drawn(full, standing), drawn(cut, standing));
-    QVERIFY(drawn(full, standing) != drawn(QString(), standing));
-    // With room, the whole caption.
-    const QSizeF wide(fullWidth + 8, metrics.height() + 6);
-    QVERIFY(drawn(full, wide) != drawn(cut, wide));
+    const double cut = metrics.boundingRect(QStringLiteral("716 x 396")).width();
+    const double full = metrics.boundingRect(QStringLiteral("716 x 396 (720 x 400)")).width();
+    QVERIFY(full > cut + 20);
+    // The door 716 mm wide drawn `pixels` wide.
+    const auto side = [](double pixels) { return int(std::ceil(pixels * 1000 / 716)); };
+
+    // Room for the cut size only: that is shown, not nothing.
+    const int small = side(cut + 12);
+    QCOMPARE(banded.drawn(small), plain.drawn(small));
+    Door bare;
+    bare.detail.Edges = same;
+    QVERIFY(plain.drawn(small) != [&] {
+        lamira::MapDrawOptions none;
+        none.DetailSizes = false;
+        return bare.drawn(small, none);
+    }());
+    // With room, the finished size too.
+    const int wide = side(full + 12);
+    QVERIFY(banded.drawn(wide) != plain.drawn(wide));
 }
 
 QTEST_MAIN(EdgeMarksTest)

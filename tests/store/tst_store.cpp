@@ -153,19 +153,43 @@ void StoreTest::newDatabaseHasTheTables_data()
                                                "Texture", "Area",   "Cut",      "V",
                                                "EdgeL1",  "EdgeL2", "EdgeW1",   "EdgeW2"};
     QTest::newRow("Tree") << "Tree"
-                          << QStringList{"NameGroup",   "NameMaterial", "1000mm",    "1250mm",
-                                         "1500mm",      "2000mm",       "SawHeight", "MinQuantity",
-                                         "SheetLength", "SheetWidth",   "EdgeTrim",  "MaxLength",
-                                         "Thickness",   "Price"};
+                          << QStringList{"NameGroup",  "NameMaterial",     "1000mm",
+                                         "1250mm",     "1500mm",           "2000mm",
+                                         "SawHeight",  "MinQuantity",      "SheetLength",
+                                         "SheetWidth", "EdgeTrim",         "MaxLength",
+                                         "Thickness",  "RemnantMinLength", "RemnantMinWidth",
+                                         "Price"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
-    QTest::newRow("Settings")
-        << "Settings"
-        << QStringList{"Indent",           "ListColor",     "DetailColor", "RestColor",
-                       "EditorColor",      "FonColor",      "OddVisible",  "MinList",
-                       "OddSize",          "Texture",       "Logo",        "City",
-                       "Address",          "SalonName",     "Telephone",   "Optimization",
-                       "OptimizationTime", "SubtractEdges", "CutPrice",    "RemnantShare",
-                       "FirstStart"};
+    QTest::newRow("Settings") << "Settings"
+                              << QStringList{"Indent",
+                                             "ListColor",
+                                             "DetailColor",
+                                             "RestColor",
+                                             "EditorColor",
+                                             "FonColor",
+                                             "OddVisible",
+                                             "MinList",
+                                             "OddSize",
+                                             "Texture",
+                                             "Logo",
+                                             "City",
+                                             "Address",
+                                             "SalonName",
+                                             "Telephone",
+                                             "Optimization",
+                                             "OptimizationTime",
+                                             "UseRemnants",
+                                             "RemnantLeastUse",
+                                             "SubtractEdges",
+                                             "CutPrice",
+                                             "RemnantShare",
+                                             "FirstStart"};
+    QTest::newRow("Remnants") << "Remnants"
+                              << QStringList{"ID",         "Code",   "Material", "Width", "Height",
+                                             "Origin",     "Place",  "State",    "Added", "Changed",
+                                             "ReservedBy", "MadeBy", "UsedBy"};
+    QTest::newRow("RemnantAcceptances")
+        << "RemnantAcceptances" << QStringList{"ID", "Run", "Workstation", "Accepted", "Undone"};
     QTest::newRow("Band") << "Band" << QStringList{"ID",      "Name",     "Thickness", "Height",
                                                    "Premill", "Overhang", "Price"};
 }
