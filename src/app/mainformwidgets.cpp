@@ -98,14 +98,10 @@ void TMainForm::buildMenu()
     EdgeReportItem = menuItem(PopupMenu2, "EdgeReportItem", QStringLiteral("Кромка"));
 
     BanksMenu = menu(MainMenu1, "BanksMenu", QStringLiteral("Банки"));
-    MaterialsBankItem = menuItem(BanksMenu, "MaterialsBankItem", QStringLiteral("Материалы"));
-    ProductsBankItem = menuItem(BanksMenu, "ProductsBankItem", QStringLiteral("Изделия"));
-    BandBankItem = menuItem(BanksMenu, "BandBankItem", QStringLiteral("Кромка"));
-
-    BanksMenu = menu(MainMenu1, "BanksMenu", QStringLiteral("Банки"));
     MaterialsBankItem = menuItem(BanksMenu, "MaterialsBankItem", QStringLiteral("Банк материалов"));
     ProductsBankItem = menuItem(BanksMenu, "ProductsBankItem", QStringLiteral("Банк изделий"));
     RemnantStockItem = menuItem(BanksMenu, "RemnantStockItem", QStringLiteral("Склад остатков"));
+    BandBankItem = menuItem(BanksMenu, "BandBankItem", QStringLiteral("Кромка"));
 
     N2 = menu(MainMenu1, "N2", QStringLiteral("Настройки"));
     SettingsItem = menuItem(N2, "SettingsItem", QStringLiteral("Параметры"));
@@ -320,8 +316,6 @@ void TMainForm::wireFrame()
     connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
     connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
     connect(EdgeReportItem, &QAction::triggered, this, &TMainForm::EdgeReportItemClick);
-    connect(MaterialsBankItem, &QAction::triggered, this, &TMainForm::BankOfMaterialsButtonClick);
-    connect(ProductsBankItem, &QAction::triggered, this, &TMainForm::BankOfProductsButtonClick);
     connect(BandBankItem, &QAction::triggered, this, &TMainForm::BandBankItemClick);
     connect(QuoteButton, &QToolButton::clicked, this, &TMainForm::QuoteButtonClick);
     connect(RunsItem, &QAction::triggered, this, &TMainForm::RunsItemClick);
