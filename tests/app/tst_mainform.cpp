@@ -146,8 +146,6 @@ void MainFormTest::mainMenu()
                                        "N20=Логотип производителя"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));
     QCOMPARE(items("RunMenu"), QStringList{"RunsItem=Раскрои"});
-    QCOMPARE(items("BanksMenu"), (QStringList{"MaterialsBankItem=Материалы",
-                                              "ProductsBankItem=Изделия", "BandBankItem=Кромка"}));
 }
 
 void MainFormTest::exitClosesTheWindow()

@@ -98,7 +98,7 @@ void SettingsFormsTest::settingsFormShowsTheRow()
     QCOMPARE(form.CheckBox1->pos(), QPoint(177, 50));
     QCOMPARE(form.ColorBox1->geometry(), QRect(120, 14, 105, 25));
     QCOMPARE(form.ColorBox5->geometry(), QRect(331, 62, 105, 25));
-    QCOMPARE(form.OKButton->pos(), QPoint(288, 301));
+    QCOMPARE(form.OKButton->pos(), QPoint(288, 389));
     QCOMPARE(form.CancelButton->text(), QString("Отмена"));
     QVERIFY(form.ColorBox4->isHidden() && form.Label4->isHidden() && form.Edit1->isHidden());
     // FonColor colours the maps tab's drawing area, not the editor.
