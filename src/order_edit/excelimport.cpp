@@ -42,6 +42,7 @@ void ImportDetailsFromExcel(const QString &fileName, TEditInfoMake *panel)
         cell(TEditInfoMake::CutColumn)->setText(QStringLiteral("да"));
         cell(TEditInfoMake::AreaColumn)
             ->setText(SheetNumbers::areaOfReals(d.length, d.width, d.quantity, point));
+        panel->setEdges(row, lamira::LineEdges{d.edges});
         ++row;
     }
     QStringList areas;

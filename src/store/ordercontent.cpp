@@ -23,6 +23,25 @@ QString rangeProblem(const QString &text, int low, int high)
 
 } // namespace
 
+bool LineEdges::isEmpty() const
+{
+    for (const QString &band : bands) {
+        if (!band.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString LineEdges::sidesText() const
+{
+    QStringList sides;
+    for (int side = 0; side < int(bands.size()); ++side) {
+        if (!bands[size_t(side)].isEmpty())
+            sides << QString::fromUtf8(edgeSideName(side));
+    }
+    return sides.join(QLatin1Char(' '));
+}
+
 QString sizeCellProblem(const QString &text)
 {
     return rangeProblem(text, MinDetailSide, MaxJobLength);

@@ -59,6 +59,7 @@ private slots:
 
     void appendsAfterTheRowsThere();
     void emptyA2ImportsNothing();
+    void edgeColumnsNamedInTheHeading();
     void failedImportLeavesThePanel_data();
     void failedImportLeavesThePanel();
     void popupEntryAsksForTheFile();
@@ -126,6 +127,23 @@ void ExcelImportTest::appendsAfterTheRowsThere()
     QCOMPARE(panel->Edit1->text(), QString("4"));
     QCOMPARE(panel->Edit2->text(), QString("1.52"));
     QCOMPARE(panel->height(), height + 2 * TEditInfoMake::RowPitch);
+}
+
+void ExcelImportTest::edgeColumnsNamedInTheHeading()
+{
+    // Any order, any case, beside other columns; a column not named takes
+    // no band, and a heading without them imports rows without edges.
+    TEditInfoMake *panel = panelWithARow();
+    ImportDetailsFromExcel(csv("Имя;Длина;Ширина;Кол-во;Примечание;кромка ш1;Кромка  Д1;Кромка Д2\n"
+                               "Дверь;720;400;2;фасад;ПВХ 0,4; ПВХ 2 ;ПВХ 2\n"
+                               "Полка;600;300;1;;;;\n"),
+                           panel);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(panel->RowCount, 4);
+    QCOMPARE(panel->edges(0), lamira::LineEdges());
+    QCOMPARE(panel->edges(1), (lamira::LineEdges{{"ПВХ 2", "ПВХ 2", "ПВХ 0,4", ""}}));
+    QVERIFY(panel->edges(2).isEmpty());
+    QCOMPARE(panel->product().lines.at(1).edges, panel->edges(1));
 }
 
 void ExcelImportTest::emptyA2ImportsNothing()
