@@ -4,6 +4,7 @@
 #include "jobfile/jobjson.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "fileio/writefile.h"
@@ -13,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -147,6 +149,15 @@ void writeNode(JsonStream &json, const CTree &node, int level, const TreeChunks 
         // The record as it stands now, which may be turned against the node.
         json.key("detail");
         json.beginObject();
+        if (node.Item->Edges && node.Item->Edges->finishedDiffers()) {
+            json.key("finished");
+            json.beginObject();
+            json.key("height");
+            json.value(qint64(finishedHeightOnSheet(*node.Item)));
+            json.key("width");
+            json.value(qint64(finishedWidthOnSheet(*node.Item)));
+            json.endObject();
+        }
         json.key("height");
         json.value(qint64(node.Item->Height));
         json.key("name");
@@ -213,12 +224,46 @@ void writeMap(JsonStream &json, const CTree &map)
     json.endObject();
 }
 
+// Metres per band and the costs of a job that names bands or prices.
+void writeBandsAndCosts(JsonStream &json, const CutRun &run)
+{
+    const std::vector<CTree *> maps = run.MapStore.View();
+    const std::vector<BandTotal> totals = bandTotals(maps, run.Prices);
+    json.key("bands");
+    json.beginArray();
+    for (const BandTotal &band : totals) {
+        json.element();
+        json.beginObject();
+        // Whole millimetres, written as such (11.04, not 11.040000000000001).
+        json.key("metres");
+        json.value(std::nearbyint(band.Metres * 1000) / 1000);
+        json.key("name");
+        json.value(band.Name);
+        json.endObject();
+    }
+    json.endArray();
+    const OrderCosts costs = orderCosts(maps, totals, run.Prices);
+    json.key("costs");
+    json.beginObject();
+    json.key("bands");
+    json.value(costs.Bands);
+    json.key("cuts");
+    json.value(costs.Cuts);
+    json.key("material");
+    json.value(costs.Material);
+    json.key("total");
+    json.value(costs.Total);
+    json.endObject();
+}
+
 } // namespace
 
 bool WriteCutResultJson(const CutRun &run, QIODevice &out, QString *error)
 {
     JsonStream json(out);
     json.beginObject();
+    if (run.Prices.InUse)
+        writeBandsAndCosts(json, run);
     json.key("materials");
     json.beginArray();
     for (const MaterialSlot &slot : run.MapStore.Slots()) {

@@ -172,6 +172,26 @@ void TestJobJson::writtenAsTheDocument_data()
                    .chopped(1) +
                R"(, "remnants": [{"id": "О-17", "material": "ЛДСП", "width": 1500,
                    "height": 600}], "use_remnants": {"least_use": 40}})";
+    // Finished sizes beside cut ones (a detail that may turn among them),
+    // metres per band, costs in kopecks; a band the job lacks and a cut
+    // size under the saw's smallest leave details uncut.
+    QTest::newRow("bands, edges and prices")
+        << job(R"({"name": "ЛДСП", "saw": 4, "sizes": [1000], "price": 512.37})",
+               R"({"source": "order", "name": "Дверь", "width": 720, "height": 400, "quantity": 2,
+                   "product_quantity": 1, "material": "ЛДСП", "texture": true,
+                   "edges": {"l1": "ПВХ 2", "l2": "ПВХ 2", "w1": "ПВХ 2", "w2": "ПВХ 2"}},
+                  {"source": "order", "name": "Бок", "width": 563, "height": 317, "quantity": 3,
+                   "product_quantity": 1, "material": "ЛДСП", "texture": false,
+                   "edges": {"l1": "ПВХ 0,4", "w2": "ПВХ 2"}},
+                  {"source": "order", "name": "Полка", "width": 600, "height": 300, "quantity": 1,
+                   "product_quantity": 1, "material": "ЛДСП", "texture": false,
+                   "edges": {"l1": "ПВХ 1", "l2": null}},
+                  {"source": "order", "name": "Планка", "width": 600, "height": 12, "quantity": 1,
+                   "product_quantity": 1, "material": "ЛДСП", "texture": false,
+                   "edges": {"l1": "ПВХ 2", "l2": "ПВХ 2"}},
+                  {"source": "bank", "name": "Задняя стенка", "width": 700, "height": 380,
+                   "quantity": 1, "product_quantity": 2, "material": "ЛДСП", "texture": false})",
+               QByteArray(ValidBands) + R"(, "cut_price": 10.5, "subtract_edges": true)");
     QTest::newRow("deep tree") << job(R"({"name": "М", "saw": 1, "sizes": [1000]})",
                                       R"({"source": "order", "name": "Столешница", "width": 12000,
             "height": 100, "quantity": 1, "product_quantity": 1, "material": "М", "texture": false},
