@@ -207,20 +207,26 @@ void TestEdges::runListsRefusedRowsAsUncut()
     CutRun run;
     NullProgress progress;
     std::vector<std::string> messages;
+    // A rail 12 mm wide is 8 mm to cut once banded on both long sides: less
+    // than the saw takes.
     const CutJob j =
         job({banded(720, 400, 3, edges("Снятая с продажи", "", "", ""), "Фасад"),
-             banded(720, 3, 1, edges("ПВХ 2", "", "", ""), "Планка"), row(Board, 600, 300)});
+             banded(720, 3, 1, edges("ПВХ 2", "", "", ""), "Планка"),
+             banded(720, 12, 2, edges("ПВХ 2", "ПВХ 2", "", ""), "Рейка"), row(Board, 600, 300)});
     QCOMPARE(run.Run(j, progress,
                      [&](const std::string &m) {
                          if (m.rfind("Деталь «", 0) == 0)
                              messages.push_back(m);
                      }),
              CutOutcome::Done);
-    // Each row named once, its copies all uncut at their finished size.
-    QCOMPARE(messages.size(), size_t(2));
+    // Each row named once, its copies all uncut.
+    QCOMPARE(messages.size(), size_t(3));
     QVERIFY(messages[0].find("«Снятая с продажи»") != std::string::npos);
     QVERIFY(messages[1].find("«Планка»") != std::string::npos);
-    QCOMPARE(run.UncutDetails.size(), size_t(4));
+    QCOMPARE(messages[2], "Деталь «Рейка» (материал «" + Board +
+                              "»): за вычетом кромки размер для раскроя 720 x 8 мм. Стороны "
+                              "детали должны быть не меньше 10 мм, деталь не раскроена");
+    QCOMPARE(run.UncutDetails.size(), size_t(6));
     for (const Detail *d : run.UncutDetails) {
         QVERIFY(!d->IsPlaced);
         QCOMPARE(d->Width, 720);
