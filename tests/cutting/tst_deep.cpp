@@ -1,6 +1,7 @@
 #include "cutting/cutrun.h"
 #include "cutting/deep/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
+#include "cutting/remnants/remnantsize.h"
 
 #include "jobrows.h"
 #include "recordingprogress.h"
@@ -68,10 +69,20 @@ CutJob randomJob(std::mt19937 &rng)
     return job;
 }
 
+// Maps cut from a stock remnant, as the standard run left them.
+struct StockMap
+{
+    std::string code;
+    int width = 0;
+    int height = 0;
+    std::vector<lamira::PlacedCopy> copies;
+};
+
 struct Standard
 {
-    std::vector<std::vector<lamira::PlacedCopy>> copies;
+    std::vector<std::vector<lamira::PlacedCopy>> copies; // on new sheets
     std::vector<lamira::LayoutRules> rules;
+    std::vector<std::vector<StockMap>> stock;
     std::vector<double> areas;
     std::vector<int> sheets;
     std::set<const Detail *> uncut;
@@ -90,20 +101,56 @@ double areaOf(const std::vector<CTree *> &maps, int *sheets = nullptr)
     return area;
 }
 
+// The maps of a slot on new sheets (`stock` false) or on stock remnants.
+std::vector<CTree *> mapsOf(const CutRun &run, int slot, bool stock)
+{
+    std::vector<CTree *> maps;
+    for (CTree *m : run.MapStore.View(slot)) {
+        if (m->Remnant.empty() != stock)
+            maps.push_back(m);
+    }
+    return maps;
+}
+
+// The copies of `all` on the maps given (`on` true) or elsewhere; a merged
+// map holds the records of one of its copies only, so the maps given are
+// those never merged, the remnants' ones.
+std::vector<lamira::PlacedCopy> copiesOn(const std::vector<lamira::PlacedCopy> &all,
+                                         const std::vector<CTree *> &maps, bool onMaps = true)
+{
+    std::set<const Detail *> on;
+    for (const CTree *m : maps) {
+        std::vector<Detail *> details;
+        m->CollectDetails(details);
+        on.insert(details.begin(), details.end());
+    }
+    std::vector<lamira::PlacedCopy> copies;
+    for (const auto &c : all) {
+        if (bool(on.count(c.Record)) == onMaps)
+            copies.push_back(c);
+    }
+    return copies;
+}
+
 // What the standard run left, before the deep search changes anything.
 Standard standardOf(CutRun &run, const CutJob &job)
 {
     Standard s;
     for (int i = 0; i < run.MaterialCount(); ++i) {
         const auto &slot = run.MapStore.Slot(i);
-        s.copies.push_back(lamira::PlacedCopies(run, slot.Material));
+        const auto all = lamira::PlacedCopies(run, slot.Material);
+        const std::vector<CTree *> maps = mapsOf(run, i, false);
+        s.copies.push_back(copiesOn(all, mapsOf(run, i, true), false));
+        s.stock.emplace_back();
+        for (CTree *m : mapsOf(run, i, true))
+            s.stock.back().push_back({m->Remnant, m->Width, m->Height, copiesOn(all, {m})});
         int saw = 0;
         for (const auto &m : job.Materials) {
             if (m.Name == slot.Material)
                 saw = m.Saw;
         }
         const lamira::LayoutRules rules =
-            lamira::RulesAfterRun(run.MapStore.View(i), s.copies.back(), saw, slot.Format);
+            lamira::RulesAfterRun(maps, s.copies.back(), saw, slot.Format);
         s.rules.push_back(rules);
         int sheets = 0;
         s.areas.push_back(areaOf(run.MapStore.View(i), &sheets));
@@ -113,13 +160,36 @@ Standard standardOf(CutRun &run, const CutJob &job)
     return s;
 }
 
+// The layout faults of a run's maps against the standard: the new sheets
+// under the material's rules, and the maps cut from stock remnants, first in
+// their list, each its remnant's size, count 1, with the same copies.
 QString faultsOf(CutRun &run, const Standard &s)
 {
     QString text;
     for (int i = 0; i < run.MaterialCount(); ++i) {
         for (const std::string &f :
-             lamira::CheckLayout(run.MapStore.View(i), s.copies[size_t(i)], s.rules[size_t(i)]))
+             lamira::CheckLayout(mapsOf(run, i, false), s.copies[size_t(i)], s.rules[size_t(i)]))
             text += QString::fromStdString(f) + "\n";
+        const std::vector<CTree *> stock = mapsOf(run, i, true);
+        const auto &before = s.stock[size_t(i)];
+        if (stock.size() != before.size()) {
+            text += QStringLiteral("%1 maps of remnants, %2 before\n")
+                        .arg(stock.size())
+                        .arg(before.size());
+            continue;
+        }
+        for (size_t m = 0; m < stock.size(); ++m) {
+            const StockMap &b = before[m];
+            if (run.MapStore.View(i)[m] != stock[m] || stock[m]->Remnant != b.code ||
+                stock[m]->Count != 1)
+                text += QStringLiteral("remnant map %1 moved, renamed or counted again\n").arg(m);
+            lamira::LayoutRules rules;
+            rules.Heights = {b.height};
+            rules.MinLength = rules.MaxLength = b.width;
+            rules.Saw = s.rules[size_t(i)].Saw;
+            for (const std::string &f : lamira::CheckLayout({stock[m]}, b.copies, rules))
+                text += QString::fromStdString("remnant " + b.code + ": " + f) + "\n";
+        }
     }
     return text;
 }
@@ -329,6 +399,12 @@ void TestDeep::improvesAndKeepsTheRules_data()
     longest.Materials.front().MaxLength = 3000;
     longest.Materials.front().Trim = 8;
     QTest::newRow("longest sheet and a trim") << longest << 3.0;
+    // Cut from stock first: the remnants keep their maps, the new sheets
+    // are cut again.
+    CutJob stock = shelvesJob();
+    stock.UseRemnants = true;
+    stock.Stock = {{"О-3", "ЛДСП", 1700, 900}, {"О-7", "ЛДСП", 2400, 1150}};
+    QTest::newRow("stock remnants first") << stock << 3.0;
 }
 
 void TestDeep::improvesAndKeepsTheRules()
@@ -347,9 +423,12 @@ void TestDeep::improvesAndKeepsTheRules()
     double before = 0;
     for (double a : s.areas)
         before += a;
+    const auto used = lamira::RemnantsUsed(run);
+    QCOMPARE(used.empty(), !job.UseRemnants);
     lamira::DeepOptimize(run, effort(3'000'000), progress);
     const QString faults = faultsOf(run, s);
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QCOMPARE(lamira::RemnantsUsed(run), used);
     const double after = areaOf(run.Maps);
     QVERIFY(after <= before);
     QVERIFY2(

@@ -41,6 +41,9 @@ struct Material
     std::string name;
     MaterialModel model;
     std::vector<std::vector<Detail *>> records; // per kind, in map order
+    // New sheets of the standard maps; maps cut from stock remnants are kept
+    // as they are and not counted: the search cuts the details left on new
+    // sheets only.
     double standardArea = 0;
     int standardSheets = 0;
     int trim = 0; // taken off every side of a sheet; the search sees the usable area
@@ -95,28 +98,29 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     m.name = slot.Maps.front()->Material;
     m.model.saw = slot.Maps.front()->Saw;
     std::set<std::pair<int, int>> sizes;
+    std::set<const Detail *> onRemnants;
     size_t onMaps = 0;
     for (const auto &map : slot.Maps) {
+        std::vector<Detail *> details;
+        map->CollectDetails(details);
+        if (!map->Remnant.empty()) {
+            onRemnants.insert(details.begin(), details.end());
+            continue;
+        }
         sizes.insert({map->Width, map->Height});
         m.standardArea += map->SheetArea() * map->Count;
         m.standardSheets += map->Count;
-        std::vector<Detail *> details;
-        map->CollectDetails(details);
         onMaps += details.size() * size_t(map->Count);
     }
     m.model.maxSizes = int(sizes.size());
-    // Maps cut from stock remnants are kept as the run made them, and with
-    // them the rest of the material.
-    for (const auto &map : slot.Maps) {
-        if (!map->Remnant.empty())
-            return false;
-    }
+    if (sizes.empty())
+        return false; // every map is cut from stock
     const SheetFormat &format = slot.Format;
     m.trim = format.Trim;
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
-        if (d.IsPlaced && d.Material == m.name)
+        if (d.IsPlaced && d.Material == m.name && !onRemnants.count(&d))
             placed.push_back(&d);
     }
     if (placed.size() != onMaps || placed.empty())
@@ -177,13 +181,22 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     return true;
 }
 
+// Files the new sheets' maps of a material in place of its standard ones;
+// the maps cut from stock remnants stay first, as they were.
 void refile(CutRun &run, int index, OwnedMaps maps)
 {
     SortMaps(maps);
     MaterialSlot &slot = run.MapStore.Slot(index);
+    OwnedMaps filed;
+    for (auto &map : slot.Maps) {
+        if (!map->Remnant.empty())
+            filed.push_back(std::move(map));
+    }
+    for (auto &map : maps)
+        filed.push_back(std::move(map));
     slot.SheetArea = 0;
     slot.KerfArea = 0;
-    for (const auto &map : maps) {
+    for (const auto &map : filed) {
         // As the run files them: the whole sheet, the trim as waste, the
         // kerfs those inside the usable area.
         slot.SheetArea += map->SheetArea();
@@ -191,14 +204,14 @@ void refile(CutRun &run, int index, OwnedMaps maps)
     }
     const double leaf = slot.SheetArea - slot.KerfArea;
     slot.FillPercent = leaf > 0 ? std::min(99.99, slot.DetailArea / leaf * 100) : 0;
-    MergeMaps(maps);
+    MergeMaps(filed);
     slot.MaxSheetWidth = 0;
     slot.MaxSheetHeight = 0;
-    for (const auto &map : maps) {
+    for (const auto &map : filed) {
         slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->SheetWidth());
         slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->SheetHeight());
     }
-    run.MapStore.ReplaceMaps(index, std::move(maps));
+    run.MapStore.ReplaceMaps(index, std::move(filed));
 }
 
 std::string squareMetres(double mm2)
