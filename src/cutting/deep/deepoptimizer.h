@@ -17,6 +17,9 @@ struct DeepOptions
     // run, unless the time limit stops the search first; more units never
     // give a worse result.
     std::uint64_t Effort = 0;
+    // A material cut from stock remnants first: also fill the remnants
+    // again from all its copies and keep that when it buys less new board.
+    bool RefillStock = true;
 };
 
 struct DeepOutcome
