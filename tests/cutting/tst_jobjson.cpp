@@ -618,8 +618,7 @@ void TestJobJson::cutterDeepWithStock()
     QCOMPARE(deep.status, 0);
     const QJsonObject before = QJsonDocument::fromJson(standard.out).object();
     const QJsonObject after = QJsonDocument::fromJson(deep.out).object();
-    // The same remnants, cut as the run cut them; the new sheets cut anew
-    // on less board.
+    // The same remnants; the new sheets cut anew on less board.
     QCOMPARE(after.value("remnants_used"), before.value("remnants_used"));
     QCOMPARE(after.value("remnants_used").toArray().size(), 2);
     auto mapsOf = [](const QJsonObject &result) {
@@ -637,9 +636,13 @@ void TestJobJson::cutterDeepWithStock()
     };
     const QJsonArray standardMaps = mapsOf(before);
     const QJsonArray deepMaps = mapsOf(after);
+    // The remnants' maps first, of the remnants' sizes, once each (their
+    // layouts may be filled again).
     for (int i = 0; i < 2; ++i) {
-        QCOMPARE(deepMaps.at(i), standardMaps.at(i));
-        QCOMPARE(deepMaps.at(i).toObject().value("count").toInt(), 1);
+        const QJsonObject map = deepMaps.at(i).toObject();
+        for (const char *key : {"remnant", "width", "height"})
+            QCOMPARE(map.value(key), standardMaps.at(i).toObject().value(key));
+        QCOMPARE(map.value("count").toInt(), 1);
     }
     QVERIFY2(
         newBoard(deepMaps) < newBoard(standardMaps),
