@@ -3,11 +3,13 @@
 // the same orders cut from new sheets only: the new board bought, the
 // remnants used, the stock left and the time of each run. The stock is
 // also filled with only the run's own fill and only the deep packer's, to
-// measure the two against each other.
+// measure the two against each other. With --deep both runs of each order
+// are then deepened, and the month so cut is set beside the standard one.
 
 #include "jobgenerator.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/remnants/remnantsize.h"
 
 #include <algorithm>
@@ -31,6 +33,7 @@ struct Options
     int orders = 20;
     bool standard = false; // the materials in standard formats
     bool quick = false;    // only the better of the two fills
+    double deep = 0;       // seconds of deep search after each run, in work units
 };
 
 // The month's orders: 50 to 400 details each over the three materials of
@@ -85,6 +88,7 @@ double seconds(std::chrono::steady_clock::time_point since)
 struct Month
 {
     double board = 0;
+    double boardWithout = 0; // the same orders without remnants
     int used = 0;
     double usedArea = 0;
     std::vector<CutJob::Remnant> stock;
@@ -93,7 +97,23 @@ struct Month
 
 // Cuts the month with stock; `print` writes a line per order beside the run
 // without stock.
-Month cutMonth(const std::vector<CutJob> &jobs, CutRun::StockFill fill, bool print)
+// Deepens a run by the work units of the seconds given, the clock left out,
+// so that the figures are those of any machine.
+void deepen(CutRun &run, double seconds, bool refill)
+{
+    lamira::DeepOptions options;
+    options.RefillStock = refill;
+    options.Seconds = seconds * 100;
+    options.Effort = std::uint64_t(seconds * double(lamira::DeepUnitsPerSecond()));
+    lamira::NullProgress progress;
+    lamira::DeepOptimize(run, options, progress);
+}
+
+// Cuts the month with stock; `print` writes a line per order beside the run
+// without stock. With `deep` seconds both runs of each order are deepened
+// before their figures are taken, and the stock follows the deep maps.
+Month cutMonth(const std::vector<CutJob> &jobs, CutRun::StockFill fill, bool print, double deep = 0,
+               bool refill = true)
 {
     Month month;
     int nextCode = 1;
@@ -109,6 +129,8 @@ Month cutMonth(const std::vector<CutJob> &jobs, CutRun::StockFill fill, bool pri
         CutRun plain;
         auto started = std::chrono::steady_clock::now();
         plain.Run(jobs[i], progress);
+        if (deep > 0)
+            deepen(plain, deep, refill);
         const double plainTime = seconds(started);
 
         CutJob job = jobs[i];
@@ -118,9 +140,17 @@ Month cutMonth(const std::vector<CutJob> &jobs, CutRun::StockFill fill, bool pri
         run.StockFillWith = fill;
         started = std::chrono::steady_clock::now();
         run.Run(job, progress);
+        const std::vector<std::string> reserved = lamira::RemnantsUsed(run);
+        const double standardWith = newBoard(run);
+        if (deep > 0)
+            deepen(run, deep, refill);
         const double withTime = seconds(started);
 
         const std::vector<std::string> used = lamira::RemnantsUsed(run);
+        if (used != reserved)
+            std::printf("!! order %zu: the deep maps use other remnants\n", i + 1);
+        if (newBoard(run) > standardWith + 1e-9)
+            std::printf("!! order %zu buys more new board after the deep search\n", i + 1);
         const std::set<std::string> gone(used.begin(), used.end());
         double usedArea = 0;
         std::vector<CutJob::Remnant> left;
@@ -161,6 +191,7 @@ Month cutMonth(const std::vector<CutJob> &jobs, CutRun::StockFill fill, bool pri
                     boardWithout, month.board, (boardWithout - month.board) / boardWithout * 100,
                     month.used, month.usedArea, month.stock.size(), stockArea(month.stock),
                     timeWithout, timeWith);
+    month.boardWithout = boardWithout;
     return month;
 }
 
@@ -178,16 +209,35 @@ int main(int argc, char **argv)
             o.standard = true;
         else if (!std::strcmp(argv[i], "--quick"))
             o.quick = true;
+        else if (!std::strcmp(argv[i], "--deep") && i + 1 < argc && std::atof(argv[i + 1]) > 0)
+            o.deep = std::atof(argv[++i]);
         else {
             std::fprintf(stderr,
                          "usage: lamira-remnants-bench [--seed N] [--orders N] [--standard] "
-                         "[--quick]\n");
+                         "[--quick] [--deep SECONDS]\n");
             return 2;
         }
     }
     const std::vector<CutJob> jobs = monthOf(o);
     std::printf("%d orders, seed %u, materials %s\n\n", o.orders, o.seed,
                 o.standard ? "in standard formats" : "by length");
+    if (o.deep > 0) {
+        // The month deepened, order by order, beside the standard month.
+        std::printf("deep search of %.1f s (work units) after every run\n\n", o.deep);
+        const Month deep = cutMonth(jobs, CutRun::StockFill::Best, true, o.deep);
+        const Month kept = cutMonth(jobs, CutRun::StockFill::Best, false, o.deep, false);
+        const Month standard = cutMonth(jobs, CutRun::StockFill::Best, false);
+        std::printf("| month, new board m² | without remnants | with remnants | saved %% |\n"
+                    "|---|--:|--:|--:|\n");
+        const std::pair<const char *, const Month *> rows[] = {
+            {"standard", &standard},
+            {"deep, the remnants' maps as the run cut them", &kept},
+            {"deep, the remnants filled again when that buys less", &deep}};
+        for (const auto &[name, m] : rows)
+            std::printf("| %s | %.2f | %.2f | %.1f |\n", name, m->boardWithout, m->board,
+                        (m->boardWithout - m->board) / m->boardWithout * 100);
+        return 0;
+    }
     const Month best = cutMonth(jobs, CutRun::StockFill::Best, true);
     std::printf("slowest extra time of one order: %.3f s\n", best.slowest);
     if (o.quick)

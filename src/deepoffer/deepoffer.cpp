@@ -74,9 +74,13 @@ void DeepOffer::start(const CutRun &run, int seconds)
     DeepOptions options;
     options.Seconds = seconds;
     options.Effort = m_effort;
-    m_thread = std::thread([this, search, options, generation] {
+    // The documents do not keep the least use of a remnant; the search
+    // fills the remnants again under the run's own.
+    const int leastUse = run.RemnantLeastUse;
+    m_thread = std::thread([this, search, options, generation, leastUse] {
         try {
             RestoredRun copy = ReadRunDocuments(search->documents);
+            copy.Run->RemnantLeastUse = leastUse;
             search->documents = {};
             Stopper stopper(search->stop);
             search->outcome = DeepOptimize(*copy.Run, options, stopper);

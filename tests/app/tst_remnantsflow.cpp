@@ -13,6 +13,7 @@
 #include "store/cuttingjob.h"
 #include "store/materialbank.h"
 #include "store/remnantstock.h"
+#include "store/settingsstore.h"
 #include "tablerows.h"
 #include "testdatabase.h"
 
@@ -51,6 +52,7 @@ private slots:
     void init();
     void cleanup();
 
+    void acceptAndUndo_data();
     void acceptAndUndo();
     void acceptedRunAsksBeforeItChanges();
     void remnantTakenMeanwhile();
@@ -105,9 +107,22 @@ void RemnantsFlowTest::cut()
     QVERIFY(form()->cutRun());
 }
 
+void RemnantsFlowTest::acceptAndUndo_data()
+{
+    QTest::addColumn<bool>("deep");
+    QTest::newRow("usual optimisation") << false;
+    // The deep search cuts the material again, from the remnant reserved.
+    QTest::newRow("deep optimisation") << true;
+}
+
 void RemnantsFlowTest::acceptAndUndo()
 {
+    QFETCH(bool, deep);
+    if (deep)
+        lamira::SettingsStore::setOptimization(db(), lamira::SettingsStore::OptimizationDeep, 1);
     cut();
+    QVERIFY(form()->runKeeper()->origin());
+    QCOMPARE(form()->runKeeper()->origin()->Deep, deep);
     QCOMPARE(lamira::RemnantsUsed(*form()->cutRun()), std::vector<std::string>{"О-1"});
     QCOMPARE(state(db(), "О-1"), QString("резерв"));
     QCOMPARE(viewer()->acceptance(), Acceptance::Open);

@@ -1,6 +1,7 @@
 #include "cutting/cutrun.h"
 #include "cutting/deep/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
+#include "cutting/remnants/remnantsize.h"
 
 #include "jobrows.h"
 #include "recordingprogress.h"
@@ -68,10 +69,20 @@ CutJob randomJob(std::mt19937 &rng)
     return job;
 }
 
+// Maps cut from a stock remnant, as the standard run left them.
+struct StockMap
+{
+    std::string code;
+    int width = 0;
+    int height = 0;
+};
+
 struct Standard
 {
-    std::vector<std::vector<lamira::PlacedCopy>> copies;
+    std::vector<std::vector<lamira::PlacedCopy>> all;
+    std::vector<std::vector<lamira::PlacedCopy>> copies; // on new sheets
     std::vector<lamira::LayoutRules> rules;
+    std::vector<std::vector<StockMap>> stock;
     std::vector<double> areas;
     std::vector<int> sheets;
     std::set<const Detail *> uncut;
@@ -90,20 +101,57 @@ double areaOf(const std::vector<CTree *> &maps, int *sheets = nullptr)
     return area;
 }
 
+// The maps of a slot on new sheets (`stock` false) or on stock remnants.
+std::vector<CTree *> mapsOf(const CutRun &run, int slot, bool stock)
+{
+    std::vector<CTree *> maps;
+    for (CTree *m : run.MapStore.View(slot)) {
+        if (m->Remnant.empty() != stock)
+            maps.push_back(m);
+    }
+    return maps;
+}
+
+// The copies of `all` on the maps given (`on` true) or elsewhere; a merged
+// map holds the records of one of its copies only, so the maps given are
+// those never merged, the remnants' ones.
+std::vector<lamira::PlacedCopy> copiesOn(const std::vector<lamira::PlacedCopy> &all,
+                                         const std::vector<CTree *> &maps, bool onMaps = true)
+{
+    std::set<const Detail *> on;
+    for (const CTree *m : maps) {
+        std::vector<Detail *> details;
+        m->CollectDetails(details);
+        on.insert(details.begin(), details.end());
+    }
+    std::vector<lamira::PlacedCopy> copies;
+    for (const auto &c : all) {
+        if (bool(on.count(c.Record)) == onMaps)
+            copies.push_back(c);
+    }
+    return copies;
+}
+
 // What the standard run left, before the deep search changes anything.
 Standard standardOf(CutRun &run, const CutJob &job)
 {
     Standard s;
     for (int i = 0; i < run.MaterialCount(); ++i) {
         const auto &slot = run.MapStore.Slot(i);
-        s.copies.push_back(lamira::PlacedCopies(run, slot.Material));
+        const auto all = lamira::PlacedCopies(run, slot.Material);
+        s.all.push_back(all);
+        const std::vector<CTree *> maps = mapsOf(run, i, false);
+        s.copies.push_back(copiesOn(all, mapsOf(run, i, true), false));
+        s.stock.emplace_back();
+        for (CTree *m : mapsOf(run, i, true))
+            s.stock.back().push_back({m->Remnant, m->Width, m->Height});
         int saw = 0;
         for (const auto &m : job.Materials) {
             if (m.Name == slot.Material)
                 saw = m.Saw;
         }
         const lamira::LayoutRules rules =
-            lamira::RulesAfterRun(run.MapStore.View(i), s.copies.back(), saw, slot.Format);
+            lamira::RulesAfterRun(maps, s.copies.back(), saw, slot.Format);
         s.rules.push_back(rules);
         int sheets = 0;
         s.areas.push_back(areaOf(run.MapStore.View(i), &sheets));
@@ -113,13 +161,57 @@ Standard standardOf(CutRun &run, const CutJob &job)
     return s;
 }
 
+// The layout faults of a run's maps against the standard: the maps cut
+// from stock remnants, first in their list, the same remnants in the same
+// order, each its remnant's size and count 1, and the new sheets under the
+// material's rules; every copy on one of them.
 QString faultsOf(CutRun &run, const Standard &s)
 {
     QString text;
     for (int i = 0; i < run.MaterialCount(); ++i) {
-        for (const std::string &f :
-             lamira::CheckLayout(run.MapStore.View(i), s.copies[size_t(i)], s.rules[size_t(i)]))
+        const auto &all = s.all[size_t(i)];
+        const std::vector<CTree *> stock = mapsOf(run, i, true);
+        const auto &before = s.stock[size_t(i)];
+        if (stock.size() != before.size())
+            text += QStringLiteral("%1 maps of remnants, %2 before\n")
+                        .arg(stock.size())
+                        .arg(before.size());
+        for (size_t m = 0; m < std::min(stock.size(), before.size()); ++m) {
+            const StockMap &b = before[m];
+            if (run.MapStore.View(i)[m] != stock[m] || stock[m]->Remnant != b.code ||
+                stock[m]->Count != 1)
+                text += QStringLiteral("remnant map %1 moved, renamed or counted again\n").arg(m);
+            lamira::LayoutRules rules;
+            rules.Heights = {b.height};
+            rules.MinLength = rules.MaxLength = b.width;
+            rules.Saw = s.rules[size_t(i)].Saw;
+            for (const std::string &f :
+                 lamira::CheckLayout({stock[m]}, copiesOn(all, {stock[m]}), rules))
+                text += QString::fromStdString("remnant " + b.code + ": " + f) + "\n";
+        }
+        for (const std::string &f : lamira::CheckLayout(
+                 mapsOf(run, i, false), copiesOn(all, stock, false), s.rules[size_t(i)]))
             text += QString::fromStdString(f) + "\n";
+    }
+    return text;
+}
+
+// Everything a map consists of, for comparing two maps.
+std::string layoutOf(const CTree &map)
+{
+    std::string text = std::to_string(map.Count) + ":";
+    std::vector<const CTree *> stack{&map};
+    while (!stack.empty()) {
+        const CTree *n = stack.back();
+        stack.pop_back();
+        text += std::to_string(n->Width) + "x" + std::to_string(n->Height) + "@" +
+                std::to_string(n->Left) + "," + std::to_string(n->Top);
+        if (n->Item)
+            text += "#" + n->Item->Name;
+        for (const CTree *c : {n->Below.get(), n->Right.get(), n->Piece.get()}) {
+            if (c)
+                stack.push_back(c);
+        }
     }
     return text;
 }
@@ -128,23 +220,8 @@ QString faultsOf(CutRun &run, const Standard &s)
 std::string digestOf(const CutRun &run)
 {
     std::string text;
-    for (const CTree *map : run.Maps) {
-        text += std::to_string(map->Count) + ":";
-        std::vector<const CTree *> stack{map};
-        while (!stack.empty()) {
-            const CTree *n = stack.back();
-            stack.pop_back();
-            text += std::to_string(n->Width) + "x" + std::to_string(n->Height) + "@" +
-                    std::to_string(n->Left) + "," + std::to_string(n->Top);
-            if (n->Item)
-                text += "#" + n->Item->Name;
-            for (const CTree *c : {n->Below.get(), n->Right.get(), n->Piece.get()}) {
-                if (c)
-                    stack.push_back(c);
-            }
-        }
-        text += ";";
-    }
+    for (const CTree *map : run.Maps)
+        text += layoutOf(*map) + ";";
     return text;
 }
 
@@ -298,58 +375,84 @@ void TestDeep::improvesAndKeepsTheRules_data()
 {
     QTest::addColumn<CutJob>("job");
     QTest::addColumn<double>("gain"); // utilisation points at least
+    QTest::addColumn<bool>("refill"); // the stock remnants may be filled again
 
-    QTest::newRow("shelves, sides with grain, plinths") << shelvesJob() << 3.0;
+    QTest::newRow("shelves, sides with grain, plinths") << shelvesJob() << 3.0 << true;
     CutJob texture = shelvesJob();
     texture.TextureAll = true;
-    QTest::newRow("texture setting") << texture << 3.0;
+    QTest::newRow("texture setting") << texture << 3.0 << true;
     CutJob longOnes;
     longOnes.Materials = {bank("МДФ", 5, {1250})};
     longOnes.Rows = {row("МДФ", 6200, 300, 3, true, "Карниз"), row("МДФ", 700, 400, 20)};
-    QTest::newRow("longer than the longest sheet") << longOnes << 0.0;
+    QTest::newRow("longer than the longest sheet") << longOnes << 0.0 << true;
     CutJob tooLarge = shelvesJob();
     tooLarge.Rows.push_back(row("ЛДСП", 2500, 2300, 2, false, "Щит"));
     tooLarge.Materials.push_back(bank("ДВП", 3, {1250}));
     tooLarge.Rows.push_back(row("ДВП", 1100, 560, 14));
     tooLarge.Rows.push_back(row("Стекло", 500, 500, 2));
-    QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0;
-    QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0;
-    QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0;
+    QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0 << true;
+    QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0 << true;
+    QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0 << true;
     // Fixed sheets: fewer of them is the only gain there is.
     CutJob standard = repeatedJob(false);
     standard.Materials = {formatted(standard.Materials.front(), 2800, 2070, 0)};
-    QTest::newRow("standard format") << standard << 2.0;
+    QTest::newRow("standard format") << standard << 2.0 << true;
     CutJob trimmed = repeatedJob(true);
     trimmed.Materials = {formatted(trimmed.Materials.front(), 2750, 1830, 15)};
-    QTest::newRow("standard format with a trim, grain") << trimmed << 1.5;
+    QTest::newRow("standard format with a trim, grain") << trimmed << 1.5 << true;
     CutJob byLength = shelvesJob();
     byLength.Materials = {formatted(byLength.Materials.front(), 0, 0, 12)};
-    QTest::newRow("by length with a trim") << byLength << 3.0;
+    QTest::newRow("by length with a trim") << byLength << 3.0 << true;
     CutJob longest = shelvesJob();
     longest.Materials.front().MaxLength = 3000;
     longest.Materials.front().Trim = 8;
-    QTest::newRow("longest sheet and a trim") << longest << 3.0;
+    QTest::newRow("longest sheet and a trim") << longest << 3.0 << true;
+    // Cut from stock first: the same remnants filled again from all the
+    // copies, or kept as the run cut them; the new sheets cut again.
+    CutJob stock = shelvesJob();
+    stock.UseRemnants = true;
+    stock.Stock = {{"О-3", "ЛДСП", 1700, 900}, {"О-7", "ЛДСП", 2400, 1150}};
+    QTest::newRow("stock remnants filled again") << stock << 3.0 << true;
+    QTest::newRow("stock remnants as cut") << stock << 2.0 << false;
 }
 
 void TestDeep::improvesAndKeepsTheRules()
 {
     QFETCH(CutJob, job);
     QFETCH(double, gain);
+    QFETCH(bool, refill);
     CutRun run;
     lamira::NullProgress progress;
     QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
     const Standard s = standardOf(run, job);
     double details = 0;
-    for (const auto &copies : s.copies) {
+    for (const auto &copies : s.all) {
         for (const auto &c : copies)
             details += double(c.Width) * c.Height;
     }
     double before = 0;
     for (double a : s.areas)
         before += a;
-    lamira::DeepOptimize(run, effort(3'000'000), progress);
+    const auto used = lamira::RemnantsUsed(run);
+    QCOMPARE(used.empty(), !job.UseRemnants);
+    std::vector<std::string> stockLayouts;
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        for (const CTree *m : mapsOf(run, i, true))
+            stockLayouts.push_back(layoutOf(*m));
+    }
+    lamira::DeepOptions options = effort(3'000'000);
+    options.RefillStock = refill;
+    lamira::DeepOptimize(run, options, progress);
     const QString faults = faultsOf(run, s);
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
+    QCOMPARE(lamira::RemnantsUsed(run), used);
+    // Filled again only when that buys less new board; else as they were.
+    std::vector<std::string> layouts;
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        for (const CTree *m : mapsOf(run, i, true))
+            layouts.push_back(layoutOf(*m));
+    }
+    QCOMPARE(layouts == stockLayouts, !refill || !job.UseRemnants);
     const double after = areaOf(run.Maps);
     QVERIFY(after <= before);
     QVERIFY2(

@@ -113,6 +113,7 @@ private slots:
     void standardFormatInTheResult();
     void remnantsInTheResult();
     void cutterDeepSavesSheetArea();
+    void cutterDeepWithStock();
 };
 
 void TestJobJson::golden_data()
@@ -735,6 +736,67 @@ void TestJobJson::cutterDeepSavesSheetArea()
              standard.value("materials").toArray().size());
     QVERIFY2(area(deep) < area(standard),
              qPrintable(QStringLiteral("%1 against %2").arg(area(deep)).arg(area(standard))));
+}
+
+void TestJobJson::cutterDeepWithStock()
+{
+    // Shelves, sides with grain and plinths, two remnants in stock.
+    const QByteArray rows =
+        R"({"source": "order", "name": "Полка", "width": 800, "height": 400, "quantity": 30,
+            "product_quantity": 1, "material": "ЛДСП", "texture": false},
+           {"source": "order", "name": "Бок", "width": 1200, "height": 560, "quantity": 12,
+            "product_quantity": 1, "material": "ЛДСП", "texture": true},
+           {"source": "order", "name": "Дно", "width": 600, "height": 300, "quantity": 25,
+            "product_quantity": 1, "material": "ЛДСП", "texture": false},
+           {"source": "order", "name": "Цоколь", "width": 2100, "height": 120, "quantity": 6,
+            "product_quantity": 1, "material": "ЛДСП", "texture": false})";
+    const QByteArray text =
+        job(R"({"name": "ЛДСП", "saw": 4, "sizes": [1000, 2000]})", rows).chopped(1) +
+        R"(, "remnants": [{"id": "О-3", "material": "ЛДСП", "width": 1700, "height": 900},
+                          {"id": "О-7", "material": "ЛДСП", "width": 2400, "height": 1150}],
+             "use_remnants": {"least_use": 60}})";
+    QTemporaryDir dir;
+    QFile file(dir.filePath("job.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    const Outcome standard = runCutter({"job.json"}, dir.path());
+    const Outcome deep = runCutter({"job.json", "--deep", "1"}, dir.path());
+    QCOMPARE(standard.status, 0);
+    QCOMPARE(deep.status, 0);
+    const QJsonObject before = QJsonDocument::fromJson(standard.out).object();
+    const QJsonObject after = QJsonDocument::fromJson(deep.out).object();
+    // The same remnants; the new sheets cut anew on less board.
+    QCOMPARE(after.value("remnants_used"), before.value("remnants_used"));
+    QCOMPARE(after.value("remnants_used").toArray().size(), 2);
+    auto mapsOf = [](const QJsonObject &result) {
+        return result.value("materials").toArray().at(0).toObject().value("maps").toArray();
+    };
+    auto newBoard = [](const QJsonArray &maps) {
+        double sum = 0;
+        for (const QJsonValue &v : maps) {
+            const QJsonObject m = v.toObject();
+            if (!m.contains("remnant"))
+                sum += m.value("width").toDouble() * m.value("height").toDouble() *
+                       m.value("count").toDouble();
+        }
+        return sum;
+    };
+    const QJsonArray standardMaps = mapsOf(before);
+    const QJsonArray deepMaps = mapsOf(after);
+    // The remnants' maps first, of the remnants' sizes, once each (their
+    // layouts may be filled again).
+    for (int i = 0; i < 2; ++i) {
+        const QJsonObject map = deepMaps.at(i).toObject();
+        for (const char *key : {"remnant", "width", "height"})
+            QCOMPARE(map.value(key), standardMaps.at(i).toObject().value(key));
+        QCOMPARE(map.value("count").toInt(), 1);
+    }
+    QVERIFY2(
+        newBoard(deepMaps) < newBoard(standardMaps),
+        qPrintable(
+            QStringLiteral("%1 against %2").arg(newBoard(deepMaps)).arg(newBoard(standardMaps))));
+    QCOMPARE(after.value("uncut"), before.value("uncut"));
 }
 
 QTEST_GUILESS_MAIN(TestJobJson)

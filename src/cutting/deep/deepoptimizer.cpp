@@ -3,6 +3,8 @@
 #include "cutting/cutrun.h"
 #include "cutting/deep/materialsearch.h"
 #include "cutting/deep/placement.h"
+#include "cutting/deep/stockrefill.h"
+#include "cutting/lengthsahead.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -41,9 +44,18 @@ struct Material
     std::string name;
     MaterialModel model;
     std::vector<std::vector<Detail *>> records; // per kind, in map order
+    // New sheets of the standard maps; maps cut from stock remnants are kept
+    // as they are and not counted: the search cuts the details left on new
+    // sheets only.
     double standardArea = 0;
     int standardSheets = 0;
     int trim = 0; // taken off every side of a sheet; the search sees the usable area
+    // The stock remnants the run cut from, in map order, and every placed
+    // copy of the material, those on the remnants too.
+    std::vector<deep::StockPiece> stock;
+    double stockDetails = 0; // detail area on them
+    std::vector<Detail *> everyCopy;
+    const SheetFormat *format = nullptr;
 
     // The area of whole sheets of a layout, trims included.
     double sheetArea(const Solution &solution) const
@@ -86,6 +98,8 @@ OwnedMaps materialize(const Material &m, const Solution &solution)
     return maps;
 }
 
+bool modelOf(Material &m, const std::vector<Detail *> &placed);
+
 // The material of one slot of the run, or false when its maps and records
 // do not agree (then the slot is left alone).
 bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
@@ -95,32 +109,51 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     m.name = slot.Maps.front()->Material;
     m.model.saw = slot.Maps.front()->Saw;
     std::set<std::pair<int, int>> sizes;
+    std::set<const Detail *> onRemnants;
     size_t onMaps = 0;
     for (const auto &map : slot.Maps) {
+        std::vector<Detail *> details;
+        map->CollectDetails(details);
+        if (!map->Remnant.empty()) {
+            onRemnants.insert(details.begin(), details.end());
+            m.stock.push_back({map->Remnant, map->Width, map->Height});
+            for (const Detail *d : details)
+                m.stockDetails += double(d->Width) * d->Height;
+            continue;
+        }
         sizes.insert({map->Width, map->Height});
         m.standardArea += map->SheetArea() * map->Count;
         m.standardSheets += map->Count;
-        std::vector<Detail *> details;
-        map->CollectDetails(details);
         onMaps += details.size() * size_t(map->Count);
     }
     m.model.maxSizes = int(sizes.size());
-    // Maps cut from stock remnants are kept as the run made them, and with
-    // them the rest of the material.
-    for (const auto &map : slot.Maps) {
-        if (!map->Remnant.empty())
-            return false;
-    }
+    if (sizes.empty())
+        return false; // every map is cut from stock
     const SheetFormat &format = slot.Format;
+    m.format = &format;
     m.trim = format.Trim;
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
-        if (d.IsPlaced && d.Material == m.name)
-            placed.push_back(&d);
+        if (d.IsPlaced && d.Material == m.name) {
+            m.everyCopy.push_back(&d);
+            if (!onRemnants.count(&d))
+                placed.push_back(&d);
+        }
     }
     if (placed.size() != onMaps || placed.empty())
         return false;
+    return modelOf(m, placed);
+}
+
+// The search's model of the copies given on the material's sheets, or false
+// when a copy fits none.
+bool modelOf(Material &m, const std::vector<Detail *> &placed)
+{
+    const SheetFormat &format = *m.format;
+    m.model.types.clear();
+    m.model.kinds.clear();
+    m.records.clear();
     // The search fills the usable area of each sheet: the sheet less a
     // trim on every side.
     std::vector<int> heights;
@@ -177,13 +210,27 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     return true;
 }
 
-void refile(CutRun &run, int index, OwnedMaps maps)
+// Files the new sheets' maps of a material in place of its standard ones;
+// the maps cut from stock remnants stay first, as they were, or `stock`
+// takes their place.
+void refile(CutRun &run, int index, OwnedMaps maps, OwnedMaps *stock = nullptr)
 {
     SortMaps(maps);
     MaterialSlot &slot = run.MapStore.Slot(index);
+    OwnedMaps filed;
+    if (stock) {
+        for (auto &map : *stock)
+            filed.push_back(std::move(map));
+    }
+    for (auto &map : slot.Maps) {
+        if (!stock && !map->Remnant.empty())
+            filed.push_back(std::move(map));
+    }
+    for (auto &map : maps)
+        filed.push_back(std::move(map));
     slot.SheetArea = 0;
     slot.KerfArea = 0;
-    for (const auto &map : maps) {
+    for (const auto &map : filed) {
         // As the run files them: the whole sheet, the trim as waste, the
         // kerfs those inside the usable area.
         slot.SheetArea += map->SheetArea();
@@ -191,14 +238,14 @@ void refile(CutRun &run, int index, OwnedMaps maps)
     }
     const double leaf = slot.SheetArea - slot.KerfArea;
     slot.FillPercent = leaf > 0 ? std::min(99.99, slot.DetailArea / leaf * 100) : 0;
-    MergeMaps(maps);
+    MergeMaps(filed);
     slot.MaxSheetWidth = 0;
     slot.MaxSheetHeight = 0;
-    for (const auto &map : maps) {
+    for (const auto &map : filed) {
         slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->SheetWidth());
         slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->SheetHeight());
     }
-    run.MapStore.ReplaceMaps(index, std::move(maps));
+    run.MapStore.ReplaceMaps(index, std::move(filed));
 }
 
 std::string squareMetres(double mm2)
@@ -285,34 +332,20 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
     };
 
     bool stopped = false;
-    for (int i = 0; i < run.MaterialCount() && !stopped; ++i) {
-        const Material &m = materials[size_t(i)];
-        if (!usable[size_t(i)])
-            continue;
-        // Each material gets the share of the remaining allowance that its
-        // copies are of the remaining copies; what it leaves passes on.
-        size_t copies = 0;
-        for (const PieceType &p : m.model.types)
-            copies += size_t(p.count);
-        const double share = double(copies) / double(std::max<size_t>(1, copiesLeft));
-        copiesLeft -= copies;
-        const auto now = Clock::now();
-        const auto timeLeft = deadline > now ? deadline - now : Clock::duration(0);
-        const auto until = now + std::chrono::duration_cast<Clock::duration>(timeLeft * share);
-        const std::uint64_t allowance = std::uint64_t(double(units) * share);
-        bestNow = 0;
-        standardNow = m.standardArea;
-
-        // Both cores: two searches with different seeds, the better kept
-        // (the first on a tie). This thread runs the first and keeps the
-        // display and the cancel; the second stops when this one is told to.
+    std::uint64_t spentNow = 0; // by the searches of the material in hand
+    // Both cores: two searches with different seeds, the better kept (the
+    // first on a tie). This thread runs the first and keeps the display and
+    // the cancel; the second stops when this one is told to. Returns the
+    // better layout, or nothing.
+    auto search = [&](const Material &m, std::uint64_t allowance,
+                      Clock::time_point until) -> std::optional<Solution> {
         std::atomic<bool> stopHelper{false};
         std::promise<void> helperDone;
         std::future<void> helperEnd = helperDone.get_future();
         bool helperFailed = false;
         Work work(allowance, until, poll);
         Work helperWork(allowance, until, [&stopHelper] { return stopHelper.load(); });
-        MaterialSearch search(m.model, work, 1);
+        MaterialSearch first(m.model, work, 1);
         MaterialSearch helper(m.model, helperWork, 2);
         std::thread second([&] {
             try {
@@ -333,7 +366,7 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
                     thread.join();
             }
         } joiner{second, stopHelper};
-        search.Run(noteBetter);
+        first.Run(noteBetter);
         stopped = work.Stopped();
         // Wait for the second search, keeping the display alive.
         while (helperEnd.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
@@ -343,22 +376,105 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
                 stopped = true;
         }
         second.join();
-        const std::uint64_t spent = std::max(work.Spent(), helperWork.Spent());
-        units -= std::min(units, spent);
+        spentNow += std::max(work.Spent(), helperWork.Spent());
         outcome.Units += work.Spent() + helperWork.Spent();
 
         // Whole sheets are compared: with a trim, the area the search saw
         // is the usable area only.
-        const Solution *best = search.Best();
+        const Solution *best = first.Best();
         const Solution *other = helperFailed ? nullptr : helper.Best();
         if (other && (!best || deep::better(m.sheetArea(*other), other->count, m.sheetArea(*best),
                                             best->count)))
             best = other;
-        const double bestArea = best ? m.sheetArea(*best) : 0;
-        if (best && deep::better(bestArea, best->count, m.standardArea, m.standardSheets)) {
-            refile(run, i, materialize(m, *best));
+        if (!best)
+            return std::nullopt;
+        return *best;
+    };
+
+    for (int i = 0; i < run.MaterialCount() && !stopped; ++i) {
+        Material &m = materials[size_t(i)];
+        if (!usable[size_t(i)])
+            continue;
+        // Each material gets the share of the remaining allowance that its
+        // copies are of the remaining copies; what it leaves passes on.
+        size_t copies = 0;
+        for (const PieceType &p : m.model.types)
+            copies += size_t(p.count);
+        const double share = double(copies) / double(std::max<size_t>(1, copiesLeft));
+        copiesLeft -= copies;
+        const auto now = Clock::now();
+        const auto timeLeft = deadline > now ? deadline - now : Clock::duration(0);
+        auto until = now + std::chrono::duration_cast<Clock::duration>(timeLeft * share);
+        std::uint64_t allowance = std::uint64_t(double(units) * share);
+        bestNow = 0;
+        standardNow = m.standardArea;
+        spentNow = 0;
+
+        // Cut from stock first: the remnants are also filled again from all
+        // the material's copies, and the copies left are cut on new sheets
+        // by a search of their own; each search gets half of the share.
+        std::vector<Pose> poses;
+        SavePoses(m.everyCopy, poses);
+        deep::StockRefill refill;
+        Material other;
+        bool refilled = false;
+        if (options.RefillStock && !m.stock.empty() &&
+            deep::RefillStock(m.stock, m.everyCopy, m.model.saw, m.name, run.RemnantLeastUse,
+                              refill) &&
+            refill.details > m.stockDetails) {
+            other.name = m.name;
+            other.model.saw = m.model.saw;
+            other.model.maxSizes = m.model.maxSizes;
+            other.trim = m.trim;
+            other.format = m.format;
+            refilled = refill.rest.empty() || modelOf(other, refill.rest);
+        }
+        std::vector<Pose> refilledPoses;
+        SavePoses(m.everyCopy, refilledPoses);
+        RestorePoses(m.everyCopy, poses);
+        if (refilled) {
+            allowance /= 2;
+            until = now + (until - now) / 2;
+        }
+
+        const std::optional<Solution> best = search(m, allowance, until);
+        double bestArea = best ? m.sheetArea(*best) : 0;
+        int bestCount = best ? best->count : 0;
+        // The stock filled again, when the copies left need less new board.
+        std::optional<Solution> rest;
+        bool restWins = false;
+        if (refilled && !stopped) {
+            const auto later = Clock::now();
+            const auto left = deadline > later ? deadline - later : Clock::duration(0);
+            const auto otherUntil =
+                later + std::min<Clock::duration>(
+                            left, std::max<Clock::duration>(Clock::duration(0), until - now));
+            if (!refill.rest.empty())
+                rest = search(other, allowance, otherUntil);
+            const double restArea = rest ? other.sheetArea(*rest) : 0;
+            const int restCount = rest ? rest->count : 0;
+            if ((rest || refill.rest.empty()) &&
+                (!best || deep::better(restArea, restCount, bestArea, bestCount))) {
+                restWins = true;
+                bestArea = restArea;
+                bestCount = restCount;
+            }
+        }
+        units -= std::min(units, spentNow);
+
+        if ((best || restWins) &&
+            deep::better(bestArea, bestCount, m.standardArea, m.standardSheets)) {
+            if (restWins) {
+                // The records lie again as the refill placed them; the
+                // copies left go to the new sheets.
+                RestorePoses(m.everyCopy, refilledPoses);
+                OwnedMaps maps = rest ? materialize(other, *rest) : OwnedMaps{};
+                refile(run, i, std::move(maps), &refill.maps);
+            } else {
+                refile(run, i, materialize(m, *best));
+            }
             outcome.DeepArea += bestArea - m.standardArea;
-            outcome.DeepSheets += best->count - m.standardSheets;
+            outcome.DeepSheets += bestCount - m.standardSheets;
             ++outcome.MaterialsImproved;
             savedBefore += m.standardArea - bestArea;
         }

@@ -17,10 +17,14 @@ struct DeepOptions
     // run, unless the time limit stops the search first; more units never
     // give a worse result.
     std::uint64_t Effort = 0;
+    // A material cut from stock remnants first: also fill the remnants
+    // again from all its copies and keep that when it buys less new board.
+    bool RefillStock = true;
 };
 
 struct DeepOutcome
 {
+    // New sheets: maps cut from stock remnants are not counted.
     double StandardArea = 0; // mm² of sheets of the standard maps (every copy of a map)
     double DeepArea = 0;     // mm² of sheets of the maps kept
     int StandardSheets = 0;
@@ -40,7 +44,11 @@ std::uint64_t DeepUnitsPerSecond();
 // than the run's maps of the material have). A material's maps are replaced
 // only when the new ones need less sheet area, or as much on fewer sheets;
 // they are then sorted, merged and filed with new statistics, and the run's
-// Maps is rebuilt. Details the run left uncut stay uncut.
+// Maps is rebuilt. Details the run left uncut stay uncut. A material cut
+// partly from stock remnants keeps those remnants, their maps first with
+// count 1: the search cuts the copies on new sheets again, and (with
+// RefillStock) fills the same remnants again from all the copies, keeping
+// whichever buys less new sheet area.
 //
 // Each material is searched on both cores, by two searches with their own
 // seeds, until its share of the units is spent, and the better result is

@@ -15,11 +15,14 @@ namespace {
 // counted, not timed, so the same stock and details give the same layout.
 constexpr std::uint64_t PackUnits = 400000;
 constexpr double Lambdas[] = {0.0, 0.5, 1.0};
+// The thorough fill: more weights, each also with openers tried ahead.
+constexpr double MoreLambdas[] = {0.0, 0.25, 0.5, 1.0, 2.0};
+constexpr int Lookaheads[] = {0, 4, 12};
 
 } // namespace
 
 std::unique_ptr<CTree> DeepFillSheet(const std::vector<Detail *> &details, int width, int height,
-                                     int saw, const std::string &material)
+                                     int saw, const std::string &material, bool thorough)
 {
     using namespace deep;
     // Kinds of interchangeable copies, a turnable one long side first; only
@@ -48,13 +51,27 @@ std::unique_ptr<CTree> DeepFillSheet(const std::vector<Detail *> &details, int w
     for (const PieceType &p : types)
         counts.push_back(p.count);
 
-    // One sheet of columns under each weight; the fullest is kept.
+    // One sheet of columns under each setting; the fullest is kept (the
+    // first on a tie).
+    std::vector<Params> settings;
+    if (thorough) {
+        for (int look : Lookaheads) {
+            for (double lambda : MoreLambdas) {
+                settings.emplace_back();
+                settings.back().lambda = lambda;
+                settings.back().lookahead = look;
+            }
+        }
+    } else {
+        for (double lambda : Lambdas) {
+            settings.emplace_back();
+            settings.back().lambda = lambda;
+        }
+    }
     std::vector<Column> best;
     double bestArea = 0;
-    for (double lambda : Lambdas) {
+    for (const Params &params : settings) {
         Work work(PackUnits, Work::Clock::now() + std::chrono::seconds(5));
-        Params params;
-        params.lambda = lambda;
         ColumnPacker packer(types, saw, params, work);
         packer.Reset(counts);
         std::vector<Column> columns;

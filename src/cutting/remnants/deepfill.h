@@ -13,8 +13,9 @@ struct Detail;
 // the deep search's column packer, the one call the remnants make into it:
 // the fullest single sheet the packer builds under a few settings. The
 // details it places are turned to the way they lie and marked placed; the
-// others are left as they were. nullptr when no detail fits.
+// others are left as they were. nullptr when no detail fits. `thorough`
+// tries more settings (the deep search filling the remnants again).
 std::unique_ptr<CTree> DeepFillSheet(const std::vector<Detail *> &details, int width, int height,
-                                     int saw, const std::string &material);
+                                     int saw, const std::string &material, bool thorough = false);
 
 } // namespace lamira
