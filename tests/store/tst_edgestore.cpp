@@ -223,6 +223,7 @@ void EdgeStoreTest::cuttingJobCarriesEdgesAndPrices()
 {
     QVERIFY(BandBank::add(db(), band(Thick, 2, 35)));
     QVERIFY(lamira::MaterialBank::addMaterial(db(), "Плиты", Board));
+    QVERIFY(lamira::MaterialBank::setSawWidth(db(), Board, "4"));
     lamira::MaterialBank::setPrice(db(), Board, 950.5);
     QVERIFY_THROWS_EXCEPTION(StoreError, lamira::MaterialBank::setPrice(db(), Board, -1));
     lamira::SettingsStore::setPriceSettings(db(), {false, 12, 30});
