@@ -214,6 +214,14 @@ void Schema::prepare(Database &db)
         addColumn(db, tree, QStringLiteral("Thickness"), real + QStringLiteral(" Default Null"));
     }
     // Later layouts add their steps here: if (from <= 3) { ... }
+    if (from <= 6) {
+        // The numbers on the cut lines of the maps and the labels' layout.
+        // NULL reads as today: no numbers, A4 sheets of 3 x 8, no QR code.
+        const QString settings = QStringLiteral("Settings");
+        addColumn(db, settings, QStringLiteral("CutNumbers"), QStringLiteral("Integer Default 0"));
+        addColumn(db, settings, QStringLiteral("LabelLayout"), QStringLiteral("Text Default Null"));
+        addColumn(db, settings, QStringLiteral("LabelQr"), QStringLiteral("Integer Default 0"));
+    }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

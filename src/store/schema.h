@@ -14,8 +14,9 @@ namespace Schema {
 
 // 1: the tables of the first layout; 2: Settings.Optimization and
 // Settings.OptimizationTime; 3: the sheets of a material (Tree.SheetLength,
-// SheetWidth, EdgeTrim, MaxLength, Thickness).
-constexpr int CurrentVersion = 3;
+// SheetWidth, EdgeTrim, MaxLength, Thickness); 7: Settings.CutNumbers,
+// LabelLayout and LabelQr.
+constexpr int CurrentVersion = 7;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.

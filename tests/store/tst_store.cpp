@@ -154,13 +154,13 @@ void StoreTest::newDatabaseHasTheTables_data()
                                          "SheetLength", "SheetWidth",   "EdgeTrim",  "MaxLength",
                                          "Thickness"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
-    QTest::newRow("Settings") << "Settings"
-                              << QStringList{
-                                     "Indent",          "ListColor", "DetailColor", "RestColor",
-                                     "EditorColor",     "FonColor",  "OddVisible",  "MinList",
-                                     "OddSize",         "Texture",   "Logo",        "City",
-                                     "Address",         "SalonName", "Telephone",   "Optimization",
-                                     "OptimizationTime"};
+    QTest::newRow("Settings")
+        << "Settings"
+        << QStringList{"Indent",           "ListColor",  "DetailColor", "RestColor",
+                       "EditorColor",      "FonColor",   "OddVisible",  "MinList",
+                       "OddSize",          "Texture",    "Logo",        "City",
+                       "Address",          "SalonName",  "Telephone",   "Optimization",
+                       "OptimizationTime", "CutNumbers", "LabelLayout", "LabelQr"};
 }
 
 void StoreTest::newDatabaseHasTheTables()
