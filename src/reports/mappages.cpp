@@ -178,13 +178,21 @@ void ReportBuilder::AddMapPages()
 
 void ReportBuilder::DrawReportMap(const CTree &root, ReportPage &page, double scale)
 {
+    drawMapAt(root, page, scale, MapLeft, MapTop);
+    if (m_settings.CutNumbers)
+        drawCutNumbers(root, page, scale, MapLeft, MapTop);
+}
+
+void ReportBuilder::drawMapAt(const CTree &root, ReportPage &page, double scale, double x0,
+                              double y0)
+{
     auto s = [scale](double mm) { return mm * scale; };
     // Drawn widths are compared as the paper shows them, to a millionth of a
     // millimetre: 100 mm at 180 / 1800 is 10 mm, not a hair above.
     constexpr double Tolerance = 1e-6;
     forEachNode(root, [&](const CTree &node) {
-        const double left = s(node.Left) + MapLeft;
-        const double top = s(node.Top) + MapTop;
+        const double left = s(node.Left) + x0;
+        const double top = s(node.Top) + y0;
         const double width = s(node.Width);
         const double height = s(node.Height);
         if (!node.Parent && node.Trim > 0) {

@@ -244,6 +244,10 @@ ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
         return Outcome::NothingCut;
 
     try {
+        if (kind == ReportKind::CutOrder) {
+            AddCutOrderPages();
+            return Outcome::Built;
+        }
         if (ReportStatistics || ReportDetails || ReportFull) {
             CurrentReportPage = &newFramedPage();
         }

@@ -23,7 +23,8 @@ enum class ReportKind
     Statistics, // "Статистика и список листов"
     Details,    // "Список деталей"
     Maps,       // "Карты раскроя"
-    Full        // "Полный отчет"
+    Full,       // "Полный отчет"
+    CutOrder    // "Порядок резов"
 };
 
 // The figures of the statistics block, worked out from the report's maps
@@ -92,8 +93,14 @@ public:
     void AddUncutDetailsPage();
     void AddMapPages();
     // Draws the map's sheet, its free areas and its details to `scale`
-    // paper millimetres per sheet millimetre.
+    // paper millimetres per sheet millimetre (with the cut numbers when the
+    // settings ask for them).
     void DrawReportMap(const CTree &root, ReportPage &page, double scale);
+    // "Порядок резов": the run's number and length of cuts as the
+    // statistics count them, then per map its drawing with the cut numbers
+    // and the list of its cuts in the order they are made, identical cuts in
+    // a row joined into one line.
+    void AddCutOrderPages();
 
     // The page header's order and customer lines ("Заказ: …", "Заказчик: …";
     // for a job of several orders "Заказы: A, B и ещё 2" and their
@@ -156,6 +163,12 @@ private:
     ReportBox &area(ReportPage &page, double left, double top, double width, double height,
                     const QColor &fill);
     void detailCaption(ReportBox &box, const CTree &node) const;
+    // The map drawn with its millimetre (x, y) at (x0 + scale x, y0 + scale y)
+    // on the paper.
+    void drawMapAt(const CTree &root, ReportPage &page, double scale, double x0, double y0);
+    // The number of each cut in a small framed box on its line, the map
+    // placed as drawMapAt places it.
+    void drawCutNumbers(const CTree &root, ReportPage &page, double scale, double x0, double y0);
     // Sets the box's text smaller, down to 6 pt, where it is wider than the box.
     void fitted(ReportBox &box) const;
     // The "Примечание" cell of a detail row: the row's name.
