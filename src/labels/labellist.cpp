@@ -1,0 +1,71 @@
+#include "labels/labellist.h"
+
+#include "cutting/ctree.h"
+#include "cutting/cutorder/sheetplan.h"
+#include "cutting/cutrun.h"
+
+namespace lamira {
+
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QString orderText(const DetailOrigin &origin)
+{
+    const QString name = text(origin.OrderName);
+    if (origin.OrderNumber > 0)
+        return name.isEmpty() ? QStringLiteral("Заказ № %1").arg(origin.OrderNumber)
+                              : QStringLiteral("Заказ № %1 «%2»").arg(origin.OrderNumber).arg(name);
+    if (!name.isEmpty())
+        return QStringLiteral("Заказ «%1»").arg(name);
+    return {};
+}
+
+} // namespace
+
+QString sizeText(int length, int width)
+{
+    return QStringLiteral("%1 × %2").arg(length).arg(width);
+}
+
+std::vector<Label> runLabels(const CutRun &run)
+{
+    std::vector<Label> labels;
+    const std::vector<MapPlan> plans = planSheets(run);
+    for (const MapPlan &plan : plans) {
+        const int sheets = int(plan.Sheets.size());
+        for (int s = 0; s < sheets; ++s) {
+            const QString sheet = sheets > 1 ? QStringLiteral("карта %1, лист %2 из %3")
+                                                   .arg(plan.Number)
+                                                   .arg(s + 1)
+                                                   .arg(sheets)
+                                             : QStringLiteral("карта %1").arg(plan.Number);
+            for (const Detail *d : plan.Sheets[size_t(s)]) {
+                if (!d)
+                    continue;
+                Label label;
+                label.Id = QString::fromStdString(labelId(*d));
+                label.Name = text(d->Name);
+                const bool rowSize = d->RowWidth > 0 && d->RowHeight > 0;
+                label.CutSize =
+                    rowSize ? sizeText(d->RowWidth, d->RowHeight) : sizeText(d->Width, d->Height);
+                label.Material = text(plan.Map->Material);
+                label.Sheet = sheet;
+                if (d->Origin) {
+                    label.Row = QStringLiteral("№ %1").arg(d->Origin->Row);
+                    label.Order =
+                        d->Origin->Bank ? QStringLiteral("Банк изделий") : orderText(*d->Origin);
+                    label.Customer = text(d->Origin->Customer);
+                    label.Product = text(d->Origin->Product);
+                }
+                labels.push_back(std::move(label));
+            }
+        }
+    }
+    return labels;
+}
+
+} // namespace lamira

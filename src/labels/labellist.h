@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace lamira {
+
+class CutRun;
+
+// What one label says: a copy of a detail as it comes off the saw.
+struct Label
+{
+    QString Id;       // the bar code's text, "12-7-3"
+    QString Name;     // the detail's name
+    QString Row;      // "№ 7": the row in its order
+    QString Order;    // "Заказ № 12 «Кухня»", "Банк изделий"
+    QString Customer; // "Иванов"
+    QString Product;  // "Шкаф верхний"
+    QString CutSize;  // "720 × 560": length × width as the row gives them
+    // The size once banded where the bands change it, else empty.
+    QString FinishedSize;
+    QString Material;
+    QString Sheet; // "карта 3, лист 2 из 5"
+};
+
+// One label per copy of a detail the run cuts: map after map, each map's
+// sheets in turn, on each sheet in the order the cuts set the details free.
+std::vector<Label> runLabels(const CutRun &run);
+
+// "720 × 560".
+QString sizeText(int length, int width);
+
+} // namespace lamira
