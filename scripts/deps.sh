@@ -10,6 +10,7 @@ PACKAGES=(
     postgresql-15
     xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
     fp-utils
+    libzint-dev qt6-svg-dev python3-ezdxf zbar-tools
 )
 
 missing=()

@@ -92,6 +92,7 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     buildToolBar();
     buildWorkArea();
     wireFrame();
+    buildSawMenu();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     connect(m_sheet, &TOrderSheet::notice, this, &TMainForm::notify);
 
@@ -427,8 +428,8 @@ void TMainForm::N6Click()
 lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
 {
     lamira::NullProgress noWindow;
-    lamira::Progress &display = m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
-                                               : noWindow;
+    lamira::Progress &display =
+        m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
     // The window shows the whole run, all groups and passes, as one
     // operation: from about a second after the start until the run ends.
     lamira::WholeOperationProgress wholeRun(display);
@@ -661,8 +662,7 @@ void TMainForm::N10Click()
     lamira::openHelp(QDir::fromNativeSeparators(helpFile()), this);
 }
 
-void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address,
-                                 TLogoDlg *logo)
+void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo)
 {
     if (m_settingsForm)
         disconnect(m_settingsForm, nullptr, this, nullptr);

@@ -1,6 +1,7 @@
 // lamira-cut: cuts a job file, or the cutting job marked in a database,
 // headlessly and writes the result as JSON.
 
+#include "cli/exportoutput.h"
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
@@ -41,8 +42,11 @@ const char Usage[] =
     "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
-    "                  --report statistics|details|maps|full\n"
+    "                  --report statistics|details|maps|full|cuts|labels\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
+    "                  [--label-layout a4-70x36|a4-63.5x38.1|roll-62x29|roll-89x36]\n"
+    "                  [--label-start N] [--label-qr]\n"
+    "       lamira-cut JOB.json|--database PATH|URL [--dxf DIR] [--svg DIR] [--csv DIR]\n"
     "Cuts the job file, or the cutting job marked in the database (an SQLite file\n"
     "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"
     "the result as JSON to RESULT.json, or to standard output without -o.\n"
@@ -50,7 +54,12 @@ const char Usage[] =
     "less sheet area under the same rules, and keeps them where they do.\n"
     "--report builds that report of the run as the program's \"Отчеты\" does and\n"
     "writes it as PDF, RTF and/or its page boxes as JSON (at least one); the\n"
-    "result JSON is then written only with -o.\n"
+    "result JSON is then written only with -o. \"cuts\" is the order of the cuts,\n"
+    "\"labels\" a label per detail in the layout asked for (else the database's),\n"
+    "from label N of the first sheet, with a QR code with --label-qr.\n"
+    "--dxf, --svg and --csv write the maps into DIR: map-N.dxf and map-N.svg per\n"
+    "distinct map, details.csv and cuts.csv; the result JSON is then written\n"
+    "only with -o.\n"
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file (also one larger than 64 MB), a database that cannot be opened or\n"
     "read or whose job is beyond the cutter's limits, or too little memory; 1 the\n"
@@ -151,6 +160,7 @@ int cut(int argc, char **argv)
     const char *databaseLocation = nullptr;
     const char *outPath = nullptr;
     lamira::ReportRequest report;
+    lamira::ExportRequest exports;
     double deepSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
@@ -175,6 +185,28 @@ int cut(int argc, char **argv)
                 return ExitBadInput;
             }
             *value = argv[++i];
+        } else if (!std::strcmp(arg, "--dxf") || !std::strcmp(arg, "--svg") ||
+                   !std::strcmp(arg, "--csv") || !std::strcmp(arg, "--label-layout")) {
+            const char **value = !std::strcmp(arg, "--dxf")   ? &exports.dxf
+                                 : !std::strcmp(arg, "--svg") ? &exports.svg
+                                 : !std::strcmp(arg, "--csv") ? &exports.csv
+                                                              : &report.labelLayout;
+            if (i + 1 >= argc || *value) {
+                std::fputs(Usage, stderr);
+                return ExitBadInput;
+            }
+            *value = argv[++i];
+        } else if (!std::strcmp(arg, "--label-qr")) {
+            report.labelQr = true;
+        } else if (!std::strcmp(arg, "--label-start")) {
+            char *end = nullptr;
+            const long start = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || start < 1 || start > 1000) {
+                std::fprintf(stderr, "lamira-cut: --label-start needs a label number from 1\n");
+                return ExitBadInput;
+            }
+            report.labelStart = int(start);
+            ++i;
         } else if (!std::strcmp(arg, "--deep")) {
             char *end = nullptr;
             deepSeconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
@@ -210,7 +242,7 @@ int cut(int argc, char **argv)
     // report needs fonts, hence a GUI application (offscreen unless another
     // platform is asked for) with the program's number conventions.
     std::unique_ptr<QCoreApplication> app;
-    if (report.wanted()) {
+    if (report.wanted() || exports.svg) {
         // The cutter reports its own failures; Qt's notes on the platform
         // (no XDG_RUNTIME_DIR, ...) would only clutter them.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -284,12 +316,18 @@ int cut(int argc, char **argv)
         }
     }
 
+    if (exports.wanted()) {
+        std::string error;
+        if (!lamira::writeExports(exports, run, error))
+            return fail(ExitFailure, error);
+    }
+
     const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();
     if (outPath) {
         if (const int status = writeOutput(outPath, result))
             return status;
-    } else if (report.wanted()) {
-        // The report's files are the output asked for.
+    } else if (report.wanted() || exports.wanted()) {
+        // The report's and the export's files are the output asked for.
     } else if (std::fwrite(result.constData(), 1, size_t(result.size()), stdout) !=
                    size_t(result.size()) ||
                std::fflush(stdout) != 0) {
