@@ -6,13 +6,14 @@
 #include "jobgenerator.h"
 
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 
@@ -69,40 +70,101 @@ Rules rulesOf(CutRun &run, const CutJob &job)
             if (m.Name == slot.Material)
                 saw = m.Saw;
         }
-        r.rules.push_back(lamira::RulesAfterRun(run.MapStore.View(int(r.rules.size())),
-                                                r.copies.back(), saw));
+        r.rules.push_back(
+            lamira::RulesAfterRun(run.MapStore.View(int(r.rules.size())), r.copies.back(), saw));
     }
     return r;
 }
 
-void bench(const char *name, const CutJob &job, double seconds)
+// The saw-width bound: every detail takes its own size plus one saw width
+// along and across (the cut beside it and the cut under it).
+double sawBound(const CutJob &job)
+{
+    double details = 0, widened = 0;
+    for (const auto &r : job.Rows) {
+        int saw = 0;
+        for (const auto &m : job.Materials) {
+            if (m.Name == r.Material)
+                saw = m.Saw;
+        }
+        const double copies = double(r.Quantity) * std::max(1, r.ProductQuantity);
+        details += double(r.Width) * r.Height * copies;
+        widened += double(r.Width + saw) * (r.Height + saw) * copies;
+    }
+    return widened > 0 ? details / widened * 100 : 0;
+}
+
+struct Deep
+{
+    Figures figures;
+    bool valid = true;
+    double units = 0; // millions
+    double cpu = 0;   // processor seconds of the search, both threads
+};
+
+// With the clock off, only the work units end the search (for comparing
+// versions of the search on a busy machine).
+bool clockOff = false;
+// Only the jobs whose name contains this text.
+std::string only;
+// Runs of each deep search; the times printed are their medians.
+int repeats = 1;
+
+Deep deepen(const CutJob &job, double seconds, std::uint64_t effort)
 {
     CutRun run;
     lamira::NullProgress quiet;
-    auto start = std::chrono::steady_clock::now();
     run.Run(job, quiet);
-    auto stop = std::chrono::steady_clock::now();
-    const Figures standard = figuresOf(run, std::chrono::duration<double>(stop - start).count());
     const Rules rules = rulesOf(run, job);
-
     lamira::DeepOptions options;
-    options.Seconds = seconds;
-    start = std::chrono::steady_clock::now();
+    options.Seconds = clockOff ? seconds * 100 : seconds;
+    options.Effort = effort;
+    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     const auto outcome = lamira::DeepOptimize(run, options, quiet);
-    stop = std::chrono::steady_clock::now();
-    const Figures deep = figuresOf(run, std::chrono::duration<double>(stop - start).count());
+    const std::clock_t cpuStop = std::clock();
+    const auto stop = std::chrono::steady_clock::now();
+    Deep d;
+    d.figures = figuresOf(run, std::chrono::duration<double>(stop - start).count());
+    d.cpu = double(cpuStop - cpuStart) / CLOCKS_PER_SEC;
+    d.units = double(outcome.Units) / 1e6;
+    for (size_t i = 0; i < rules.rules.size(); ++i) {
+        if (!lamira::CheckLayout(run.MapStore.View(int(i)), rules.copies[i], rules.rules[i])
+                 .empty())
+            d.valid = false;
+    }
+    return d;
+}
 
-    size_t faults = 0;
-    for (size_t i = 0; i < rules.rules.size(); ++i)
-        faults += lamira::CheckLayout(run.MapStore.View(int(i)), rules.copies[i], rules.rules[i])
-                      .size();
-
-    std::printf("%-28s | %9.2f %6.2f %6d %5d %7.2f | %9.2f %6.2f %6d %5d %7.2f | %+6.2f %6.1f %s\n",
-                name,
-                standard.area, standard.utilisation, standard.sheets, standard.sizes,
-                standard.seconds, deep.area, deep.utilisation, deep.sheets, deep.sizes,
-                deep.seconds, deep.utilisation - standard.utilisation,
-                double(outcome.Units) / 1e6 / deep.seconds, faults ? "FAULTS" : "valid");
+// One row of the table: the standard run, the deep search for each time
+// given, and the saw-width bound.
+void bench(const char *name, const CutJob &job, const std::vector<double> &seconds,
+           std::uint64_t effortPerSecond)
+{
+    if (!only.empty() && std::string(name).find(only) == std::string::npos)
+        return;
+    CutRun run;
+    lamira::NullProgress quiet;
+    const auto start = std::chrono::steady_clock::now();
+    run.Run(job, quiet);
+    const auto stop = std::chrono::steady_clock::now();
+    const Figures standard = figuresOf(run, std::chrono::duration<double>(stop - start).count());
+    std::printf("%-28s | %6.2f %5d %3d |", name, standard.utilisation, standard.sheets,
+                standard.sizes);
+    std::fflush(stdout);
+    for (double s : seconds) {
+        std::vector<Deep> runs;
+        for (int r = 0; r < std::max(1, repeats); ++r)
+            runs.push_back(deepen(job, s, std::uint64_t(s * double(effortPerSecond))));
+        std::sort(runs.begin(), runs.end(), [](const Deep &a, const Deep &b) {
+            return a.figures.seconds < b.figures.seconds;
+        });
+        const Deep &d = runs[runs.size() / 2];
+        std::printf(" %6.2f %5d %3d %5.1f %5.1f%s |", d.figures.utilisation, d.figures.sheets,
+                    d.figures.sizes, d.figures.seconds, d.cpu, d.valid ? "" : " FAULTS");
+        std::fflush(stdout);
+    }
+    std::printf(" %6.2f\n", sawBound(job));
     std::fflush(stdout);
 }
 
@@ -155,43 +217,74 @@ void cancelling(const char *name, const CutJob &job, double seconds, double afte
 int main(int argc, char **argv)
 {
     std::uint32_t seed = 2024;
-    double seconds = 10;
+    std::vector<double> seconds = {1, 5, 10};
+    std::uint64_t effort = 0;
     bool quick = false;
+    bool more = false;
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
             seed = std::uint32_t(std::stoul(argv[++i]));
-        else if (!std::strcmp(argv[i], "--deep") && i + 1 < argc)
-            seconds = std::stod(argv[++i]);
-        else if (!std::strcmp(argv[i], "--quick"))
+        } else if (!std::strcmp(argv[i], "--deep") && i + 1 < argc) {
+            seconds.clear();
+            for (std::string list = argv[++i]; !list.empty();) {
+                const size_t comma = list.find(',');
+                seconds.push_back(std::stod(list.substr(0, comma)));
+                list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
+            }
+        } else if (!std::strcmp(argv[i], "--effort") && i + 1 < argc) {
+            effort = std::stoull(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--quick")) {
             quick = true;
-        else {
-            std::fprintf(stderr, "usage: lamira-deep-bench [--seed N] [--deep SECONDS] [--quick]\n");
+        } else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc) {
+            repeats = std::stoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {
+            only = argv[++i];
+        } else if (!std::strcmp(argv[i], "--no-clock")) {
+            clockOff = true;
+        } else if (!std::strcmp(argv[i], "--more")) {
+            more = true;
+        } else {
+            std::fprintf(stderr, "usage: lamira-deep-bench [--seed N] [--deep S1,S2,...] "
+                                 "[--effort UNITS-PER-SECOND] [--no-clock] [--repeat N] [--only "
+                                 "TEXT] [--quick] [--more]\n");
             return 2;
         }
     }
-    std::printf("seed %u, deep %.0f s; area m², utilisation %% = detail area / sheet area\n", seed,
-                seconds);
-    std::printf("%-28s | %9s %6s %6s %5s %7s | %9s %6s %6s %5s %7s | %6s %6s\n", "job", "standard",
-                "util", "sheets", "sizes", "time s", "deep", "util", "sheets", "sizes", "time s",
-                "gain", "Mu/s");
-    bench("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed), seconds);
-    bench("1000 of 50 sizes, grain", lamira::GenerateSizesJob(1000, 50, true, seed), seconds);
-    bench("1000 distinct, turning", lamira::GenerateSizesJob(1000, 1000, false, seed), seconds);
-    bench("1000 distinct, grain", lamira::GenerateSizesJob(1000, 1000, true, seed), seconds);
+    if (effort == 0)
+        effort = lamira::DeepUnitsPerSecond();
+    std::printf("seed %u; utilisation %% = detail area / sheet area; per run: util, sheets, "
+                "sizes, seconds (median), processor seconds; %.0f M work units per second "
+                "given\n",
+                seed, double(effort) / 1e6);
+    std::printf("%-28s | %-16s |", "job", "standard");
+    for (double s : seconds)
+        std::printf(" deep %-6.0fs %17s |", s, "");
+    std::printf(" saw bound\n");
+    bench("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed), seconds,
+          effort);
+    bench("1000 of 50 sizes, grain", lamira::GenerateSizesJob(1000, 50, true, seed), seconds,
+          effort);
+    bench("1000 distinct, turning", lamira::GenerateSizesJob(1000, 1000, false, seed), seconds,
+          effort);
+    bench("1000 distinct, grain", lamira::GenerateSizesJob(1000, 1000, true, seed), seconds,
+          effort);
     if (!quick) {
         bench("10000 of 200 sizes, turning", lamira::GenerateSizesJob(10000, 200, false, seed),
-              seconds);
+              seconds, effort);
         bench("10000 of 200 sizes, grain", lamira::GenerateSizesJob(10000, 200, true, seed),
-              seconds);
+              seconds, effort);
     }
+    if (!more)
+        return 0;
+    const double longest = *std::max_element(seconds.begin(), seconds.end());
     cancelling("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed),
-               seconds, 1.5);
+               longest, 1.5);
     if (!quick)
-        cancelling("10000 of 200 sizes, turning",
-                   lamira::GenerateSizesJob(10000, 200, false, seed), seconds, 3.0);
-    bench("furniture 100", lamira::GenerateFurnitureJob(100, seed), seconds);
-    bench("furniture 1000", lamira::GenerateFurnitureJob(1000, seed), seconds);
+        cancelling("10000 of 200 sizes, turning", lamira::GenerateSizesJob(10000, 200, false, seed),
+                   longest, 3.0);
+    bench("furniture 100", lamira::GenerateFurnitureJob(100, seed), seconds, effort);
+    bench("furniture 1000", lamira::GenerateFurnitureJob(1000, seed), seconds, effort);
     if (!quick)
-        bench("furniture 5000", lamira::GenerateFurnitureJob(5000, seed), seconds);
+        bench("furniture 5000", lamira::GenerateFurnitureJob(5000, seed), seconds, effort);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "reports/reportbuilder.h"
 #include "reports/reportrenderer.h"
 #include "reports/rtfwriter.h"
+#include "stopwatch.h"
 #include "store/initialsettings.h"
 
 #include <QFile>
@@ -23,19 +24,7 @@
 
 namespace {
 
-// Wall-clock and processor seconds since a start: on a shared machine the
-// second is the steadier figure.
-struct Stopwatch
-{
-    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-    std::clock_t cpu = std::clock();
-
-    double wallSeconds() const
-    {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    }
-    double cpuSeconds() const { return double(std::clock() - cpu) / CLOCKS_PER_SEC; }
-};
+using lamira::Stopwatch;
 
 bool save(const QString &path, const QByteArray &bytes)
 {

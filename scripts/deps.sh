@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n
     libzip-dev libfreexl-dev libxlsxwriter-dev
     postgresql-15
-    xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
+    xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
     fp-utils
     libzint-dev qt6-svg-dev python3-ezdxf zbar-tools
 )

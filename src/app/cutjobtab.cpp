@@ -122,6 +122,7 @@ void CutJobTab::refresh()
         DBGrid1->setCurrentCell(keep, 0);
         DBGrid1->selectRow(keep);
     }
+    emit refreshed();
 }
 
 std::optional<CuttingJob::Entry> CutJobTab::selectedEntry() const

@@ -36,7 +36,8 @@ public:
     void setBankOfProductsForm(TBankOfProductsForm *form);
     void setFormAddDetail(TFormAddDetail *form);
 
-    // Reads the job list again ("Select * From Temp").
+    // Reads the job list again ("Select * From Temp"); every change of the
+    // list ends with it, and so with refreshed().
     void refresh();
     const QList<lamira::CuttingJob::Entry> &entries() const { return m_entries; }
     std::optional<lamira::CuttingJob::Entry> selectedEntry() const;
@@ -57,6 +58,9 @@ public:
     QTableWidget *DBGrid1; // the job's entries: "Тип", "Наименование", "В раскрой?"
     QMenu *PopupMenu3; // of DBGrid1
     QAction *N21;      // "Удалить из списка"
+
+signals:
+    void refreshed();
 
 private:
     lamira::Database &m_database;

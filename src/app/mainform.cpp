@@ -9,13 +9,14 @@
 #include "banks_ui/dialogform.h"
 #include "banks_ui/formadddetail.h"
 #include "banks_ui/ordersform.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/progress.h"
 #include "help/openhelp.h"
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
 #include "reports/reportpreview.h"
+#include "runs_ui/runkeeper.h"
 #include "settings/addressinfoform.h"
 #include "settings/logodlg.h"
 #include "settings/settingsform.h"
@@ -23,8 +24,10 @@
 #include "shell/infoprogress.h"
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
+#include "store/cuttingjob.h"
 #include "store/orders.h"
 #include "store/runinput.h"
+#include "store/runstore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +48,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -95,6 +100,16 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     buildSawMenu();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     connect(m_sheet, &TOrderSheet::notice, this, &TMainForm::notify);
+
+    m_keeper = new lamira::RunKeeper(m_database, this);
+    connect(m_keeper, &lamira::RunKeeper::staleChanged, m_mapViewer, &MapViewer::setStale);
+    // Whatever may change the job is followed by a look at it: the job
+    // list's every change, and the maps tab coming into view.
+    connect(JobTab, &CutJobTab::refreshed, this, &TMainForm::checkJob);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == TabSheet2)
+            checkJob();
+    });
 
     // FormCreate: the "OK" under the sheet shows once there is something to
     // commit; "Сохранить" once an order has been opened.
@@ -223,6 +238,8 @@ bool TMainForm::stored(std::optional<lamira::OpenOrder::Stored> outcome)
     switch (*outcome) {
     case Stored::Saved:
         saved(QStringLiteral("сохранён"));
+        // The order may be one the shown run was cut from.
+        checkJob();
         return true;
     case Stored::Inserted:
         NumberEdit->setText(m_order->Header.number);
@@ -408,8 +425,32 @@ void TMainForm::CutButtonClick()
     // than cut an older version of the order.
     if (!storeOpenOrder())
         return;
+    // A job that holds more than this order is not thrown away unasked.
+    const auto entries =
+        lamira::guarded(this, [&] { return lamira::CuttingJob::entries(m_database); });
+    if (!entries)
+        return;
+    const bool others =
+        std::any_of(entries->begin(), entries->end(), [this](const lamira::CuttingJob::Entry &e) {
+            return e.type != lamira::CuttingJob::OrderEntry || e.name != NameEdit->text();
+        });
+    bool add = false;
+    if (others) {
+        const lamira::MessageAnswer answer = lamira::askChoice(
+            QStringLiteral("В задании на раскрой уже есть записи. Заменить их этим заказом?"),
+            {QStringLiteral("Заменить"), QStringLiteral("Добавить"), QStringLiteral("Отмена")},
+            this);
+        if (answer == lamira::MessageAnswer::Cancel) {
+            // The job stays, and so do the maps of the last run.
+            if (m_cutRun)
+                m_mapViewer->ShowMaps();
+            return;
+        }
+        add = answer == lamira::MessageAnswer::No;
+    }
     SpeedButton7->hide();
-    const auto started = lamira::guarded(this, [&] { return m_order->startCutting(); });
+    const auto started = lamira::guarded(
+        this, [&] { return add ? m_order->addToCutting() : m_order->startCutting(); });
     if (!started)
         return;
     if (!*started) {
@@ -425,7 +466,7 @@ void TMainForm::N6Click()
     CutButtonClick();
 }
 
-lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
+lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run, lamira::RunOrigin *origin)
 {
     lamira::NullProgress noWindow;
     lamira::Progress &display =
@@ -437,13 +478,19 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
     const auto outcome = lamira::guarded(this, [&] {
         try {
             WaitCursor hourglass;
-            return lamira::RunInput::cutMarkedJob(
-                m_database, run, progress, [this, &wholeRun](const std::string &text) {
-                    // A message in the middle of the run is not hidden behind
-                    // the window; the window comes back with the next step.
-                    wholeRun.End();
-                    lamira::showInformation(QString::fromStdString(text), this);
-                });
+            const lamira::CutJob job = lamira::RunInput::readCutJob(m_database);
+            if (origin)
+                *origin = lamira::RunStore::readOrigin(m_database, job);
+            return run.Run(job, progress, [this, &wholeRun](const std::string &text) {
+                // A note goes to the maps tab's information line with the
+                // maps; it needs no answer.
+                if (lamira::CutRun::IsNote(text))
+                    return;
+                // A message in the middle of the run is not hidden behind
+                // the window; the window comes back with the next step.
+                wholeRun.End();
+                lamira::showInformation(QString::fromStdString(text), this);
+            });
         } catch (const lamira::OperationCancelled &) {
             progress.Refresh(lamira::Progress::Finish);
             wholeRun.End();
@@ -459,14 +506,14 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run)
     return outcome.value_or(lamira::CutOutcome::NothingToCut);
 }
 
-void TMainForm::deepenRun(lamira::CutRun &run)
+int TMainForm::deepenRun(lamira::CutRun &run)
 {
     // Should the setting not be readable, the run's own maps are sound and
     // are shown all the same.
     const auto setting =
         lamira::guarded(this, [this] { return lamira::RunInput::readOptimization(m_database); });
     if (!setting || !setting->Deep)
-        return;
+        return 0;
     lamira::NullProgress noWindow;
     lamira::Progress &progress = m_runProgress    ? *m_runProgress
                                  : m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress)
@@ -482,6 +529,7 @@ void TMainForm::deepenRun(lamira::CutRun &run)
         // replaced once its search has ended).
         progress.Refresh(lamira::Progress::Finish);
     }
+    return setting->Seconds;
 }
 
 void TMainForm::SpeedButton1Click()
@@ -489,18 +537,20 @@ void TMainForm::SpeedButton1Click()
     // A fresh run: the maps on the maps tab stay valid until it has maps
     // of its own to show.
     auto run = std::make_unique<lamira::CutRun>();
-    if (cutMarkedJob(*run) != lamira::CutOutcome::Done)
+    lamira::RunOrigin origin;
+    if (cutMarkedJob(*run, &origin) != lamira::CutOutcome::Done)
         return;
-    deepenRun(*run);
-    adoptRun(std::move(run));
+    origin.DeepSeconds = deepenRun(*run);
+    origin.Deep = origin.DeepSeconds > 0;
+    showCutRun(std::move(run));
+    WaitCursor hourglass;
+    m_keeper->keepNew(*m_cutRun, std::move(origin));
 }
 
 void TMainForm::adoptRun(std::unique_ptr<lamira::CutRun> run)
 {
-    // The viewer's panels belong to the old maps: they go before the maps.
-    m_mapViewer->forgetRun();
-    m_cutRun = std::move(run);
-    m_mapViewer->showRun(*m_cutRun);
+    m_keeper->forget();
+    showCutRun(std::move(run));
 }
 
 // ---- Reports ----
@@ -524,7 +574,8 @@ void TMainForm::showReport(int kind)
     lamira::NullProgress noWindow;
     lamira::Progress &progress =
         m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
-    lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this);
+    lamira::showReport(lamira::ReportKind(kind), m_cutRun.get(), m_database, progress, this,
+                       keptOrders());
 }
 
 void TMainForm::printShownMaps(const QString &material)
@@ -532,7 +583,8 @@ void TMainForm::printShownMaps(const QString &material)
     lamira::NullProgress noWindow;
     lamira::Progress &progress =
         m_infoProgress ? static_cast<lamira::Progress &>(*m_infoProgress) : noWindow;
-    lamira::printMaps(material.toStdString(), m_cutRun.get(), m_database, progress, this);
+    lamira::printMaps(material.toStdString(), m_cutRun.get(), m_database, progress, this,
+                      keptOrders());
 }
 
 void TMainForm::N15Click()
@@ -561,12 +613,15 @@ void TMainForm::BankOfMaterialsButtonClick()
 {
     if (m_bankOfMaterialsForm)
         m_bankOfMaterialsForm->exec();
+    // A saw width or a sheet height of the job's materials may have changed.
+    checkJob();
 }
 
 void TMainForm::BankOfProductsButtonClick()
 {
     if (m_bankOfProductsForm)
         m_bankOfProductsForm->showForBank();
+    checkJob();
 }
 
 void TMainForm::ImportFromBankItemClick()
@@ -607,6 +662,8 @@ void TMainForm::FormShow()
     JobTab->refresh();
     if (!JobTab->entries().isEmpty())
         showJobTab();
+    // The maps as they were left, edits included.
+    restoreLastRun();
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)
@@ -683,6 +740,8 @@ void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *addr
                 m_cutRun->FonColor = colours.FonColor;
                 m_mapViewer->applyColours();
             });
+    // The texture setting is part of the job.
+    connect(settings, &TSettingsForm::settingsStored, this, &TMainForm::checkJob);
 }
 
 void TMainForm::SettingsItemClick()

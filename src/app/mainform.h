@@ -36,10 +36,14 @@ class TOrdersForm;
 class TSettingsForm;
 class TAddressInfoForm;
 class TLogoDlg;
+class TRunsForm;
 
 namespace lamira {
 class Database;
 class Progress;
+class RunKeeper;
+struct JobOrders;
+struct RunOrigin;
 } // namespace lamira
 
 // The main window: title, tool bar, main menu, the order sheet (the order's
@@ -72,6 +76,8 @@ public:
     // "Настройки": the settings form, whose "OK" recolours the maps of the
     // last run, the company information and the logo dialogs.
     void setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo);
+    // "Раскрой" → "Раскрои": the kept runs, to open, print or delete.
+    void setRunsForm(TRunsForm *form);
 
     // The results of the last cut run that produced maps (Maps, the material
     // map store, RunDetails, UncutDetails, the run parameters), which the
@@ -81,16 +87,22 @@ public:
     // progress window unless another display is given.
     void setRunProgress(lamira::Progress *progress) { m_runProgress = progress; }
     // Cuts the job marked in the database into `run` as "В раскрой" does:
-    // progress, messages as they arise, the hourglass while it cuts. A
+    // progress, messages as they arise (those that only inform go to the
+    // maps tab's information line instead), the hourglass while it cuts. A
     // failure is shown and gives NothingToCut; a cancel gives Cancelled
-    // silently.
-    lamira::CutOutcome cutMarkedJob(lamira::CutRun &run);
+    // silently. `origin`, when given, gets where the run comes from (the
+    // job as read, the job list, its order).
+    lamira::CutOutcome cutMarkedJob(lamira::CutRun &run, lamira::RunOrigin *origin = nullptr);
     // After a run that made maps: the deep search when the Settings row asks
     // for it ("Глубокая", for up to its OptimizationTime seconds), with the
     // sheet area saved so far in the progress window; "Отменить" ends the
     // search and keeps the best maps found, which never need more sheet area
-    // than the run's own.
-    void deepenRun(lamira::CutRun &run);
+    // than the run's own. Returns the seconds the search was given, 0 when
+    // there was none.
+    int deepenRun(lamira::CutRun &run);
+    // Keeps the cut runs in the database and knows where the run shown
+    // comes from.
+    lamira::RunKeeper *runKeeper() const { return m_keeper; }
 
     // The order sheet.
     TOrderSheet *orderSheet() const { return m_sheet; }
@@ -126,9 +138,26 @@ public:
     void CutButtonClick();
     void N6Click(); // "Отправить в раскрой"
     // "В раскрой": cuts the job; the maps tab shows the maps of a run that
-    // made some, while a cancelled run or one with nothing to cut leaves
-    // the last results and the maps tab as they were.
+    // made some, which is kept in the database, while a cancelled run or one
+    // with nothing to cut leaves the last results and the maps tab as they
+    // were.
     void SpeedButton1Click();
+
+    // Kept runs.
+    void RunsItemClick(); // "Раскрои"
+    // Shows the kept run on the maps tab; false (the user told why) when it
+    // cannot be read.
+    bool openKeptRun(qint64 id);
+    // A report of the kept run, built from it as it was kept.
+    void printKeptRun(qint64 id, int reportKind);
+    // The kept run was deleted; when it is the one shown, the maps tab
+    // empties.
+    void keptRunRemoved(qint64 id);
+    // The map editor applied an edit: the run is kept again.
+    void runEdited();
+    // The cutting job may have changed: the run shown is marked "устарел"
+    // when it no longer matches.
+    void checkJob();
 
     // Reports.
     // "Отчеты": PopupMenu2 under the button, or "Нет раскроенных деталей"
@@ -190,6 +219,8 @@ public:
     QAction *N7;           // "Показать отчет по текущему раскрою"
     QAction *N8;           // "Перейти к работе с банком материалов"
     QAction *N9;           // "Перейти к работе с банком изделий"
+    QMenu *RunMenu;        // "Раскрой"
+    QAction *RunsItem;     // "Раскрои"
     QMenu *N2;             // "Настройки"
     QAction *SettingsItem; // "Параметры"
     QAction *N19;          // "Информация о компании"
@@ -248,7 +279,8 @@ public:
     // The maps tab's content, showing cutRun().
     MapViewer *mapViewer() const { return m_mapViewer; }
     // Makes `run`, which has made maps, the results of the last cut run and
-    // shows them on the maps tab; the previous run's panels go first.
+    // shows them on the maps tab; the previous run's panels go first. The
+    // run is not the database's job's (a job file): it is not kept.
     void adoptRun(std::unique_ptr<lamira::CutRun> run);
     // Shows the cutting pages on the maps tab.
     void showMapsTab();
@@ -298,6 +330,14 @@ private:
     void saveAsNewOrder(const QString &name);
     // Builds and previews one of the four reports (a lamira::ReportKind).
     void showReport(int kind);
+    // Shows the run on the maps tab (adoptRun without a word to the keeper).
+    void showCutRun(std::unique_ptr<lamira::CutRun> run);
+    // At start-up: the run last kept comes back on the maps tab.
+    void restoreLastRun();
+    // The orders the reports of the run shown name: those of the job it was
+    // cut from; null for a run that is not the database's (a job file),
+    // whose reports name the cutting job's.
+    const lamira::JobOrders *keptOrders() const;
 
     lamira::Database &m_database;
     MapViewer *m_mapViewer = nullptr;
@@ -313,6 +353,8 @@ private:
     TSettingsForm *m_settingsForm = nullptr;
     TAddressInfoForm *m_addressInfoForm = nullptr;
     TLogoDlg *m_logoDlg = nullptr;
+    TRunsForm *m_runsForm = nullptr;
+    lamira::RunKeeper *m_keeper = nullptr;
     lamira::Progress *m_runProgress = nullptr;
     std::unique_ptr<lamira::CutRun> m_cutRun;
     bool m_shown = false;

@@ -85,6 +85,10 @@ void TMainForm::buildMenu()
     N8 = menuItem(N4, "N8", QStringLiteral("Перейти к работе с банком материалов"));
     N9 = menuItem(N4, "N9", QStringLiteral("Перейти к работе с банком изделий"));
 
+    RunMenu = menu(MainMenu1, "RunMenu", QStringLiteral("Раскрой"));
+    RunsItem = menuItem(RunMenu, "RunsItem", QStringLiteral("Раскрои"));
+    RunsItem->setToolTip(QStringLiteral("Сохраненные раскрои: открыть, напечатать, удалить"));
+
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     N15 = menuItem(PopupMenu2, "N15", QStringLiteral("Статистика и список листов    "));
@@ -296,6 +300,7 @@ void TMainForm::wireFrame()
     connect(N16, &QAction::triggered, this, &TMainForm::N16Click);
     connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
     connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
+    connect(RunsItem, &QAction::triggered, this, &TMainForm::RunsItemClick);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);
     connect(NewItem, &QAction::triggered, this, &TMainForm::NewItemClick);

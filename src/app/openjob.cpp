@@ -42,6 +42,8 @@ bool openJob(TMainForm &form, const QString &path)
     CutOutcome outcome = CutOutcome::Cancelled;
     try {
         outcome = run->Run(job, progress, [&form, &progress](const std::string &text) {
+            if (CutRun::IsNote(text))
+                return; // shown with the maps, on the information line
             progress.End();
             showInformation(QString::fromUtf8(text.data(), qsizetype(text.size())), &form);
         });

@@ -160,6 +160,11 @@ bool OpenOrder::startCutting()
     return CuttingJob::startFromOrder(m_database, Header.number, Header.name);
 }
 
+bool OpenOrder::addToCutting()
+{
+    return CuttingJob::addOrderOnce(m_database, Header.number, Header.name);
+}
+
 void OpenOrder::close()
 {
     m_sheet.ClearProductPanels();

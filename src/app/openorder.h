@@ -73,6 +73,9 @@ public:
     // Makes the stored order the whole cutting job; false when it has no
     // row to cut.
     bool startCutting();
+    // Adds the stored order to the cutting job beside what it holds (once);
+    // false when it has no row to cut.
+    bool addToCutting();
     // On exit: the sheet is emptied and the pending deletions cancelled.
     void close();
 

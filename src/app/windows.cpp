@@ -24,6 +24,7 @@ Windows::Windows(Database &database)
     FormAddDetail = std::make_unique<TFormAddDetail>(database);
     AddressInfoForm = std::make_unique<TAddressInfoForm>(database);
     LogoDlg = std::make_unique<TLogoDlg>(database);
+    RunsForm = std::make_unique<TRunsForm>(database);
 
     MainForm->setInfoProgress(InfoProgress.get());
     MainForm->setCalendarForm(CalendarForm.get());
@@ -37,6 +38,10 @@ Windows::Windows(Database &database)
     OrdersForm->setDialogForm(DialogForm.get());
     MainForm->mapViewer()->setCountForm(CountForm.get());
     MainForm->mapViewer()->setEditorForm(EditorForm.get());
+    // An applied edit is kept at once.
+    QObject::connect(EditorForm.get(), &TEditorForm::editApplied, MainForm.get(),
+                     &TMainForm::runEdited);
+    MainForm->setRunsForm(RunsForm.get());
     BankOfMaterialsForm->setDialogForm(DialogForm.get());
     BankOfProductsForm->setNewMakeForm(NewMakeForm.get());
     BankOfProductsForm->setNewDetailForm(NewDetailForm.get());
@@ -69,8 +74,10 @@ Windows::~Windows()
         MainForm->setBankOfProductsForm(nullptr);
         MainForm->setFormAddDetail(nullptr);
         MainForm->setSettingsForms(nullptr, nullptr, nullptr);
+        MainForm->setRunsForm(nullptr);
     }
     InfoProgress.reset();
+    RunsForm.reset();
     LogoDlg.reset();
     AddressInfoForm.reset();
     FormAddDetail.reset();

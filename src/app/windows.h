@@ -13,6 +13,7 @@
 #include "banks_ui/selectform.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/editorform.h"
+#include "runs_ui/runsform.h"
 #include "settings/addressinfoform.h"
 #include "settings/logodlg.h"
 #include "settings/settingsform.h"
@@ -25,10 +26,10 @@ namespace lamira {
 class Database;
 
 // The program's windows, each created once at start-up in a fixed order
-// and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm, BankOfMaterialsForm,
-// DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
+// and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm,
+// BankOfMaterialsForm, DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
 // NewDetailForm, CountForm, EditorForm, InfoProgress, FormAbout,
-// FormAddDetail, AddressInfoForm, LogoDlg. (Product panels are made one per
+// FormAddDetail, AddressInfoForm, LogoDlg, RunsForm. (Product panels are made one per
 // product by the order sheet; no shared panel window is needed.)
 class Windows
 {
@@ -56,6 +57,8 @@ public:
     std::unique_ptr<TFormAddDetail> FormAddDetail;
     std::unique_ptr<TAddressInfoForm> AddressInfoForm;
     std::unique_ptr<TLogoDlg> LogoDlg;
+    // "Раскрои", the kept cut runs.
+    std::unique_ptr<TRunsForm> RunsForm;
 };
 
 } // namespace lamira

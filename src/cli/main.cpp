@@ -5,12 +5,13 @@
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "fileio/writefile.h"
 #include "jobfile/jobjson.h"
 #include "store/database.h"
 #include "store/initialsettings.h"
 #include "store/runinput.h"
+#include "store/runstore.h"
 #include "store/storeerror.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,10 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +43,12 @@ constexpr qint64 MaxJobFileBytes = 64 * 1024 * 1024;
 
 const char Usage[] =
     "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
-    "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
+    "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS] [--keep]\n"
+    "       lamira-cut --database PATH|URL --last [-o RESULT.json]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "                  --report statistics|details|maps|full|cuts|labels\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
+    "       lamira-cut --database PATH|URL --last --report ...\n"
     "                  [--label-layout a4-70x36|a4-63.5x38.1|roll-62x29|roll-89x36]\n"
     "                  [--label-start N] [--label-qr]\n"
     "       lamira-cut JOB.json|--database PATH|URL [--dxf DIR] [--svg DIR] [--csv DIR]\n"
@@ -60,12 +65,19 @@ const char Usage[] =
     "--dxf, --svg and --csv write the maps into DIR: map-N.dxf and map-N.svg per\n"
     "distinct map, details.csv and cuts.csv; the result JSON is then written\n"
     "only with -o.\n"
+    "--keep stores the run in the database, with the job it was cut from, as the\n"
+    "program keeps its runs; --last writes the run last kept there (cut or edited)\n"
+    "without cutting: its result JSON byte for byte as it was written, and its\n"
+    "reports with --report.\n"
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file (also one larger than 64 MB), a database that cannot be opened or\n"
-    "read or whose job is beyond the cutter's limits, or too little memory; 1 the\n"
-    "result or the report cannot be written, or the run has nothing to report.\n"
-    "A database is only read, never changed. RESULT.json and the report files are\n"
-    "replaced as a whole; a device or a pipe given as an output is written into.\n";
+    "read or whose job is beyond the cutter's limits, no kept run or a damaged one\n"
+    "for --last, or too little memory; 1 the result, the report or the kept run\n"
+    "cannot be written, or the run has nothing to report.\n"
+    "A database is only read, never changed, but for the run --keep stores there\n"
+    "(and the upgrade of an older database's tables that may need). RESULT.json and\n"
+    "the report files are replaced as a whole; a device or a pipe given as an\n"
+    "output is written into.\n";
 
 int fail(int status, const std::string &text)
 {
@@ -162,6 +174,8 @@ int cut(int argc, char **argv)
     lamira::ReportRequest report;
     lamira::ExportRequest exports;
     double deepSeconds = 0;
+    bool keep = false;
+    bool last = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
@@ -216,6 +230,13 @@ int cut(int argc, char **argv)
                 return ExitBadInput;
             }
             ++i;
+        } else if (!std::strcmp(arg, "--keep") || !std::strcmp(arg, "--last")) {
+            bool &flag = !std::strcmp(arg, "--keep") ? keep : last;
+            if (flag) {
+                std::fputs(Usage, stderr);
+                return ExitBadInput;
+            }
+            flag = true;
         } else if (!std::strcmp(arg, "--database")) {
             if (i + 1 >= argc || databaseLocation || jobPath) {
                 std::fputs(Usage, stderr);
@@ -233,7 +254,10 @@ int cut(int argc, char **argv)
             return ExitBadInput;
         }
     }
-    if ((!jobPath && !databaseLocation) || (report.wanted() && !report.valid())) {
+    // A run is kept in a database, and the last one comes from there; the
+    // last run is written as it was, so it is neither cut nor deepened.
+    if ((!jobPath && !databaseLocation) || (report.wanted() && !report.valid()) ||
+        ((keep || last) && !databaseLocation) || (last && (keep || deepSeconds > 0))) {
         std::fputs(Usage, stderr);
         return ExitBadInput;
     }
@@ -258,7 +282,8 @@ int cut(int argc, char **argv)
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
 
-    lamira::CutRun run;
+    // The run cut here, or the kept one read back.
+    auto ownRun = std::make_unique<lamira::CutRun>();
     lamira::NullProgress quiet;
     lamira::TerminalProgress bar(stderr);
     // The bar only makes sense on a terminal; redirected output stays clean.
@@ -266,15 +291,45 @@ int cut(int argc, char **argv)
                                                        : static_cast<lamira::Progress &>(quiet);
 
     std::unique_ptr<lamira::Database> db;
+    // Where the run comes from (with a database): what is kept with it, and
+    // the order its reports name.
+    std::optional<lamira::RunOrigin> origin;
+    // --last: the result document as the run that kept it wrote it.
+    std::optional<QByteArray> keptResult;
+    lamira::CutOutcome outcome = lamira::CutOutcome::Done;
     if (databaseLocation) {
         std::string error;
         db = openDatabase(databaseLocation, error);
         if (!db)
             return fail(ExitBadInput, error);
+        const std::string where = db->displayName().toStdString() + ": ";
         try {
-            lamira::RunInput::cutMarkedJob(*db, run, progress);
+            if (last) {
+                const auto id = lamira::RunStore::latest(*db);
+                if (!id)
+                    return fail(ExitBadInput, where + "no cut run is kept in the database");
+                std::optional<lamira::RestoredRun> kept;
+                try {
+                    kept = lamira::RunStore::open(*db, *id);
+                } catch (const lamira::KeptRunError &e) {
+                    const auto entry = lamira::RunStore::entry(*db, *id);
+                    return fail(ExitBadInput,
+                                where + "the run kept on " +
+                                    (entry ? entry->CreatedText().toStdString() : std::string()) +
+                                    " is damaged: " + e.what());
+                }
+                keptResult = lamira::RunStore::result(*db, *id);
+                if (!kept || !keptResult)
+                    return fail(ExitBadInput, where + "no cut run is kept in the database");
+                origin = std::move(kept->Origin);
+                ownRun = std::move(kept->Run);
+            } else {
+                const lamira::CutJob job = lamira::RunInput::readCutJob(*db);
+                origin = lamira::RunStore::readOrigin(*db, job);
+                outcome = ownRun->Run(job, progress);
+            }
         } catch (const lamira::StoreError &e) {
-            return fail(ExitBadInput, db->displayName().toStdString() + ": " + oneLine(e));
+            return fail(ExitBadInput, where + oneLine(e));
         }
     } else {
         QByteArray data;
@@ -296,20 +351,26 @@ int cut(int argc, char **argv)
         job.FonColor = lamira::InitialSettings::FonColor;
         job.OddVisible = lamira::InitialSettings::OddVisible == 1;
         job.OddSize = lamira::InitialSettings::OddSize;
-        run.Run(job, progress);
+        ownRun->Run(job, progress);
     }
 
+    lamira::CutRun &run = *ownRun;
     if (deepSeconds > 0) {
         lamira::DeepOptions options;
         options.Seconds = deepSeconds;
         lamira::DeepOptimize(run, options, progress);
+        if (origin) {
+            origin->Deep = true;
+            origin->DeepSeconds = int(std::ceil(deepSeconds));
+        }
     }
 
     std::vector<lamira::ReportOutput> outputs;
     if (report.wanted()) {
         std::string error;
         try {
-            if (!lamira::buildReport(report, run, db.get(), progress, outputs, error))
+            if (!lamira::buildReport(report, run, db.get(), origin ? &origin->Orders : nullptr,
+                                     progress, outputs, error))
                 return fail(ExitFailure, error);
         } catch (const lamira::StoreError &e) {
             return fail(ExitBadInput, db->displayName().toStdString() + ": " + oneLine(e));
@@ -322,7 +383,21 @@ int cut(int argc, char **argv)
             return fail(ExitFailure, error);
     }
 
-    const QByteArray result = QJsonDocument(lamira::CutResultJson(run)).toJson();
+    const QByteArray result =
+        keptResult ? *keptResult : QJsonDocument(lamira::CutResultJson(run)).toJson();
+    if (keep) {
+        if (outcome != lamira::CutOutcome::Done) {
+            std::fputs("lamira-cut: the run made no maps; nothing is kept\n", stderr);
+        } else {
+            try {
+                lamira::Database writer(QString::fromLocal8Bit(databaseLocation));
+                lamira::RunStore::keep(writer, run, *origin, result);
+            } catch (const lamira::StoreError &e) {
+                return fail(ExitFailure, db->displayName().toStdString() +
+                                             ": the run cannot be kept: " + oneLine(e));
+            }
+        }
+    }
     if (outPath) {
         if (const int status = writeOutput(outPath, result))
             return status;

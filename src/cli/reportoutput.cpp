@@ -50,7 +50,8 @@ bool ReportRequest::valid() const
 }
 
 bool buildReport(const ReportRequest &request, const CutRun &run, Database *database,
-                 Progress &progress, std::vector<ReportOutput> &outputs, std::string &error)
+                 const JobOrders *orders, Progress &progress, std::vector<ReportOutput> &outputs,
+                 std::string &error)
 {
     const SawSettings::Values saw = database ? SawSettings::read(*database) : SawSettings::Values();
     Report report;
@@ -62,7 +63,7 @@ bool buildReport(const ReportRequest &request, const CutRun &run, Database *data
         options.Qr = request.labelQr || saw.LabelQr;
         report = labelReport(runLabels(run), options);
     } else {
-        const ReportHeader header = database ? readReportHeader(*database) : ReportHeader();
+        const ReportHeader header = database ? readReportHeader(*database, orders) : ReportHeader();
         ReportSettings settings = ReportSettings::fromRun(run, header);
         settings.CutNumbers = saw.CutNumbers;
         ReportBuilder builder(run, settings, progress);

@@ -10,6 +10,7 @@ namespace lamira {
 class CutRun;
 class Database;
 class Progress;
+struct JobOrders;
 
 // What --report asks of lamira-cut: which report and where its forms go.
 struct ReportRequest
@@ -40,10 +41,13 @@ struct ReportOutput
 };
 
 // Builds the report of the run: with a database, the header, company line,
-// logo, colours, residual rules, cut numbers and label settings of that
-// database, else those of a new database. Fills `outputs` in the order pdf, rtf, boxes; false with
-// the reason in `error` (no details or maps: "Нет раскроенных деталей").
+// logo, cut numbers and label settings of that database (the orders named
+// are `orders`, those of the run's job, when given), else those of a new
+// database; the colours and residual rules of the run. Fills `outputs` in
+// the order pdf, rtf, boxes; false with the reason in `error` (no details
+// or maps: "Нет раскроенных деталей").
 bool buildReport(const ReportRequest &request, const CutRun &run, Database *database,
-                 Progress &progress, std::vector<ReportOutput> &outputs, std::string &error);
+                 const JobOrders *orders, Progress &progress, std::vector<ReportOutput> &outputs,
+                 std::string &error);
 
 } // namespace lamira

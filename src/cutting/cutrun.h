@@ -79,6 +79,13 @@ public:
     // Distinct materials of the job in order of first appearance.
     std::vector<std::string> RunMaterials;
     std::vector<std::string> Messages;
+    // The message of a material whose sheets could not be brought into a
+    // batch of 15 equal ones: a note on the result, not a question for the
+    // user, so the program shows it beside the maps rather than in a box.
+    static constexpr const char *SheetGroupNote =
+        "Программе не удается получить группу из 15 листов";
+    // Whether a message only informs (see SheetGroupNote).
+    static bool IsNote(const std::string &message) { return message == SheetGroupNote; }
     // Every Detail record of the run, at stable addresses; the maps and the
     // lists above point into it.
     std::deque<Detail> &Records() { return m_records; }

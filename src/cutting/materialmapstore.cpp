@@ -22,6 +22,25 @@ void MaterialMapStore::ReplaceMaps(int index, OwnedMaps maps)
     Slot(index).Maps = std::move(maps);
 }
 
+double MaterialMapStore::FillPercent(int slot) const
+{
+    if (slot >= 0)
+        return Slot(slot).FillPercent;
+    double details = 0;
+    double leaves = 0;
+    for (const MaterialSlot &s : m_slots) {
+        details += s.DetailArea;
+        leaves += s.SheetArea - s.KerfArea;
+    }
+    if (m_slots.size() == 1)
+        return m_slots.front().FillPercent;
+    if (leaves <= 0)
+        return 0;
+    // As for one material: a figure above 100 shows as 99.99.
+    const double fill = details / leaves * 100;
+    return fill > 100 ? 99.99 : fill;
+}
+
 std::vector<CTree *> MaterialMapStore::View() const
 {
     std::vector<CTree *> view;

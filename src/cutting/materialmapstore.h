@@ -29,6 +29,11 @@ public:
     // maps are deleted. The slot's statistics stay those of the run.
     void ReplaceMaps(int index, OwnedMaps maps);
 
+    // The fill percentage of one slot's material, or (slot < 0) of every
+    // material together: the detail area over the sheet area less the saw
+    // kerfs of all of them (above 100 it is 99.99); 0 without maps.
+    double FillPercent(int slot = -1) const;
+
     // The maps of every slot, slot after slot ("Все" in the filter)...
     std::vector<CTree *> View() const;
     // ...or of one slot only (one material chosen in the filter).

@@ -57,7 +57,7 @@ void CutRun::OptimizeSheetGroups(OwnedMaps &maps)
         if (small == groups.size())
             return;
         if (groups.size() == 1) {
-            message("Программе не удается получить группу из 15 листов");
+            message(SheetGroupNote);
             return;
         }
         const SheetGroup &S = groups[small];

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace lamira {
 
@@ -173,6 +174,17 @@ CutJob::Row readRow(const QJsonObject &object, const std::string &path)
     r.ProductQuantity = readInteger(object, "product_quantity", path);
     r.Material = readText(object, "material", path);
     r.Texture = readBool(object, "texture", path);
+    // Where the row comes from, each optional: the labels' texts and ids.
+    if (const QJsonValue order = object.value(QLatin1String("order")); !order.isUndefined())
+        r.OrderNumber = readLength(order, join(path, "order"), 2147483647);
+    if (const QJsonValue row = object.value(QLatin1String("row")); !row.isUndefined())
+        r.OrderRow = readLength(row, join(path, "row"), 2147483647);
+    for (const auto &[key, text] : {std::pair{"order_name", &r.OrderName},
+                                    std::pair{"customer", &r.Customer},
+                                    std::pair{"product", &r.Product}}) {
+        if (object.contains(QLatin1String(key)))
+            *text = readText(object, key, path);
+    }
     return r;
 }
 
@@ -252,6 +264,67 @@ CutJob ReadCutJob(const QByteArray &json)
         job.Rows.push_back(std::move(row));
     }
     return job;
+}
+
+QJsonObject CutJobJson(const CutJob &job)
+{
+    QJsonArray materials;
+    for (const CutJob::Material &m : job.Materials) {
+        QJsonArray sizes;
+        for (const auto &[height, allowed] : {std::pair{1000, m.Allow1000},
+                                              {1250, m.Allow1250},
+                                              {1500, m.Allow1500},
+                                              {2000, m.Allow2000}}) {
+            if (allowed)
+                sizes.append(height);
+        }
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), QString::fromStdString(m.Name));
+        o.insert(QStringLiteral("saw"), m.Saw);
+        o.insert(QStringLiteral("sizes"), sizes);
+        // The sheets' own data only where set, as a job without them reads.
+        if (m.Standard()) {
+            o.insert(QStringLiteral("sheet"), QJsonObject{{QStringLiteral("length"), m.SheetLength},
+                                                          {QStringLiteral("width"), m.SheetWidth}});
+        }
+        if (m.Trim != 0 || m.Standard())
+            o.insert(QStringLiteral("trim"), m.Trim);
+        if (m.MaxLength != 0)
+            o.insert(QStringLiteral("max_length"), m.MaxLength);
+        if (m.Thickness > 0)
+            o.insert(QStringLiteral("thickness"), m.Thickness);
+        materials.append(o);
+    }
+    QJsonArray rows;
+    for (const CutJob::Row &r : job.Rows) {
+        QJsonObject o;
+        o.insert(QStringLiteral("source"), r.From == CutJob::Source::Order
+                                               ? QStringLiteral("order")
+                                               : QStringLiteral("bank"));
+        o.insert(QStringLiteral("name"), QString::fromStdString(r.Name));
+        o.insert(QStringLiteral("width"), r.Width);
+        o.insert(QStringLiteral("height"), r.Height);
+        o.insert(QStringLiteral("quantity"), r.Quantity);
+        o.insert(QStringLiteral("product_quantity"), r.ProductQuantity);
+        o.insert(QStringLiteral("material"), QString::fromStdString(r.Material));
+        o.insert(QStringLiteral("texture"), r.Texture);
+        if (r.OrderNumber > 0)
+            o.insert(QStringLiteral("order"), r.OrderNumber);
+        if (!r.OrderName.empty())
+            o.insert(QStringLiteral("order_name"), QString::fromStdString(r.OrderName));
+        if (!r.Customer.empty())
+            o.insert(QStringLiteral("customer"), QString::fromStdString(r.Customer));
+        if (!r.Product.empty())
+            o.insert(QStringLiteral("product"), QString::fromStdString(r.Product));
+        if (r.OrderRow > 0)
+            o.insert(QStringLiteral("row"), r.OrderRow);
+        rows.append(o);
+    }
+    QJsonObject out;
+    out.insert(QStringLiteral("texture_all"), job.TextureAll);
+    out.insert(QStringLiteral("materials"), materials);
+    out.insert(QStringLiteral("rows"), rows);
+    return out;
 }
 
 QJsonObject CutResultJson(const CutRun &run)

@@ -21,6 +21,10 @@ class CutRun;
 // Every field is required but the optional ones. Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
 
+// The job in the form ReadCutJob reads (the display settings, which a job
+// file does not carry, are left out): ReadCutJob gives the same job back.
+QJsonObject CutJobJson(const CutJob &job);
+
 // The result of a finished run: messages, one entry per filed material with
 // its maps and trees, and the uncut details.
 QJsonObject CutResultJson(const CutRun &run);

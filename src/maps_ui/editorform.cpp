@@ -253,11 +253,14 @@ void TEditorForm::FormClose()
     releaseEverything();
     // The steps refer to the session's copies and records.
     m_undo->clear();
-    if (!m_edit->applied())
+    const bool applied = m_edit->applied();
+    if (!applied)
         m_edit->Cancel();
     m_edit->Finish();
     m_edit.reset();
     Info->clear();
+    if (applied)
+        emit editApplied();
 }
 
 void TEditorForm::releaseEverything()

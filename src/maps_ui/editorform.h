@@ -134,6 +134,11 @@ public:
     // The changes of the session, to undo and redo.
     QUndoStack *undoStack() const { return m_undo; }
 
+signals:
+    // An edit was applied: the run's maps are the edited ones, sorted and
+    // merged (sent before the form's finished()).
+    void editApplied();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;

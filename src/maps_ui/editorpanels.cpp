@@ -259,10 +259,12 @@ void TEditorForm::LoosePieceMouseDown(MapPanel &piece, QMouseEvent &event)
         return;
     Detail &detail = **found;
     if (event.button() == Qt::RightButton) {
-        if (detail.Texture)
+        // A textured piece keeps its grain along the sheet: it is not turned.
+        if (detail.Texture) {
             lamira::showInformation(QStringLiteral("Деталь имеет текстуру"), this);
+            return;
+        }
         Snapshot before = snapshot();
-        // Turned all the same: the user has been warned.
         std::swap(detail.Width, detail.Height);
         piece.resize(piece.height(), piece.width());
         piece.setCaption(sizeCaption(detail.Width, detail.Height));

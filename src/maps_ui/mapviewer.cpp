@@ -33,6 +33,7 @@ using lamira::MapPanel;
 namespace {
 
 const QString AllMaterials = QStringLiteral("Все");
+const QString StaleNote = QStringLiteral("Раскрой устарел: задание изменилось");
 
 QString fromUtf8(const std::string &text)
 {
@@ -169,6 +170,12 @@ void MapViewer::buildToolBar()
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(small);
     Label1->setGeometry(8, 72, 998, 20);
+    // The run's notes share the information line, right of the map's text.
+    RunNote = new QLabel(Panel3);
+    RunNote->setObjectName(QStringLiteral("RunNote"));
+    RunNote->setFont(small);
+    RunNote->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
+    RunNote->setGeometry(8, 72, 0, 20);
 
     connect(FirstButton, &QToolButton::clicked, this, &MapViewer::FirstButtonClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &MapViewer::SpeedButton3Click);
@@ -222,13 +229,12 @@ void MapViewer::showRun(lamira::CutRun &run)
         ComboBox1->view()->setMinimumWidth(ComboBox1->view()->sizeHintForColumn(0) + 24);
         ComboBox1->setToolTip(ComboBox1->currentText());
     }
-    if (run.MaterialCount() > 0) {
-        const double fill = run.MapStore.Slot(run.MaterialCount() - 1).FillPercent;
-        StaticText6->setText(QStringLiteral("Общий процент заполнения листов : ") +
-                             lamira::generalNumber(lamira::RoundTo(fill, -2)) +
-                             QStringLiteral(" %"));
-    } else {
-        StaticText6->clear();
+    showFill();
+    m_notes.clear();
+    for (const std::string &message : run.Messages) {
+        const QString text = fromUtf8(message);
+        if (lamira::CutRun::IsNote(message) && !m_notes.contains(text))
+            m_notes << text;
     }
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
@@ -254,7 +260,9 @@ void MapViewer::forgetRun()
     ComboBox1->clear();
     ComboBox1->setToolTip(QString());
     Edit2->clear();
-    Label1->clear();
+    m_notes.clear();
+    m_stale = false;
+    setInfoLine(QString());
     StaticText6->clear();
     CountButton->setText(lamira::viewModeCaption(1));
     m_drawing->resize(1, 1);
@@ -547,10 +555,63 @@ void MapViewer::fitScale()
 void MapViewer::setInfoOfMap(int number)
 {
     const bool exists = m_run && number >= 1 && number <= int(m_run->Maps.size());
-    Label1->setText(
+    setInfoLine(
         exists ? fromUtf8(m_run->Maps[size_t(number - 1)]->InfoText(lamira::decimalSeparatorUtf8()))
                : QString());
-    Label1->setToolTip(Label1->text());
+}
+
+void MapViewer::setInfoLine(const QString &mapInfo)
+{
+    Label1->setText(mapInfo);
+    Label1->setToolTip(mapInfo);
+    QStringList notes;
+    if (m_stale)
+        notes << StaleNote;
+    notes << m_notes;
+    const QString note = m_run ? notes.join(QStringLiteral("  ·  ")) : QString();
+    const QRect line = Label1->geometry();
+    const int left = mapInfo.isEmpty()
+                         ? line.left()
+                         : line.left() + Label1->fontMetrics().horizontalAdvance(mapInfo) + 24;
+    // The tool bar is as wide as the window; the note may use all of it.
+    const int width = std::max(0, std::max(line.right(), Panel3->width() - 8) - left);
+    RunNote->setGeometry(left, line.top(), width, line.height());
+    RunNote->setText(RunNote->fontMetrics().elidedText(note, Qt::ElideRight, width));
+    RunNote->setToolTip(note);
+}
+
+void MapViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setInfoLine(Label1->text());
+}
+
+void MapViewer::setStale(bool stale)
+{
+    if (stale == m_stale)
+        return;
+    m_stale = stale;
+    setInfoLine(Label1->text());
+}
+
+QString MapViewer::runNote() const
+{
+    return RunNote->toolTip();
+}
+
+void MapViewer::showFill()
+{
+    if (!m_run || m_run->MaterialCount() == 0) {
+        StaticText6->clear();
+        return;
+    }
+    // The figure of the materials the filter shows: one, or all of them.
+    const int index = ComboBox1->currentIndex();
+    const bool one =
+        ComboBox1->currentText() != AllMaterials && index >= 0 && index < m_run->MaterialCount();
+    const double fill = m_run->MapStore.FillPercent(one ? index : -1);
+    StaticText6->setText(QStringLiteral("Общий процент заполнения листов : ") +
+                         lamira::generalNumber(lamira::RoundTo(fill, -2)) + QStringLiteral(" %"));
 }
 
 void MapViewer::gotoMap(int number)
@@ -645,6 +706,7 @@ void MapViewer::ComboBox1Change()
         m_run->RebuildMaps();
     else if (index >= 0 && index < m_run->MaterialCount())
         m_run->RebuildMaps(index);
+    showFill();
     emit showTabRequested();
     Edit2->setText(QStringLiteral("1"));
     ViewMode = 1;
@@ -689,6 +751,8 @@ void MapViewer::showFirstMap()
 {
     if (!m_run)
         return;
+    // The editor leaves the filter on the material it edited.
+    showFill();
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
     setInfoOfMap(1);
@@ -729,10 +793,8 @@ void MapViewer::MapPanelMouseDown(MapPanel &panel, QMouseEvent &event)
     note->show();
     note->raise();
     NotePanel = note;
-    if (panel.node()) {
-        Label1->setText(fromUtf8(panel.node()->InfoText(lamira::decimalSeparatorUtf8())));
-        Label1->setToolTip(Label1->text());
-    }
+    if (panel.node())
+        setInfoLine(fromUtf8(panel.node()->InfoText(lamira::decimalSeparatorUtf8())));
 }
 
 void MapViewer::MapPanelMouseUp(MapPanel &, QMouseEvent &)

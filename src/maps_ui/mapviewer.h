@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -49,6 +50,13 @@ public:
     // Before a new cut run replaces the maps: every panel goes (without
     // touching the old maps) and the viewer shows nothing until showRun.
     void forgetRun();
+    // The run shown no longer matches the cutting job: the information line
+    // says so ("устарел") until the run is replaced.
+    void setStale(bool stale);
+    bool isStale() const { return m_stale; }
+    // The run's notes on the information line, in full: "устарел" and the
+    // run's messages that only inform (CutRun::IsNote).
+    QString runNote() const;
     lamira::CutRun *run() const { return m_run; }
 
     // The windows the tool bar opens; created once by the program.
@@ -132,6 +140,7 @@ public:
     QSlider *ScaleBar;         // the zoom, 0 to 20 (x 0.1)
     QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
     QLabel *Label1;         // the information line of the current map
+    QLabel *RunNote;        // the run's notes, on the information line after Label1
     QScrollArea *DrawPanel; // the drawing area of the maps
     QPointer<QLabel> NotePanel; // the note of a panel while a button is held on it
 
@@ -141,6 +150,9 @@ signals:
     // "Печать": the maps of the material shown should be printed; an empty
     // name for "Все", every material.
     void printRequested(const QString &material);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildToolBar();
@@ -157,6 +169,10 @@ private:
     // Puts the map's cut numbers over its sheet panel, when they are shown.
     void placeCutNumbers(const lamira::CTree &map);
     void setInfoOfMap(int number);
+    // Label1 shows the map's information, the run's notes follow it.
+    void setInfoLine(const QString &mapInfo);
+    // "Общий процент заполнения листов" of the materials the filter shows.
+    void showFill();
     void fitDrawingArea();
     // Spacing of the layouts: MaxSheetWidth/Height, widened to the largest
     // sheet shown so that maps of several materials never overlap.
@@ -175,4 +191,6 @@ private:
     bool m_showCutNumbers = false;
     TCountForm *m_countForm = nullptr;
     TEditorForm *m_editorForm = nullptr;
+    QStringList m_notes; // the run's messages that only inform
+    bool m_stale = false;
 };

@@ -96,7 +96,9 @@ void ReportBuilder::AddMapPages()
             trim.Frame = true;
         }
 
-        // Equal sizes make one line; the count covers every sheet of the map.
+        // Copies of one row of equal size make one line, so that each line's
+        // "№" is the number the drawing shows; the count covers every sheet
+        // of the map.
         std::vector<Detail *> placed;
         map.CollectDetails(placed);
         struct Line
@@ -107,7 +109,8 @@ void ReportBuilder::AddMapPages()
         std::vector<Line> lines;
         for (const Detail *d : placed) {
             auto same = std::find_if(lines.begin(), lines.end(), [d](const Line &l) {
-                return l.detail->Width == d->Width && l.detail->Height == d->Height;
+                return l.detail->Width == d->Width && l.detail->Height == d->Height &&
+                       l.detail->RowNo == d->RowNo;
             });
             if (same != lines.end())
                 ++same->quantity;

@@ -145,9 +145,11 @@ bool ReportPreview::exportTo(const QString &path, Format format)
 namespace {
 
 // A report of the run built for the screen or the printer: nothing after a
-// message ("Нет раскроенных деталей", a database failure) or a cancel.
+// message ("Нет раскроенных деталей", a database failure) or a cancel. The
+// header names `orders` when given, else the cutting job's orders.
 std::optional<Report> buildReport(ReportKind kind, const std::string &material, const CutRun *run,
-                                  Database &database, Progress &progress, QWidget *parent)
+                                  Database &database, Progress &progress, QWidget *parent,
+                                  const JobOrders *orders)
 {
     if (!run || run->RunDetails.empty() || run->Maps.empty()) {
         showInformation(NothingCut, parent);
@@ -156,7 +158,7 @@ std::optional<Report> buildReport(ReportKind kind, const std::string &material, 
     ReportHeader header;
     bool cutNumbers = false;
     if (!guarded(parent, [&] {
-            header = readReportHeader(database);
+            header = readReportHeader(database, orders);
             cutNumbers = SawSettings::read(database).CutNumbers;
         }))
         return std::nullopt;
@@ -198,9 +200,9 @@ PrinterChooser &printerChooser()
 } // namespace
 
 void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
-                QWidget *parent)
+                QWidget *parent, const JobOrders *orders)
 {
-    std::optional<Report> report = buildReport(kind, {}, run, database, progress, parent);
+    std::optional<Report> report = buildReport(kind, {}, run, database, progress, parent, orders);
     if (!report)
         return;
     ReportPreview preview(std::move(*report), parent);
@@ -215,10 +217,10 @@ PrinterChooser setPrinterChooser(PrinterChooser chooser)
 }
 
 void printMaps(const std::string &material, const CutRun *run, Database &database,
-               Progress &progress, QWidget *parent)
+               Progress &progress, QWidget *parent, const JobOrders *orders)
 {
     const std::optional<Report> report =
-        buildReport(ReportKind::Maps, material, run, database, progress, parent);
+        buildReport(ReportKind::Maps, material, run, database, progress, parent, orders);
     if (!report)
         return;
     QPrinter printer(QPrinter::HighResolution);

@@ -17,6 +17,7 @@ namespace lamira {
 class CutRun;
 class Database;
 class Progress;
+struct JobOrders;
 
 // The preview of a built report: Qt's print preview (print, zoom, pages)
 // with "Экспорт в PDF" and "Экспорт в RTF" added to its tool bar. Pages are
@@ -57,10 +58,12 @@ private:
 
 // "Отчеты" → one of the four reports: builds it from the run and the
 // database's header and settings, with the progress window and the
-// hourglass, and opens the preview. "Нет раскроенных деталей" when the run
-// has no details or no maps; a cancel drops the report silently.
+// hourglass, and opens the preview. The header names `orders` (those of the
+// job the run was cut from) when given, else the cutting job's orders.
+// "Нет раскроенных деталей" when the run has no details or no maps; a
+// cancel drops the report silently.
 void showReport(ReportKind kind, const CutRun *run, Database &database, Progress &progress,
-                QWidget *parent);
+                QWidget *parent, const JobOrders *orders = nullptr);
 
 // Asks where and how to print (the print dialog); tests put their own.
 // True when the printer is set up to print.
@@ -71,6 +74,6 @@ PrinterChooser setPrinterChooser(PrinterChooser chooser);
 // materials for an empty name), built as showReport builds it and printed
 // after the print dialog, without a preview.
 void printMaps(const std::string &material, const CutRun *run, Database &database,
-               Progress &progress, QWidget *parent);
+               Progress &progress, QWidget *parent, const JobOrders *orders = nullptr);
 
 } // namespace lamira

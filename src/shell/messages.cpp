@@ -55,9 +55,9 @@ MessageAnswer showBox(const Message &message)
         box.setEscapeButton(no);
         break;
     case MessageButtons::YesNoCancel:
-        yes = add(QStringLiteral("Да"), QMessageBox::YesRole);
-        no = add(QStringLiteral("Нет"), QMessageBox::NoRole);
-        cancel = add(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+        yes = add(message.captions.value(0, QStringLiteral("Да")), QMessageBox::YesRole);
+        no = add(message.captions.value(1, QStringLiteral("Нет")), QMessageBox::NoRole);
+        cancel = add(message.captions.value(2, QStringLiteral("Отмена")), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
         break;
     }
@@ -130,6 +130,13 @@ MessageAnswer askQuestion(const QString &text, const QString &caption, MessageBu
                           MessageIcon icon, QWidget *parent)
 {
     return showMessage({caption, text, icon, buttons, parent});
+}
+
+MessageAnswer askChoice(const QString &text, const QStringList &captions, QWidget *parent)
+{
+    Message message{QString(), text, MessageIcon::Question, MessageButtons::YesNoCancel, parent};
+    message.captions = captions;
+    return showMessage(message);
 }
 
 } // namespace lamira

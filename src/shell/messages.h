@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -45,6 +46,9 @@ struct Message
     // Technical text (the driver's words, the statement) for those who ask:
     // behind a "Подробнее" button, not in the message itself.
     QString details = {};
+    // Captions in place of "Да", "Нет", "Отмена" (in that order), for a
+    // question whose answers are named by what they do.
+    QStringList captions = {};
 };
 
 using MessageHandler = std::function<MessageAnswer(const Message &)>;
@@ -75,5 +79,11 @@ void showFailure(const std::exception &error, QWidget *parent = nullptr);
 MessageAnswer askQuestion(const QString &text, const QString &caption,
                           MessageButtons buttons = MessageButtons::YesNoCancel,
                           MessageIcon icon = MessageIcon::Question, QWidget *parent = nullptr);
+
+// A question with three answers named by what they do, such as
+// {"Заменить", "Добавить", "Отмена"}: Yes for the first, No for the second,
+// Cancel for the third (also Escape and the box's frame).
+MessageAnswer askChoice(const QString &text, const QStringList &captions,
+                        QWidget *parent = nullptr);
 
 } // namespace lamira

@@ -4,6 +4,8 @@
 #include "store/orders.h"
 #include "store/transaction.h"
 
+#include <optional>
+
 namespace lamira::CuttingJob {
 
 namespace {
@@ -33,6 +35,21 @@ Cursor firstByName(Database &db, const QString &table, const QString &name)
         QStringLiteral("Select ID From %1 Where Name=? Order By ID Limit 1").arg(table), {name});
 }
 
+// The stored order of this number and name: its ID and its name as stored.
+struct StoredOrder
+{
+    qint64 id;
+    QString name;
+};
+std::optional<StoredOrder> storedOrder(Database &db, const QString &number, const QString &name)
+{
+    const auto id = OrderStore::find(db, number, name);
+    if (!id)
+        return std::nullopt;
+    const Cursor order = db.select(QStringLiteral("Select Name From Orders Where ID=?"), {*id});
+    return StoredOrder{*id, order.text(QStringLiteral("Name"))};
+}
+
 bool finish(Transaction &transaction, bool result)
 {
     transaction.commit();
@@ -55,16 +72,14 @@ bool startFromOrder(Database &db, const QString &orderNumber, const QString &ord
     Transaction transaction(db);
     // Looked up first: a job is not thrown away for an order that is not
     // there to replace it.
-    const auto orderId = OrderStore::find(db, orderNumber, orderName);
-    if (!orderId)
+    const auto order = storedOrder(db, orderNumber, orderName);
+    if (!order)
         return finish(transaction, false);
-    const Cursor order =
-        db.select(QStringLiteral("Select Name From Orders Where ID=?"), {*orderId});
     db.execute(QStringLiteral("Update Detail Set V=' '"));
     db.execute(QStringLiteral("Update DetailBank Set V=' '"));
     db.execute(QStringLiteral("Delete * From Temp"));
-    addEntry(db, OrderEntry, order.text(QStringLiteral("Name")));
-    setOrderMarks(db, *orderId, QStringLiteral("V"));
+    addEntry(db, OrderEntry, order->name);
+    setOrderMarks(db, order->id, QStringLiteral("V"));
     return finish(transaction, true);
 }
 
@@ -76,6 +91,20 @@ bool addOrder(Database &db, qint64 orderId)
         return finish(transaction, false);
     addEntry(db, OrderEntry, order.text(QStringLiteral("Name")));
     setOrderMarks(db, orderId, QStringLiteral("V"));
+    return finish(transaction, true);
+}
+
+bool addOrderOnce(Database &db, const QString &orderNumber, const QString &orderName)
+{
+    Transaction transaction(db);
+    const auto order = storedOrder(db, orderNumber, orderName);
+    if (!order)
+        return finish(transaction, false);
+    const Cursor listed = db.select(QStringLiteral("Select ID From Temp Where Type=? And Name=?"),
+                                    {OrderEntry, order->name});
+    if (listed.isEmpty())
+        addEntry(db, OrderEntry, order->name);
+    setOrderMarks(db, order->id, QStringLiteral("V"));
     return finish(transaction, true);
 }
 

@@ -40,6 +40,12 @@ QList<Entry> entries(Database &db);
 // when no such order is stored.
 bool startFromOrder(Database &db, const QString &orderNumber, const QString &orderName);
 
+// "Раскрой" → "Добавить": the stored order of this number and name joins
+// the job: an entry unless the list holds one of its name already, and the
+// marks on all its detail rows (rows added since are marked too). False, and
+// nothing changed, when no such order is stored.
+bool addOrderOnce(Database &db, const QString &orderNumber, const QString &orderName);
+
 // Adds an order (the order list's "OK" in its adding mode), a bank product
 // or one bank line to the job: an entry with the name stored now, and the
 // marks of its rows. Adding never clears a mark, so adding twice gives two

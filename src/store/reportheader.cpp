@@ -6,22 +6,29 @@
 
 namespace lamira {
 
-ReportHeader readReportHeader(Database &db)
+JobOrders readJobOrders(Database &db)
 {
-    ReportHeader header;
+    JobOrders out;
     Cursor job = db.select(QStringLiteral("Select * From Temp Where Type = ? Order By ID"),
                            {CuttingJob::OrderEntry});
     for (; !job.atEnd(); job.next()) {
         const QString name = job.text(QStringLiteral("Name"));
         bool seen = false;
-        for (const ReportHeader::JobOrder &o : std::as_const(header.Orders))
+        for (const JobOrders::Order &o : std::as_const(out.Orders))
             seen = seen || o.Name == name;
         if (seen)
             continue;
         const Cursor order =
             db.select(QStringLiteral("Select * From Orders Where Name = ? Order By ID"), {name});
-        header.Orders.append({name, order.text(QStringLiteral("Customer"))});
+        out.Orders.append({name, order.text(QStringLiteral("Customer"))});
     }
+    return out;
+}
+
+ReportHeader readReportHeader(Database &db, const JobOrders *orders)
+{
+    ReportHeader header;
+    header.Orders = orders ? orders->Orders : readJobOrders(db).Orders;
     if (!header.Orders.isEmpty()) {
         header.HasOrder = true;
         header.OrderName = header.Orders.first().Name;

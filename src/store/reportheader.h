@@ -1,5 +1,7 @@
 #pragma once
 
+#include "keptrun/runorigin.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,13 +20,9 @@ struct ReportHeader
     // Every order of the cutting job in job order, each name once (the
     // first is OrderName), with its customer. A job of one order may leave
     // it empty: OrderName and Customer say it all.
-    struct JobOrder
-    {
-        QString Name;
-        QString Customer;
-    };
+    using JobOrder = JobOrders::Order;
     QList<JobOrder> Orders;
-    QString Logo;          // path of the logo picture; may name no file
+    QString Logo; // path of the logo picture; may name no file
     QString City;
     QString SalonName;
     QString Address;
@@ -32,6 +30,12 @@ struct ReportHeader
 };
 
 // Reads the header; names are passed as bound values. Throws StoreError.
-ReportHeader readReportHeader(Database &db);
+// With `orders` (those of a kept run's job) the header names those orders
+// instead of the cutting job's.
+ReportHeader readReportHeader(Database &db, const JobOrders *orders = nullptr);
+
+// The cutting job's orders: each "Заказ" entry of Temp once, in job order,
+// with the customer of the first stored order of that name.
+JobOrders readJobOrders(Database &db);
 
 } // namespace lamira

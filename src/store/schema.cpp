@@ -36,12 +36,25 @@ QStringList presentTables(Database &db)
     return names;
 }
 
+// The column types that differ between the engines: an ID key the database
+// assigns, and a floating-point number.
+QString keyType(Database &db)
+{
+    return db.engine() == Database::Engine::SQLite
+               ? QStringLiteral("Integer Primary Key Autoincrement")
+               : QStringLiteral("Integer Generated Always As Identity Primary Key");
+}
+
+QString realType(Database &db)
+{
+    return db.engine() == Database::Engine::SQLite ? QStringLiteral("Real")
+                                                   : QStringLiteral("Double Precision");
+}
+
 void createTables(Database &db)
 {
-    const bool sqlite = db.engine() == Database::Engine::SQLite;
-    const QString key = sqlite ? QStringLiteral("Integer Primary Key Autoincrement")
-                               : QStringLiteral("Integer Generated Always As Identity Primary Key");
-    const QString real = sqlite ? QStringLiteral("Real") : QStringLiteral("Double Precision");
+    const QString key = keyType(db);
+    const QString real = realType(db);
     const QStringList tables{
         QStringLiteral("Create Table Orders (ID @KEY, № Integer, Name Text, Date1 Text, "
                        "Date2 Text, Customer Text, Comment Text)"),
@@ -202,9 +215,7 @@ void Schema::prepare(Database &db)
         // The sheets a material is cut on. NULL everywhere keeps a material
         // as it was: sheets by length in its height classes, no trim, the
         // run's own longest sheet, no thickness shown.
-        const QString real = db.engine() == Database::Engine::SQLite
-                                 ? QStringLiteral("Real")
-                                 : QStringLiteral("Double Precision");
+        const QString real = realType(db);
         const QString tree = QStringLiteral("Tree");
         const QString integer = QStringLiteral("Integer Default Null");
         addColumn(db, tree, QStringLiteral("SheetLength"), integer);
@@ -213,7 +224,24 @@ void Schema::prepare(Database &db)
         addColumn(db, tree, QStringLiteral("MaxLength"), integer);
         addColumn(db, tree, QStringLiteral("Thickness"), real + QStringLiteral(" Default Null"));
     }
-    // Later layouts add their steps here: if (from <= 3) { ... }
+    if (from <= 3) {
+        // The kept cut runs: one row per run with the columns its list shows
+        // and its documents, one row per map (RunStore). A database marked
+        // older that has them already (a copy put back by hand) keeps them.
+        db.execute(
+            QStringLiteral("Create Table If Not Exists Runs (ID %1, Created Text, Changed Text, "
+                           "Touched Integer Default 0, Workstation Text, OrderNames Text, "
+                           "Materials Text, Sheets Integer Default 0, UsePercent %2 "
+                           "Default 0, JobDigest Text, Document Text, Result Text)")
+                .arg(keyType(db), realType(db)));
+        db.execute(QStringLiteral(
+                       "Create Table If Not Exists RunMaps (ID %1, RunID Integer, Slot Integer, "
+                       "MapNo Integer, Document Text)")
+                       .arg(keyType(db)));
+        db.execute(QStringLiteral(
+            "Create Index If Not Exists RunMapsOfRun On RunMaps (RunID, Slot, MapNo)"));
+    }
+    // Later layouts add their steps here: if (from <= 4) { ... }
     if (from <= 6) {
         // The numbers on the cut lines of the maps and the labels' layout.
         // NULL reads as today: no numbers, A4 sheets of 3 x 8, no QR code.

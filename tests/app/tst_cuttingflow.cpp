@@ -41,6 +41,7 @@ using lamira::Database;
 using lamira::OrderLine;
 using lamira::test::marked;
 using lamira::test::MessageRecorder;
+using lamira::test::storeOrder;
 using lamira::test::TestDatabase;
 using lamira::test::typeText;
 using lamira::test::whenModal;
@@ -83,27 +84,7 @@ private:
 OrderLine line(const QString &name, int length, int width, int quantity,
                const QString &material = Beech, const QString &texture = "нет")
 {
-    return {"1",
-            name,
-            QString::number(length),
-            QString::number(width),
-            QString::number(quantity),
-            material,
-            texture,
-            "0",
-            "да"};
-}
-
-// Stores an order of one product and returns its number.
-QString storeOrder(Database &db, const QString &name, const QList<OrderLine> &lines,
-                   const QString &productQuantity = "1")
-{
-    lamira::OrderContent order;
-    order.header = {"", name, "01.02.2024", "10.02.2024", "O'Brien", ""};
-    order.products.append({"1", "Шкаф 'Купе'", productQuantity, "", lines});
-    for (int r = 0; r < lines.size(); ++r)
-        order.products.first().lines[r].number = QString::number(r + 1);
-    return QString::number(lamira::OrderStore::insertCopy(db, order, name));
+    return lamira::test::orderLine(name, length, width, quantity, material, texture);
 }
 
 void bankMaterial(Database &db, const QString &name, QList<int> heights, int saw = 4)
@@ -153,6 +134,8 @@ private slots:
     void cleanup();
 
     void cutButtonMakesTheOpenOrderTheJob();
+    void cutButtonAsksBeforeReplacingAJob_data();
+    void cutButtonAsksBeforeReplacingAJob();
     void cutButtonNeedsAnOpenOrder();
     void keptJobShowsAtStartUp_data();
     void keptJobShowsAtStartUp();
@@ -262,8 +245,14 @@ void CuttingFlowTest::cutButtonMakesTheOpenOrderTheJob()
     panel->cell(0, TEditInfoMake::MaterialColumn)->setText(Beech);
     QVERIFY(form()->SpeedButton7->isVisible());
 
+    // The job holds a bank product: it goes only when the user says so.
+    m_messages->answer(lamira::MessageAnswer::Yes);
     form()->CutButton->click();
-    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(m_messages->texts(),
+             QStringList{"В задании на раскрой уже есть записи. Заменить их этим заказом?"});
+    QCOMPARE(m_messages->messages().front().captions,
+             (QStringList{"Заменить", "Добавить", "Отмена"}));
+    m_messages->clear();
     QCOMPARE(entries(), QStringList{"Заказ Кухня 'Модерн' да"});
     QCOMPARE(marked(db(), "Detail"), QStringList{"Бок 'левый'"});
     QCOMPARE(marked(db(), "DetailBank"), QStringList());
@@ -275,10 +264,67 @@ void CuttingFlowTest::cutButtonMakesTheOpenOrderTheJob()
     QCOMPARE(tab()->SpeedButton1->text(), QString("В раскрой"));
     QCOMPARE(tab()->SpeedButton1->toolTip(), QString("Начать раскрой"));
 
-    // Again, from the menu: still one entry.
+    // Again, from the menu: still one entry, and nothing to ask.
     form()->N6->trigger();
+    QCOMPARE(m_messages->texts(), QStringList());
     QCOMPARE(entries(), QStringList{"Заказ Кухня 'Модерн' да"});
     QCOMPARE(db().select("Select * From Orders").rowCount(), 1);
+}
+
+void CuttingFlowTest::cutButtonAsksBeforeReplacingAJob_data()
+{
+    QTest::addColumn<lamira::MessageAnswer>("answer");
+    QTest::addColumn<QStringList>("job");
+    QTest::addColumn<QStringList>("marks");
+    QTest::newRow("Заменить") << lamira::MessageAnswer::Yes << QStringList{"Заказ Кухня да"}
+                              << QStringList{"Бок"};
+    QTest::newRow("Добавить") << lamira::MessageAnswer::No
+                              << QStringList{"Заказ Прихожая да", "Заказ Кухня да"}
+                              << QStringList{"Бок", "Вешалка"};
+    QTest::newRow("Отмена") << lamira::MessageAnswer::Cancel << QStringList{"Заказ Прихожая да"}
+                            << QStringList{"Вешалка"};
+}
+
+// "Раскрой" on a job that holds another order: replaced, added to, or left
+// as it was, as the user answers. Adding the order a second time keeps one
+// entry for it and marks the rows it has gained since.
+void CuttingFlowTest::cutButtonAsksBeforeReplacingAJob()
+{
+    QFETCH(lamira::MessageAnswer, answer);
+    QFETCH(QStringList, job);
+    QFETCH(QStringList, marks);
+    bankMaterial(db(), Beech, {1000});
+    const QString hall = storeOrder(db(), "Прихожая", {line("Вешалка", 600, 300, 1)});
+    storeOrder(db(), "Кухня", {line("Бок", 600, 400, 1)});
+    QVERIFY(CuttingJob::startFromOrder(db(), hall, "Прихожая"));
+    showForm();
+    m_windows->OrdersForm->refresh();
+    m_windows->OrdersForm->selectRow(1);
+    m_windows->OrdersForm->OKButtonClick();
+    QCOMPARE(form()->NameEdit->text(), QString("Кухня"));
+
+    m_messages->answer(answer);
+    form()->CutButton->click();
+    QCOMPARE(m_messages->texts(),
+             QStringList{"В задании на раскрой уже есть записи. Заменить их этим заказом?"});
+    QCOMPARE(entries(), job);
+    QStringList marksNow = marked(db(), "Detail");
+    marksNow.sort();
+    QCOMPARE(marksNow, marks);
+    if (answer != lamira::MessageAnswer::No)
+        return;
+    // The order gains a row and is sent again with "Добавить".
+    TEditInfoMake *panel = form()->ProductPanels().constFirst();
+    const QStringList shelf{"Полка", "500", "300", "2"};
+    for (int c = 0; c < 4; ++c)
+        typeText(panel->cell(1, TEditInfoMake::NameColumn + c), shelf.at(c));
+    panel->cell(1, TEditInfoMake::MaterialColumn)->setText(Beech);
+    m_messages->answer(lamira::MessageAnswer::No);
+    form()->CutButton->click();
+    QCOMPARE(entries(), job);
+    marksNow = marked(db(), "Detail");
+    marksNow.sort();
+    QCOMPARE(marksNow, (QStringList{"Бок", "Вешалка", "Полка"}));
 }
 
 void CuttingFlowTest::cutButtonNeedsAnOpenOrder()
@@ -455,7 +501,10 @@ void CuttingFlowTest::bankDetailIsCutQuantityTimesProductQuantity()
     QVERIFY(CuttingJob::addBankDetail(db(), front));
     showForm();
     tab()->SpeedButton1->click();
-    QCOMPARE(m_messages->texts(), QStringList{"Программе не удается получить группу из 15 листов"});
+    // The note of a small run needs no answer: it stands beside the maps.
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(form()->mapViewer()->runNote(),
+             QString("Программе не удается получить группу из 15 листов"));
     const lamira::CutRun *run = form()->cutRun();
     QVERIFY(run);
     QCOMPARE(int(run->RunDetails.size()), 6);
@@ -470,8 +519,12 @@ void CuttingFlowTest::runShowsTheMapsTab()
     bankMaterial(db(), Beech, {1000});
     bankMaterial(db(), "МДФ", {1250}, 3);
     db().execute("Update Settings Set ListColor=?, OddVisible=0, OddSize=25", {123456});
+    // A material missing from the bank makes a message in the middle of
+    // the run.
     const QString number =
-        storeOrder(db(), "Кухня", {line("Бок", 600, 400, 2), line("Крышка", 1100, 2100, 1, "МДФ")});
+        storeOrder(db(), "Кухня",
+                   {line("Бок", 600, 400, 2), line("Крышка", 1100, 2100, 1, "МДФ"),
+                    line("Стекло", 500, 400, 1, "Стекло")});
     QVERIFY(CuttingJob::startFromOrder(db(), number, "Кухня"));
     showForm();
     form()->PageControl1->show();
@@ -617,10 +670,10 @@ void CuttingFlowTest::sameResultAsTheCutter()
 void CuttingFlowTest::deepOptimisationSavesSheetArea()
 {
     bankMaterial(db(), Beech, {1000, 2000});
-    const QString number = storeOrder(
-        db(), "Шкаф",
-        {line("Бок", 2000, 560, 4, Beech, "да"), line("Полка", 800, 540, 12),
-         line("Дно", 900, 560, 3), line("Цоколь", 1200, 100, 6)});
+    const QString number =
+        storeOrder(db(), "Шкаф",
+                   {line("Бок", 2000, 560, 4, Beech, "да"), line("Полка", 800, 540, 12),
+                    line("Дно", 900, 560, 3), line("Цоколь", 1200, 100, 6)});
     QVERIFY(CuttingJob::startFromOrder(db(), number, "Шкаф"));
     showForm();
     lamira::SettingsStore::setOptimization(db(), "Обычная", 1);
@@ -710,7 +763,9 @@ void CuttingFlowTest::newcomerFromAnEmptyDatabase()
     screenshot("04-cutting-job");
 
     tab()->SpeedButton1->click();
-    QCOMPARE(m_messages->texts(), QStringList{"Программе не удается получить группу из 15 листов"});
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(form()->mapViewer()->RunNote->text(),
+             QString("Программе не удается получить группу из 15 листов"));
     QCOMPARE(form()->PageControl1->currentWidget(), form()->TabSheet2);
     QCOMPARE(comboTexts(form()->mapViewer()->ComboBox1), (QStringList{Beech, "Все"}));
     QVERIFY(form()->cutRun()->Maps.front()->Panel);

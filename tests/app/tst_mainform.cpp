@@ -121,7 +121,7 @@ void MainFormTest::mainMenu()
     QStringList top;
     for (QAction *a : bar->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"Операции", "Настройки", "Помощь", "Выход"}));
+    QCOMPARE(top, (QStringList{"Операции", "Раскрой", "Настройки", "Помощь", "Выход"}));
     QCOMPARE(m_form->N1->objectName(), QString("N1"));
     QVERIFY(!m_form->N1->menu());
 
@@ -143,6 +143,7 @@ void MainFormTest::mainMenu()
                                        "N20=Логотип производителя",
                                        "SawSettingsItem=Этикетки и порядок резов"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));
+    QCOMPARE(items("RunMenu"), QStringList{"RunsItem=Раскрои"});
 }
 
 void MainFormTest::exitClosesTheWindow()

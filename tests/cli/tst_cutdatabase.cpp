@@ -4,6 +4,7 @@
 #include "store/numbering.h"
 #include "store/orders.h"
 #include "store/productbank.h"
+#include "store/runstore.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
 #include "testdatabase.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,9 +105,14 @@ private slots:
     void emptyFileIsLeftEmpty();
     void readOnlyDatabaseInReadOnlyFolder();
     void reportFromTheDatabase();
+    void keepThenLast();
+    void lastRefusals_data();
+    void lastRefusals();
 
 private:
     Database &db() { return m_fixture->db(); }
+    // An order of one row in the materials bank's material, the whole job.
+    void prepareKitchen();
     std::unique_ptr<TestDatabase> m_fixture;
 };
 
@@ -424,7 +431,7 @@ void CutDatabaseTest::readOnlyDatabaseInReadOnlyFolder()
 
 // --report with --database: the header, the company line, the colours and
 // the residual rules of that database, names with apostrophes included.
-void CutDatabaseTest::reportFromTheDatabase()
+void CutDatabaseTest::prepareKitchen()
 {
     QVERIFY(MaterialBank::addMaterial(db(), "Плиты 'Эгер'", Beech));
     QVERIFY(MaterialBank::setSawWidth(db(), Beech, "4"));
@@ -435,6 +442,11 @@ void CutDatabaseTest::reportFromTheDatabase()
     order.products.first().lines << Row{"Бок", 716, 396, 3, Beech, false}.line(1);
     const int number = lamira::OrderStore::insertCopy(db(), order, order.header.name);
     QVERIFY(CuttingJob::startFromOrder(db(), QString::number(number), order.header.name));
+}
+
+void CutDatabaseTest::reportFromTheDatabase()
+{
+    prepareKitchen();
     db().execute("Update Settings Set DetailColor = ?, OddVisible = ?, City = ?, SalonName = ?, "
                  "Address = ?, Telephone = ?",
                  {255, 0, "Казань", "Мебель 'Люкс'", "ул. Мира, 1", "123-45-67"});
@@ -460,6 +472,92 @@ void CutDatabaseTest::reportFromTheDatabase()
     QVERIFY(texts.contains("Адрес: Казань, Мебель 'Люкс', ул. Мира, 1, телефон: 123-45-67"));
     QVERIFY(fills.contains("#ff0000"));
     QVERIFY(!texts.contains("Остаток"));
+}
+
+// --keep stores the run; --last writes it again without cutting, byte for
+// byte, and its reports from the run read back, whatever the job is now.
+void CutDatabaseTest::keepThenLast()
+{
+    prepareKitchen();
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString &name) {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    const Outcome kept =
+        runCutter({"--database", m_fixture->location(), "--keep", "-o", dir.filePath("kept.json"),
+                   "--report", "full", "--boxes", dir.filePath("kept-boxes.json")});
+    QCOMPARE(kept.status, 0);
+    QCOMPARE(kept.err, QByteArray());
+    QCOMPARE(lamira::RunStore::list(db()).size(), 1);
+    QCOMPARE(lamira::RunStore::list(db()).front().Orders, QString("Кухня 'Модерн'"));
+
+    // The job changes (another quantity, the order out of the list): the
+    // last run is written as it was, naming the order it was cut from.
+    db().execute("Update Detail Set Quantity=7");
+    CuttingJob::removeEntry(db(), CuttingJob::entries(db()).front().id);
+    const Outcome last = runCutter({"--database", m_fixture->location(), "--last"});
+    QCOMPARE(last.status, 0);
+    QCOMPARE(last.out, file("kept.json"));
+    const Outcome report =
+        runCutter({"--database", m_fixture->location(), "--last", "-o", dir.filePath("last.json"),
+                   "--report", "full", "--boxes", dir.filePath("last-boxes.json")});
+    QCOMPARE(report.status, 0);
+    QCOMPARE(file("last.json"), file("kept.json"));
+    QCOMPARE(file("last-boxes.json"), file("kept-boxes.json"));
+    QVERIFY(file("last-boxes.json").contains("Заказ: Кухня 'Модерн'"));
+    QCOMPARE(lamira::RunStore::list(db()).size(), 1);
+}
+
+void CutDatabaseTest::lastRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // DB stands for the database
+    QTest::addColumn<bool>("keepFirst");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("nothing kept") << QStringList{"--database", "DB", "--last"} << false << ""
+                                  << "no cut run is kept in the database";
+    QTest::newRow("damaged") << QStringList{"--database", "DB", "--last"} << true
+                             << "Update Runs Set Document='{'"
+                             << "is damaged: раскрой: не JSON";
+    QTest::newRow("a map gone") << QStringList{"--database", "DB", "--last"} << true
+                                << "Delete From RunMaps"
+                                << "is damaged: slots[0]: нет карты 1";
+    QTest::newRow("--last without a database") << QStringList{"job.json", "--last"} << false << ""
+                                               << "usage:";
+    QTest::newRow("--keep without a database") << QStringList{"job.json", "--keep"} << false << ""
+                                               << "usage:";
+    QTest::newRow("--last and --deep")
+        << QStringList{"--database", "DB", "--last", "--deep", "1"} << true << ""
+        << "usage:";
+    QTest::newRow("--last and --keep")
+        << QStringList{"--database", "DB", "--last", "--keep"} << true << ""
+        << "usage:";
+}
+
+void CutDatabaseTest::lastRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, keepFirst);
+    QFETCH(QString, damage);
+    QFETCH(QString, error);
+    prepareKitchen();
+    if (keepFirst)
+        QCOMPARE(
+            runCutter({"--database", m_fixture->location(), "--keep", "-o", "/dev/null"}).status,
+            0);
+    if (!damage.isEmpty())
+        db().execute(damage);
+    arguments.replaceInStrings(QRegularExpression("^DB$"), m_fixture->location());
+    const Outcome o = runCutter(arguments);
+    QCOMPARE(o.status, 2);
+    QCOMPARE(o.out, QByteArray());
+    QVERIFY2(QString::fromUtf8(o.err).contains(error), o.err.constData());
+    if (damage.isEmpty())
+        return;
+    // The damaged run is named by its date.
+    const QString date = lamira::RunStore::list(db()).front().CreatedText();
+    QVERIFY2(QString::fromUtf8(o.err).contains("the run kept on " + date), o.err.constData());
 }
 
 QTEST_GUILESS_MAIN(CutDatabaseTest)

@@ -1,5 +1,5 @@
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/layoutcheck.h"
 
 #include "jobrows.h"
@@ -146,12 +146,26 @@ lamira::DeepOptions effort(std::uint64_t units)
     return options;
 }
 
+// Many copies of few sizes: the column patterns' ground.
+CutJob repeatedJob(bool grain)
+{
+    CutJob job;
+    job.Materials = {bank("ЛДСП", 4, {1250, 2000})};
+    std::mt19937 rng(grain ? 7 : 5);
+    for (int r = 0; r < 12; ++r)
+        job.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
+                               std::uniform_int_distribution<int>(50, 900)(rng), 25, grain,
+                               "Д" + std::to_string(r)));
+    return job;
+}
+
 CutJob shelvesJob()
 {
     CutJob job;
     job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
     job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
-                row("ЛДСП", 600, 300, 25, false, "Дно"), row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
+                row("ЛДСП", 600, 300, 25, false, "Дно"),
+                row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
     return job;
 }
 
@@ -168,6 +182,8 @@ private slots:
     void improvesAndKeepsTheRules_data();
     void improvesAndKeepsTheRules();
     void sameEffortSameMaps();
+    void moreEffortNeverWorse_data();
+    void moreEffortNeverWorse();
     void cancelKeepsBestMaps();
 };
 
@@ -184,11 +200,13 @@ void TestDeep::checkFindsFaults_data()
     QTest::newRow("piece moved off its corner")
         << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) { firstPiece(run).Top += 2; })
         << "not at the node's corner";
-    QTest::newRow("textured detail turned") << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) {
-        CTree &p = firstPiece(run);
-        std::swap(p.Width, p.Height);
-        std::swap(p.Item->Width, p.Item->Height);
-    }) << "with texture is turned";
+    QTest::newRow("textured detail turned")
+        << Damage([firstPiece](CutRun &run, lamira::LayoutRules &) {
+               CTree &p = firstPiece(run);
+               std::swap(p.Width, p.Height);
+               std::swap(p.Item->Width, p.Item->Height);
+           })
+        << "with texture is turned";
     QTest::newRow("copy missing") << Damage([](CutRun &run, lamira::LayoutRules &) {
         CTree &root = *run.MapStore.Slot(0).Maps[0];
         root.RemoveDetail(root.Piece->Item);
@@ -197,12 +215,12 @@ void TestDeep::checkFindsFaults_data()
         auto &maps = run.MapStore.Slot(0).Maps;
         maps.push_back(maps[0]->Clone(nullptr));
     }) << "placed twice";
-    QTest::newRow("height not allowed") << Damage([](CutRun &, lamira::LayoutRules &rules) {
-        rules.Heights = {1500};
-    }) << "is not allowed";
-    QTest::newRow("sheet too long") << Damage([](CutRun &, lamira::LayoutRules &rules) {
-        rules.MaxLength = 1300;
-    }) << "out of range";
+    QTest::newRow("height not allowed")
+        << Damage([](CutRun &, lamira::LayoutRules &rules) { rules.Heights = {1500}; })
+        << "is not allowed";
+    QTest::newRow("sheet too long")
+        << Damage([](CutRun &, lamira::LayoutRules &rules) { rules.MaxLength = 1300; })
+        << "out of range";
     QTest::newRow("more sizes than allowed") << Damage([](CutRun &run, lamira::LayoutRules &rules) {
         rules.MaxSizes = 1;
         for (CTree *n = run.MapStore.Slot(0).Maps.back().get(); n; n = n->Right.get())
@@ -285,6 +303,8 @@ void TestDeep::improvesAndKeepsTheRules_data()
     tooLarge.Rows.push_back(row("ДВП", 1100, 560, 14));
     tooLarge.Rows.push_back(row("Стекло", 500, 500, 2));
     QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0;
+    QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0;
+    QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0;
 }
 
 void TestDeep::improvesAndKeepsTheRules()
@@ -308,8 +328,9 @@ void TestDeep::improvesAndKeepsTheRules()
     QVERIFY2(faults.isEmpty(), qPrintable(faults));
     const double after = areaOf(run.Maps);
     QVERIFY(after <= before);
-    QVERIFY2(details / after * 100 >= details / before * 100 + gain,
-             qPrintable(QStringLiteral("%1 %2").arg(details / before * 100).arg(details / after * 100)));
+    QVERIFY2(
+        details / after * 100 >= details / before * 100 + gain,
+        qPrintable(QStringLiteral("%1 %2").arg(details / before * 100).arg(details / after * 100)));
     // The filed statistics follow the new maps.
     for (int i = 0; i < run.MaterialCount(); ++i) {
         const auto &slot = run.MapStore.Slot(i);
@@ -333,6 +354,36 @@ void TestDeep::sameEffortSameMaps()
             first = digestOf(run);
         else
             QCOMPARE(digestOf(run), first);
+    }
+}
+
+void TestDeep::moreEffortNeverWorse_data()
+{
+    QTest::addColumn<CutJob>("job");
+    QTest::newRow("shelves") << shelvesJob();
+    QTest::newRow("repeated sizes") << repeatedJob(false);
+    CutJob two = repeatedJob(true);
+    two.Materials.push_back(bank("МДФ", 5, {1000}));
+    for (int r = 0; r < 6; ++r)
+        two.Rows.push_back(row("МДФ", 300 + 97 * r, 150 + 61 * r, 9, false, "Ф"));
+    QTest::newRow("two materials") << two;
+}
+
+void TestDeep::moreEffortNeverWorse()
+{
+    QFETCH(CutJob, job);
+    double previous = 0;
+    for (std::uint64_t units : {200'000ull, 1'000'000ull, 5'000'000ull}) {
+        CutRun run;
+        lamira::NullProgress progress;
+        QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+        const auto outcome = lamira::DeepOptimize(run, effort(units), progress);
+        if (previous > 0)
+            QVERIFY2(outcome.DeepArea <= previous, qPrintable(QStringLiteral("%1 units: %2 > %3")
+                                                                  .arg(units)
+                                                                  .arg(outcome.DeepArea)
+                                                                  .arg(previous)));
+        previous = outcome.DeepArea;
     }
 }
 

@@ -2,7 +2,7 @@
 // every side, a longest sheet by length.
 
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "cutting/sheetformat.h"
 
 #include "jobrows.h"

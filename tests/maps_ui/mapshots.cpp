@@ -7,7 +7,7 @@
 // editor-select.png, editor.png.
 
 #include "cutting/cutrun.h"
-#include "cutting/deepoptimizer.h"
+#include "cutting/deep/deepoptimizer.h"
 #include "jobfile/jobjson.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/dropframe.h"

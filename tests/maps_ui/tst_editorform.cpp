@@ -150,6 +150,7 @@ private slots:
     void threeSheetsApplyUnchanged();
     void dropLoosePieceOnAnAreaOfItsSize();
     void emptySheetRefusesADetailWithoutRoomForTheSaw();
+    void turningTwiceRestoresTheCaption_data();
     void turningTwiceRestoresTheCaption();
     void carriedPieceTakesItsNodeGeometry();
     void rightButtonCancelsAMove();
@@ -208,7 +209,7 @@ void EditorFormTest::openingWithAllMaterialsTakesTheFirst()
     Detail &a = m_f->detail("А", 1000, 500, "ЛДСП");
     OwnedMaps maps;
     maps.push_back(RunFixture::sheet(2800, 2070, 4, {&a}, 3));
-    m_f->file("ЛДСП", std::move(maps));
+    m_f->file("ЛДСП", std::move(maps)).FillPercent = 61.5;
     m_f->fileMaps("МДФ", 2);
     MapViewer viewer;
     viewer.resize(1200, 900);
@@ -234,6 +235,7 @@ void EditorFormTest::openingWithAllMaterialsTakesTheFirst()
 
     QCOMPARE(material, std::string("ЛДСП"));
     QCOMPARE(viewer.ComboBox1->currentText(), QString("ЛДСП"));
+    QCOMPARE(viewer.StaticText6->text(), QString("Общий процент заполнения листов : 61.5 %"));
     QCOMPARE(copies, 3);
     // Strip pictures from offset 3, each 20 pixels after the one before:
     // 87 / 2070 pixels per millimetre, the sheet 117 pixels long.
@@ -400,24 +402,33 @@ void EditorFormTest::emptySheetRefusesADetailWithoutRoomForTheSaw()
     QCOMPARE(m_f->run.UncutDetails, (std::vector<Detail *>{&high, &a}));
 }
 
+void EditorFormTest::turningTwiceRestoresTheCaption_data()
+{
+    QTest::addColumn<bool>("texture");
+    QTest::newRow("plain piece") << false;
+    QTest::newRow("textured piece is never turned") << true;
+}
+
 void EditorFormTest::turningTwiceRestoresTheCaption()
 {
+    QFETCH(bool, texture);
     m_f->fileMaps("ЛДСП", 1);
-    Detail &grained = m_f->detail("Фасад", 600, 400, "ЛДСП", true);
-    m_f->run.UncutDetails = {&grained};
+    Detail &piece600 = m_f->detail("Фасад", 600, 400, "ЛДСП", texture);
+    m_f->run.UncutDetails = {&piece600};
     open();
-    MapPanel *p = piece(&grained);
+    MapPanel *p = piece(&piece600);
     const QSize size = p->size();
+    const QStringList told = texture ? QStringList{"Деталь имеет текстуру"} : QStringList();
     click(p, Qt::RightButton);
-    QCOMPARE(m_messages->texts(), QStringList{"Деталь имеет текстуру"});
-    QCOMPARE(p->caption(), QString("400X600"));
-    QCOMPARE(p->size(), size.transposed());
-    QCOMPARE(grained.Width, 400);
+    QCOMPARE(m_messages->texts(), told);
+    QCOMPARE(p->caption(), QString(texture ? "600X400" : "400X600"));
+    QCOMPARE(p->size(), texture ? size : size.transposed());
+    QCOMPARE(piece600.Width, texture ? 600 : 400);
     click(p, Qt::RightButton);
     QCOMPARE(p->caption(), QString("600X400"));
     QCOMPARE(p->size(), size);
-    QCOMPARE(grained.Width, 600);
-    QCOMPARE(m_messages->texts().size(), 2);
+    QCOMPARE(piece600.Width, 600);
+    QCOMPARE(m_messages->texts().size(), texture ? 2 : 0);
 }
 
 // A record the run turned after placing it (at a sheet length that lost) is

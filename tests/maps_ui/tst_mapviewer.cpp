@@ -63,6 +63,8 @@ private slots:
     void aNewRunDropsThePanelsOfTheOld();
     void filterResetsTheView();
     void filterShowsWholeNames();
+    void fillOfTheMaterialsShown();
+    void runNotesOnTheInformationLine();
     void mapScale_data();
     void mapScale();
     void countFormModes_data();
@@ -494,6 +496,60 @@ void MapViewerTest::filterResetsTheView()
     m_viewer->ComboBox1->setCurrentIndex(2);
     emit m_viewer->ComboBox1->activated(2);
     QCOMPARE(m_f->run.Maps, m_f->run.MapStore.View());
+}
+
+// "Общий процент заполнения листов" is the figure of what the filter shows:
+// one material's, or that of all of them weighed by their areas.
+void MapViewerTest::fillOfTheMaterialsShown()
+{
+    lamira::MaterialSlot &chipboard = m_f->fileMaps("ЛДСП", 1);
+    chipboard.SheetArea = 1000;
+    chipboard.KerfArea = 100;
+    chipboard.DetailArea = 720;
+    chipboard.FillPercent = 80;
+    lamira::MaterialSlot &mdf = m_f->fileMaps("МДФ", 1);
+    mdf.SheetArea = 3000;
+    mdf.KerfArea = 0;
+    mdf.DetailArea = 2700;
+    mdf.FillPercent = 90;
+    show();
+    const auto fill = [this] { return m_viewer->StaticText6->text(); };
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 87.69 %")); // 3420 / 3900
+    m_viewer->ComboBox1->setCurrentIndex(0);
+    emit m_viewer->ComboBox1->activated(0);
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 80 %"));
+    m_viewer->ComboBox1->setCurrentIndex(1);
+    emit m_viewer->ComboBox1->activated(1);
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 90 %"));
+    m_viewer->ComboBox1->setCurrentIndex(2);
+    emit m_viewer->ComboBox1->activated(2);
+    QCOMPARE(fill(), QString("Общий процент заполнения листов : 87.69 %"));
+}
+
+// The run's notes stand on the information line after the map's text, once
+// each, whichever map is shown; "устарел" comes first while it holds.
+void MapViewerTest::runNotesOnTheInformationLine()
+{
+    m_f->fileMaps("ЛДСП", 2);
+    const std::string note = lamira::CutRun::SheetGroupNote;
+    m_f->run.Messages = {note, "Деталь не подходит по размерам", note};
+    show();
+    QCOMPARE(m_viewer->runNote(), QString::fromStdString(note));
+    QCOMPARE(m_viewer->Label1->text(), infoOf(m_f->run.Maps[0]));
+    QVERIFY(m_viewer->RunNote->x() > m_viewer->Label1->x());
+
+    m_viewer->setStale(true);
+    QCOMPARE(m_viewer->runNote(), "Раскрой устарел: задание изменилось  ·  " +
+                                      QString::fromStdString(note));
+    m_viewer->LastButtonClick();
+    QCOMPARE(m_viewer->Label1->text(), infoOf(m_f->run.Maps[1]));
+    QVERIFY(m_viewer->runNote().startsWith("Раскрой устарел"));
+    m_viewer->setStale(false);
+    QCOMPARE(m_viewer->runNote(), QString::fromStdString(note));
+
+    m_viewer->forgetRun();
+    QCOMPARE(m_viewer->runNote(), QString());
+    QVERIFY(!m_viewer->isStale());
 }
 
 void MapViewerTest::filterShowsWholeNames()

@@ -674,11 +674,14 @@ void ReportBuilderTest::detailCaptions()
 {
     RunFixture f;
     // A map cutting 4 sheets: the size as placed and the row number on the
-    // details; two equal 600 x 400 details one line of 8.
+    // details; two equal 600 x 400 details of row 9 one line of 8, the
+    // 600 x 400 detail of row 10 a line of its own, so that each line's "№"
+    // is the one drawn.
     std::vector<Detail *> details = row(f, 7, 1, 716, 396);
     const std::vector<Detail *> pair = row(f, 9, 2, 600, 400);
     details.insert(details.end(), pair.begin(), pair.end());
     details.push_back(row(f, 8, 1, 60, 40)[0]);
+    details.push_back(row(f, 10, 1, 600, 400)[0]);
     f.file("ЛДСП", maps(placed(f, 2800, 2070, 4, details, 4)));
     const Built b = build(f.run, ReportKind::Maps);
     const ReportPage &page = b.page(0);
@@ -688,7 +691,8 @@ void ReportBuilderTest::detailCaptions()
             captions.append(box.Text);
     }
     captions.sort();
-    QCOMPARE(captions, QStringList({"", "600 x 400\n№ 9", "600 x 400\n№ 9", "716 x 396\n№ 7"}));
+    QCOMPARE(captions, QStringList({"", "600 x 400\n№ 10", "600 x 400\n№ 9", "600 x 400\n№ 9",
+                                    "716 x 396\n№ 7"}));
     const double top = boxesWithText(page, "Детали").front()->Top;
     QStringList lines;
     for (double rowTop : quantityRowTops(page, top + 8)) {
@@ -696,6 +700,7 @@ void ReportBuilderTest::detailCaptions()
         lines.append(cells.mid(1, 5).join(' '));
     }
     QVERIFY2(lines.contains("9 нет 8 600 400"), qPrintable(lines.join('|')));
+    QVERIFY2(lines.contains("10 нет 4 600 400"), qPrintable(lines.join('|')));
     QVERIFY2(lines.contains("7 нет 4 716 396"), qPrintable(lines.join('|')));
 }
 

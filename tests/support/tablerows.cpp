@@ -1,5 +1,7 @@
 #include "tablerows.h"
 
+#include "store/orders.h"
+
 namespace lamira::test {
 
 QStringList everything(Database &db)
@@ -25,6 +27,31 @@ QStringList marked(Database &db, const QString &table)
          !c.eof(); c.next())
         out << c.text("Name");
     return out;
+}
+
+OrderLine orderLine(const QString &name, int length, int width, int quantity,
+                    const QString &material, const QString &texture)
+{
+    return {QStringLiteral("1"),
+            name,
+            QString::number(length),
+            QString::number(width),
+            QString::number(quantity),
+            material,
+            texture,
+            QStringLiteral("0"),
+            QStringLiteral("да")};
+}
+
+QString storeOrder(Database &db, const QString &name, const QList<OrderLine> &lines,
+                   const QString &productQuantity)
+{
+    OrderContent order;
+    order.header = {"", name, "01.02.2024", "10.02.2024", "O'Brien", ""};
+    order.products.append({"1", "Шкаф 'Купе'", productQuantity, "", lines});
+    for (int r = 0; r < lines.size(); ++r)
+        order.products.first().lines[r].number = QString::number(r + 1);
+    return QString::number(OrderStore::insertCopy(db, order, name));
 }
 
 } // namespace lamira::test

@@ -1,76 +1,121 @@
-#include "cutting/deeppacker.h"
+#include "cutting/deep/columnpacker.h"
 
 #include <algorithm>
 #include <numeric>
 
 namespace lamira::deep {
 
-Work::Work(std::uint64_t units, Clock::time_point deadline, std::function<bool()> poll)
-    : m_units(units), m_deadline(deadline), m_lastPoll(Clock::now()), m_poll(std::move(poll))
+std::uint64_t Random::Next()
 {
-}
-
-bool Work::Exhausted()
-{
-    if (m_out)
-        return true;
-    if (m_spent >= m_units) {
-        m_out = true;
-        return true;
-    }
-    const auto now = Clock::now();
-    if (now >= m_deadline) {
-        m_out = true;
-        return true;
-    }
-    if (m_poll && now - m_lastPoll >= std::chrono::milliseconds(20)) {
-        m_lastPoll = now;
-        if (m_poll()) {
-            m_out = true;
-            m_stopped = true;
-        }
-    }
-    return m_out;
-}
-
-Packer::Packer(const std::vector<PieceType> &types, int saw, Params params, Work &work)
-    : m_types(types), m_saw(saw), m_params(params), m_work(work),
-      m_rng(params.seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull)
-{
-}
-
-double Packer::nextRandom()
-{
-    // splitmix64: the same sequence on every platform and library.
-    std::uint64_t z = (m_rng += 0x9E3779B97F4A7C15ull);
+    std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return double(z >> 11) * (1.0 / 9007199254740992.0);
+    return z ^ (z >> 31);
 }
 
-bool Packer::Pack(std::vector<int> counts, int height, int length, std::vector<Sheet> &out)
+ColumnPacker::ColumnPacker(const std::vector<PieceType> &types, int saw, Params params, Work &work)
+    : m_types(types), m_saw(saw), m_params(params), m_work(work), m_random(params.seed)
+{
+}
+
+void ColumnPacker::Reset(std::vector<int> counts)
 {
     m_counts = std::move(counts);
     m_remaining = std::accumulate(m_counts.begin(), m_counts.end(), 0);
     m_lastTop = {-1, false, 0, 0};
+    m_lastStack.clear();
+    m_byArea.clear();
+    for (int t = 0; t < int(m_types.size()); ++t) {
+        if (m_counts[size_t(t)] > 0)
+            m_byArea.push_back(t);
+    }
+    std::stable_sort(m_byArea.begin(), m_byArea.end(), [this](int a, int b) {
+        return m_types[size_t(a)].area() > m_types[size_t(b)].area();
+    });
+    m_work.Spend(m_byArea.size() / 2);
+}
+
+bool ColumnPacker::Pack(std::vector<int> counts, int height, int length, std::vector<Sheet> &out)
+{
+    Reset(std::move(counts));
     while (m_remaining > 0) {
         Sheet sheet;
-        if (!buildSheet(height, length, sheet) || sheet.nodes.empty())
+        sheet.length = length;
+        sheet.height = height;
+        int room = length;
+        while (room > 0 && m_remaining > 0) {
+            Column column;
+            if (!Next(height, room, column))
+                break;
+            // The tree gives the column a region to its right only when more
+            // than a kerf is left.
+            room = column.width + m_saw < room ? room - column.width - m_saw : 0;
+            sheet.columns.push_back(std::move(column));
+        }
+        if (m_work.Exhausted() || sheet.columns.empty())
             return false;
         out.push_back(std::move(sheet));
     }
     return true;
 }
 
-bool Packer::pickOpening(int height, int room, Choice &choice)
+bool ColumnPacker::Next(int height, int room, Column &out)
 {
-    // The widest fitting piece; among equal widths the tallest, then the
-    // first kind. With noise, now and then the second or third widest.
-    Choice found[3] = {{-1, false, 0, 0}, {-1, false, 0, 0}, {-1, false, 0, 0}};
+    if (m_remaining <= 0 || m_work.Exhausted())
+        return false;
+    std::vector<Choice> openers;
+    if (!pickOpenings(height, room, std::max(3, m_params.lookahead), openers))
+        return false;
+    Choice top = openers.front();
+    if (m_params.lookahead > 1 && openers.size() > 1) {
+        // Each of the widest openers builds its column on trial; the column
+        // that fills its length best is built.
+        const std::vector<int> counts = m_counts;
+        const int remaining = m_remaining;
+        const Choice lastTop = m_lastTop;
+        const std::vector<Choice> lastStack = m_lastStack;
+        double best = -1;
+        for (const Choice &o : openers) {
+            Column trial;
+            build(height, o, trial);
+            const double fill = trial.pieceArea / (double(trial.width + m_saw) * height);
+            if (fill > best + 1e-12) {
+                best = fill;
+                top = o;
+            }
+            m_counts = counts;
+            m_remaining = remaining;
+            m_lastTop = lastTop;
+            m_lastStack = lastStack;
+        }
+        m_work.Spend(openers.size() * m_counts.size() / 8);
+    } else if (m_params.noise > 0 && m_random.Uniform() < m_params.noise) {
+        const size_t k = m_random.Uniform() < 0.5 ? 1 : 2;
+        if (k < openers.size())
+            top = openers[k];
+    }
+    build(height, top, out);
+    return true;
+}
+
+void ColumnPacker::build(int height, const Choice &top, Column &out)
+{
+    --m_counts[size_t(top.type)];
+    --m_remaining;
+    std::vector<Choice> stack;
+    fillColumn(height, top, stack);
+    out = Column{};
+    out.width = top.w;
+    out.height = height;
+    addColumn(out, top, stack);
+}
+
+bool ColumnPacker::pickOpenings(int height, int room, int n, std::vector<Choice> &found)
+{
+    // The widest fitting pieces; among equal widths the tallest, then the
+    // first kind.
+    found.clear();
     auto better = [](const Choice &a, const Choice &b) {
-        if (b.type < 0)
-            return true;
         if (a.w != b.w)
             return a.w > b.w;
         return a.h > b.h;
@@ -86,28 +131,17 @@ bool Packer::pickOpening(int height, int room, Choice &choice)
             c = {t, true, p.h, p.w};
         if (c.type < 0)
             continue;
-        for (int k = 0; k < 3; ++k) {
-            if (better(c, found[k])) {
-                for (int j = 2; j > k; --j)
-                    found[j] = found[j - 1];
-                found[k] = c;
-                break;
-            }
-        }
+        if (int(found.size()) == n && !better(c, found.back()))
+            continue;
+        found.insert(std::upper_bound(found.begin(), found.end(), c, better), c);
+        if (int(found.size()) > n)
+            found.pop_back();
     }
-    m_work.Spend(m_types.size());
-    if (found[0].type < 0)
-        return false;
-    choice = found[0];
-    if (m_params.noise > 0 && nextRandom() < m_params.noise) {
-        const int k = nextRandom() < 0.5 ? 1 : 2;
-        if (found[k].type >= 0)
-            choice = found[k];
-    }
-    return true;
+    m_work.Spend(m_types.size() / 2);
+    return !found.empty();
 }
 
-void Packer::fillColumn(int height, const Choice &top, std::vector<Choice> &stack)
+void ColumnPacker::fillColumn(int height, const Choice &top, std::vector<Choice> &stack)
 {
     stack.clear();
     const int capacity = height - top.h; // each stacked piece costs its height and a kerf
@@ -155,7 +189,7 @@ void Packer::fillColumn(int height, const Choice &top, std::vector<Choice> &stac
         if (value > 0)
             candidates.push_back({c, gap, value});
     }
-    m_work.Spend(m_types.size());
+    m_work.Spend(m_types.size() / 2);
     const size_t window = std::min(candidates.size(), size_t(std::max(1, m_params.window)));
     std::partial_sort(candidates.begin(), candidates.begin() + std::ptrdiff_t(window),
                       candidates.end(), [](const Candidate &a, const Candidate &b) {
@@ -200,7 +234,7 @@ void Packer::fillColumn(int height, const Choice &top, std::vector<Choice> &stac
             }
         }
     }
-    m_work.Spend(items.size() * cells / 4);
+    m_work.Spend(items.size() * cells / 5);
     int c = int(std::max_element(m_best.begin(), m_best.end()) - m_best.begin());
     for (size_t i = items.size(); i-- > 0;) {
         if (!m_take[i * cells + size_t(c)])
@@ -217,14 +251,14 @@ void Packer::fillColumn(int height, const Choice &top, std::vector<Choice> &stac
     m_lastStack = stack;
 }
 
-int Packer::addNode(Sheet &sheet, int type, bool turned)
+int ColumnPacker::addNode(Column &column, int type, bool turned)
 {
-    sheet.nodes.push_back({type, turned, -1, -1});
-    sheet.pieceArea += m_types[size_t(type)].area();
-    return int(sheet.nodes.size()) - 1;
+    column.nodes.push_back({type, turned, -1, -1});
+    column.pieceArea += m_types[size_t(type)].area();
+    return int(column.nodes.size()) - 1;
 }
 
-int Packer::addColumn(Sheet &sheet, int height, const Choice &top, const std::vector<Choice> &stack)
+void ColumnPacker::addColumn(Column &column, const Choice &top, const std::vector<Choice> &stack)
 {
     std::vector<Choice> sorted = stack;
     // Widest first down the column: a piece's region below is only as wide
@@ -234,29 +268,29 @@ int Packer::addColumn(Sheet &sheet, int height, const Choice &top, const std::ve
             return a.w > b.w;
         return a.h > b.h;
     });
-    const int first = addNode(sheet, top.type, top.turned);
-    int previous = first;
+    const int height = column.height;
+    addNode(column, top.type, top.turned);
+    int previous = 0;
     int regionWidth = top.w;
     int y = top.h + m_saw; // top of the next piece, from the sheet's top
     for (const Choice &c : sorted) {
-        const int node = addNode(sheet, c.type, c.turned);
-        sheet.nodes[size_t(previous)].below = node;
+        const int node = addNode(column, c.type, c.turned);
+        column.nodes[size_t(previous)].below = node;
         if (c.w + m_saw < regionWidth) {
-            const int right = fillRegion(sheet, regionWidth - c.w - m_saw, height - y);
-            sheet.nodes[size_t(node)].right = right;
+            const int right = fillRegion(column, regionWidth - c.w - m_saw, height - y);
+            column.nodes[size_t(node)].right = right;
         }
         previous = node;
         regionWidth = c.w;
         y += c.h + m_saw;
     }
     if (height - y > 0) {
-        const int below = fillRegion(sheet, regionWidth, height - y);
-        sheet.nodes[size_t(previous)].below = below;
+        const int below = fillRegion(column, regionWidth, height - y);
+        column.nodes[size_t(previous)].below = below;
     }
-    return first;
 }
 
-int Packer::fillRegion(Sheet &sheet, int width, int height)
+int ColumnPacker::fillRegion(Column &column, int width, int height)
 {
     if (width <= 0 || height <= 0)
         return -1;
@@ -279,61 +313,52 @@ int Packer::fillRegion(Sheet &sheet, int width, int height)
         turned = !asIs || (turnedFits && p.h > p.w);
         break;
     }
-    m_work.Spend(scanned);
+    m_work.Spend(scanned / 2);
     if (chosen < 0)
         return -1;
     --m_counts[size_t(chosen)];
     --m_remaining;
-    const int node = addNode(sheet, chosen, turned);
+    const int node = addNode(column, chosen, turned);
     const PieceType &p = m_types[size_t(chosen)];
     const int w = turned ? p.h : p.w;
     const int h = turned ? p.w : p.h;
     if (w + m_saw < width) {
-        const int right = fillRegion(sheet, width - w - m_saw, height);
-        sheet.nodes[size_t(node)].right = right;
+        const int right = fillRegion(column, width - w - m_saw, height);
+        column.nodes[size_t(node)].right = right;
     }
     if (h + m_saw < height) {
-        const int below = fillRegion(sheet, w, height - h - m_saw);
-        sheet.nodes[size_t(node)].below = below;
+        const int below = fillRegion(column, w, height - h - m_saw);
+        column.nodes[size_t(node)].below = below;
     }
     return node;
 }
 
-bool Packer::buildSheet(int height, int length, Sheet &sheet)
+void ColumnPacker::FillGaps(Column &column)
 {
-    sheet.length = length;
-    sheet.height = height;
-    m_byArea.clear();
-    for (int t = 0; t < int(m_types.size()); ++t) {
-        if (m_counts[size_t(t)] > 0)
-            m_byArea.push_back(t);
-    }
-    std::stable_sort(m_byArea.begin(), m_byArea.end(), [this](int a, int b) {
-        return m_types[size_t(a)].area() > m_types[size_t(b)].area();
-    });
+    if (m_remaining > 0 && !column.nodes.empty())
+        fillGaps(column, 0, column.width, column.height);
+}
 
-    int room = length;
-    int previous = -1;
-    std::vector<Choice> stack;
-    while (room > 0 && m_remaining > 0) {
-        if (m_work.Exhausted())
-            return false;
-        Choice top{-1, false, 0, 0};
-        if (!pickOpening(height, room, top))
-            break;
-        --m_counts[size_t(top.type)];
-        --m_remaining;
-        fillColumn(height, top, stack);
-        const int column = addColumn(sheet, height, top, stack);
-        if (previous >= 0)
-            sheet.nodes[size_t(previous)].right = column;
-        previous = column;
-        sheet.used += (sheet.used > 0 ? m_saw : 0) + top.w;
-        // The tree gives the column a region to its right only when more
-        // than a kerf is left.
-        room = top.w + m_saw < room ? room - top.w - m_saw : 0;
+void ColumnPacker::fillGaps(Column &column, int node, int width, int height)
+{
+    // The regions of a node: right of the piece (full height), under it (as
+    // wide as the piece). The opener's right is the next column's place.
+    const Node n = column.nodes[size_t(node)];
+    const PieceType &p = m_types[size_t(n.type)];
+    const int w = n.turned ? p.h : p.w;
+    const int h = n.turned ? p.w : p.h;
+    if (node != 0 && w + m_saw < width) {
+        if (n.right >= 0)
+            fillGaps(column, n.right, width - w - m_saw, height);
+        else
+            column.nodes[size_t(node)].right = fillRegion(column, width - w - m_saw, height);
     }
-    return true;
+    if (h + m_saw < height) {
+        if (n.below >= 0)
+            fillGaps(column, n.below, w, height - h - m_saw);
+        else
+            column.nodes[size_t(node)].below = fillRegion(column, w, height - h - m_saw);
+    }
 }
 
 } // namespace lamira::deep

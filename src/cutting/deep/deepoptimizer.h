@@ -12,9 +12,10 @@ struct DeepOptions
 {
     // Wall-clock limit of the whole search, in seconds.
     double Seconds = 10;
-    // Work units of the search; 0 takes as many as this machine does in
-    // about Seconds. The same job and effort give the same maps on every
-    // run, unless the time limit stops the search first.
+    // Work units of each of the two searches; 0 takes DeepUnitsPerSecond()
+    // for every second. The same job and effort give the same maps on every
+    // run, unless the time limit stops the search first; more units never
+    // give a worse result.
     std::uint64_t Effort = 0;
 };
 
@@ -25,7 +26,7 @@ struct DeepOutcome
     int StandardSheets = 0;
     int DeepSheets = 0;
     int MaterialsImproved = 0;
-    std::uint64_t Units = 0; // work units spent
+    std::uint64_t Units = 0; // work units spent, both searches
     bool Cancelled = false;
 };
 
@@ -41,8 +42,11 @@ std::uint64_t DeepUnitsPerSecond();
 // they are then sorted, merged and filed with new statistics, and the run's
 // Maps is rebuilt. Details the run left uncut stay uncut.
 //
-// The progress shows the sheet area saved so far; a cancel ends the search
-// within a fraction of a second and keeps the best maps found until then.
+// Each material is searched on both cores, by two searches with their own
+// seeds, until its share of the units is spent, and the better result is
+// kept. The progress shows the sheet area saved so far; a cancel ends the
+// search within a fraction of a second and keeps the best maps found until
+// then.
 DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &progress);
 
 } // namespace lamira

@@ -1,0 +1,364 @@
+#include "cutting/deep/deepoptimizer.h"
+
+#include "cutting/cutrun.h"
+#include "cutting/deep/materialsearch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <future>
+#include <map>
+#include <set>
+#include <thread>
+#include <tuple>
+#include <utility>
+
+namespace lamira {
+
+namespace {
+
+using deep::Column;
+using deep::MaterialModel;
+using deep::MaterialSearch;
+using deep::Node;
+using deep::PieceType;
+using deep::Sheet;
+using deep::SheetKind;
+using deep::Solution;
+using deep::Work;
+
+constexpr int MinLength = 1250;
+constexpr int MaxLength = 5950;
+constexpr int Heights[] = {1000, 1250, 1500, 2000};
+
+// One material of a finished run, as the search sees it, with the records
+// its copies stand for.
+struct Material
+{
+    std::string name;
+    MaterialModel model;
+    std::vector<std::vector<Detail *>> records; // per kind, in map order
+    double standardArea = 0;
+    int standardSheets = 0;
+};
+
+// The shortest length a kind needs on some sheet height of the material.
+int neededLength(const PieceType &p, const std::vector<int> &heights)
+{
+    int best = 0;
+    for (int s : heights) {
+        if (p.h <= s && (best == 0 || p.w < best))
+            best = p.w;
+        if (p.turnable && p.w <= s && (best == 0 || p.h < best))
+            best = p.h;
+    }
+    return best;
+}
+
+// Builds the maps of a layout on the material's Detail records, turning each
+// record to the orientation it is placed in.
+OwnedMaps materialize(const Material &m, const Solution &solution)
+{
+    const std::vector<PieceType> &types = m.model.types;
+    std::vector<size_t> next(types.size(), 0);
+    const std::vector<Detail *> none;
+    OwnedMaps maps;
+    for (const Sheet &sheet : solution.sheets) {
+        auto root = CTree::NewSheet(sheet.length, sheet.height, m.model.saw, m.name);
+        CTree *region = root.get();
+        for (const Column &column : sheet.columns) {
+            if (!region)
+                break; // the columns always fit the sheet; a guard only
+            std::vector<std::pair<CTree *, int>> todo{{region, 0}};
+            while (!todo.empty()) {
+                auto [at, index] = todo.back();
+                todo.pop_back();
+                const Node &n = column.nodes[size_t(index)];
+                const PieceType &p = types[size_t(n.type)];
+                Detail &d = *m.records[size_t(n.type)][next[size_t(n.type)]++];
+                d.Width = n.turned ? p.h : p.w;
+                d.Height = n.turned ? p.w : p.h;
+                at->PlaceDetail(d, none);
+                if (n.below >= 0 && at->Below)
+                    todo.push_back({at->Below.get(), n.below});
+                if (n.right >= 0 && at->Right)
+                    todo.push_back({at->Right.get(), n.right});
+            }
+            region = region->Right.get();
+        }
+        maps.push_back(std::move(root));
+    }
+    return maps;
+}
+
+// The material of one slot of the run, or false when its maps and records
+// do not agree (then the slot is left alone).
+bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
+{
+    if (slot.Maps.empty())
+        return false;
+    m.name = slot.Maps.front()->Material;
+    m.model.saw = slot.Maps.front()->Saw;
+    std::set<std::pair<int, int>> sizes;
+    size_t onMaps = 0;
+    for (const auto &map : slot.Maps) {
+        sizes.insert({map->Width, map->Height});
+        m.standardArea += map->SheetArea() * map->Count;
+        m.standardSheets += map->Count;
+        std::vector<Detail *> details;
+        map->CollectDetails(details);
+        onMaps += details.size() * size_t(map->Count);
+    }
+    m.model.maxSizes = int(sizes.size());
+    // The search builds untrimmed sheets by length only: a standard format
+    // and a trimmed material keep the maps the run made.
+    if (slot.Format.Standard() || slot.Format.Trim > 0)
+        return false;
+
+    std::vector<Detail *> placed;
+    for (Detail &d : run.Records()) {
+        if (d.IsPlaced && d.Material == m.name)
+            placed.push_back(&d);
+    }
+    if (placed.size() != onMaps || placed.empty())
+        return false;
+    std::vector<int> heights;
+    for (int s : Heights) {
+        if (allowsHeight(*placed.front(), s))
+            heights.push_back(s);
+    }
+    if (heights.empty())
+        return false;
+
+    std::map<std::tuple<int, int, bool>, size_t> kinds;
+    std::vector<PieceType> &types = m.model.types;
+    for (Detail *d : placed) {
+        const bool turnable = !d->Texture;
+        const int w = turnable ? std::max(d->Width, d->Height) : d->Width;
+        const int h = turnable ? std::min(d->Width, d->Height) : d->Height;
+        auto [it, added] = kinds.insert({{w, h, turnable}, types.size()});
+        if (added) {
+            types.push_back({w, h, turnable, 0});
+            m.records.emplace_back();
+        }
+        ++types[it->second].count;
+        m.records[it->second].push_back(d);
+    }
+    int longest = 0;
+    for (const PieceType &p : types) {
+        const int need = neededLength(p, heights);
+        if (need == 0)
+            return false;
+        longest = std::max(longest, need);
+    }
+    int maxLength = std::max(MaxLength, longest + 10);
+    // A longest sheet of the material's own: the run's details all fit it.
+    if (slot.Format.MaxLength > 0) {
+        if (longest + 10 > slot.Format.MaxLength)
+            return false;
+        maxLength = slot.Format.MaxLength;
+    }
+    // Sold by length: one kind of sheet per height class.
+    for (int h : heights)
+        m.model.kinds.push_back({h, MinLength, maxLength});
+    return true;
+}
+
+void refile(CutRun &run, int index, OwnedMaps maps)
+{
+    SortMaps(maps);
+    MaterialSlot &slot = run.MapStore.Slot(index);
+    slot.SheetArea = 0;
+    slot.KerfArea = 0;
+    for (const auto &map : maps) {
+        const double sheet = double(map->Width) * map->Height;
+        slot.SheetArea += sheet;
+        slot.KerfArea += sheet - map->SumLeafArea();
+    }
+    const double leaf = slot.SheetArea - slot.KerfArea;
+    slot.FillPercent = leaf > 0 ? std::min(99.99, slot.DetailArea / leaf * 100) : 0;
+    MergeMaps(maps);
+    slot.MaxSheetWidth = 0;
+    slot.MaxSheetHeight = 0;
+    for (const auto &map : maps) {
+        slot.MaxSheetWidth = std::max(slot.MaxSheetWidth, map->SheetWidth());
+        slot.MaxSheetHeight = std::max(slot.MaxSheetHeight, map->SheetHeight());
+    }
+    run.MapStore.ReplaceMaps(index, std::move(maps));
+}
+
+std::string squareMetres(double mm2)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f м²", mm2 / 1e6);
+    std::string s = text;
+    const auto dot = s.find('.');
+    if (dot != std::string::npos)
+        s[dot] = ',';
+    return s;
+}
+
+} // namespace
+
+std::uint64_t DeepUnitsPerSecond()
+{
+    // Measured on a busy two-core machine, so that the effort, not the clock,
+    // usually ends a search there.
+    return 150'000'000;
+}
+
+DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &progress)
+{
+    using Clock = Work::Clock;
+    DeepOutcome outcome;
+    const auto start = Clock::now();
+    // The search stops a little early: building and filing the maps it
+    // found must fit in the time given too.
+    const double seconds = std::max(0.0, options.Seconds);
+    const auto deadline =
+        start + std::chrono::microseconds(std::int64_t((seconds * 0.95 - 0.05) * 1e6));
+    std::uint64_t units =
+        options.Effort ? options.Effort : std::uint64_t(seconds * double(DeepUnitsPerSecond()));
+
+    std::vector<Material> materials(size_t(run.MaterialCount()));
+    std::vector<bool> usable(materials.size(), false);
+    size_t copiesLeft = 0;
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        usable[size_t(i)] = describe(run, run.MapStore.Slot(i), materials[size_t(i)]);
+        const Material &m = materials[size_t(i)];
+        outcome.StandardArea += m.standardArea;
+        outcome.StandardSheets += m.standardSheets;
+        if (usable[size_t(i)]) {
+            for (const PieceType &p : m.model.types)
+                copiesLeft += size_t(p.count);
+        }
+    }
+    outcome.DeepArea = outcome.StandardArea;
+    outcome.DeepSheets = outcome.StandardSheets;
+
+    // One bar: the time used; beside it the sheet area saved so far.
+    progress.Caption = "Глубокая оптимизация";
+    progress.Name1 = "Сэкономлено площади листов:";
+    progress.Text1 = squareMetres(0);
+    progress.Name2.clear();
+    progress.Text2.clear();
+    progress.Max1 = 1000;
+    progress.Pos1 = 0;
+    progress.Max2 = 0;
+    progress.Pos2 = 0;
+    progress.Refresh(Progress::Start);
+    progress.SetParts(Progress::FirstBar | Progress::CancelButton);
+
+    double savedBefore = 0;         // by the materials already done
+    std::atomic<double> bestNow{0}; // best area of the material in hand, 0: none
+    double standardNow = 0;         // its standard area
+    const double total = std::max(1e-3, seconds);
+    auto poll = [&] {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        progress.Pos1 = std::min(999, int(elapsed / total * 1000));
+        const double best = bestNow.load();
+        progress.Text1 =
+            squareMetres(savedBefore + (best > 0 ? std::max(0.0, standardNow - best) : 0.0));
+        if (progress.Cancelled())
+            return true;
+        progress.Refresh(Progress::Update);
+        return false;
+    };
+    auto noteBetter = [&bestNow](double area) {
+        double seen = bestNow.load();
+        while ((seen == 0 || area < seen) && !bestNow.compare_exchange_weak(seen, area)) {
+        }
+    };
+
+    bool stopped = false;
+    for (int i = 0; i < run.MaterialCount() && !stopped; ++i) {
+        const Material &m = materials[size_t(i)];
+        if (!usable[size_t(i)])
+            continue;
+        // Each material gets the share of the remaining allowance that its
+        // copies are of the remaining copies; what it leaves passes on.
+        size_t copies = 0;
+        for (const PieceType &p : m.model.types)
+            copies += size_t(p.count);
+        const double share = double(copies) / double(std::max<size_t>(1, copiesLeft));
+        copiesLeft -= copies;
+        const auto now = Clock::now();
+        const auto timeLeft = deadline > now ? deadline - now : Clock::duration(0);
+        const auto until = now + std::chrono::duration_cast<Clock::duration>(timeLeft * share);
+        const std::uint64_t allowance = std::uint64_t(double(units) * share);
+        bestNow = 0;
+        standardNow = m.standardArea;
+
+        // Both cores: two searches with different seeds, the better kept
+        // (the first on a tie). This thread runs the first and keeps the
+        // display and the cancel; the second stops when this one is told to.
+        std::atomic<bool> stopHelper{false};
+        std::promise<void> helperDone;
+        std::future<void> helperEnd = helperDone.get_future();
+        bool helperFailed = false;
+        Work work(allowance, until, poll);
+        Work helperWork(allowance, until, [&stopHelper] { return stopHelper.load(); });
+        MaterialSearch search(m.model, work, 1);
+        MaterialSearch helper(m.model, helperWork, 2);
+        std::thread second([&] {
+            try {
+                helper.Run(noteBetter);
+            } catch (...) {
+                helperFailed = true;
+            }
+            helperDone.set_value();
+        });
+        struct Joiner
+        {
+            std::thread &thread;
+            std::atomic<bool> &stop;
+            ~Joiner()
+            {
+                stop = true;
+                if (thread.joinable())
+                    thread.join();
+            }
+        } joiner{second, stopHelper};
+        search.Run(noteBetter);
+        stopped = work.Stopped();
+        // Wait for the second search, keeping the display alive.
+        while (helperEnd.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            if (stopped)
+                stopHelper = true;
+            else if (poll())
+                stopped = true;
+        }
+        second.join();
+        const std::uint64_t spent = std::max(work.Spent(), helperWork.Spent());
+        units -= std::min(units, spent);
+        outcome.Units += work.Spent() + helperWork.Spent();
+
+        const Solution *best = search.Best();
+        const Solution *other = helperFailed ? nullptr : helper.Best();
+        if (other && (!best || deep::better(other->area, other->count, best->area, best->count)))
+            best = other;
+        if (best && deep::better(best->area, best->count, m.standardArea, m.standardSheets)) {
+            refile(run, i, materialize(m, *best));
+            outcome.DeepArea += best->area - m.standardArea;
+            outcome.DeepSheets += best->count - m.standardSheets;
+            ++outcome.MaterialsImproved;
+            savedBefore += m.standardArea - best->area;
+        }
+        bestNow = 0;
+    }
+    outcome.Cancelled = stopped;
+
+    if (outcome.MaterialsImproved > 0) {
+        run.RebuildMaps();
+        const MaterialSlot &last = run.MapStore.Slot(run.MaterialCount() - 1);
+        run.MaxSheetWidth = last.MaxSheetWidth;
+        run.MaxSheetHeight = last.MaxSheetHeight;
+    }
+    progress.Refresh(Progress::Finish);
+    return outcome;
+}
+
+} // namespace lamira

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "cutting/deep/layout.h"
+#include "cutting/deep/work.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace lamira::deep {
+
+// Column patterns for kinds with many copies, in the manner of Gilmore and
+// Gomory: a linear programme chooses how often to cut each column pattern so
+// that every copy is covered at the least total column length, and new
+// patterns are priced by knapsacks over the programme's prices. A pattern is
+// a column opened by one piece, with up to two stacks side by side under it
+// (each stack widest piece first); the gaps are left to be filled later.
+class PatternSearch
+{
+public:
+    // `variant` 1 prices fewer patterns per round and rounds up more
+    // readily: another way to the same programme, for a second search.
+    PatternSearch(const std::vector<PieceType> &types, int saw, int height, int maxWidth,
+                  Work &work, int variant = 0);
+
+    // Plans columns for `counts` copies: the programme's solution rounded
+    // down, as columns. The copies the rounding leaves are returned in
+    // `rest`. `bound`, if given, gets the programme's column length (a lower
+    // bound on the sum of column widths plus kerfs of these patterns). False
+    // when the work ran out before a plan was made.
+    bool Plan(const std::vector<int> &counts, std::vector<Column> &columns, std::vector<int> &rest,
+              double *bound = nullptr);
+
+private:
+    struct Item
+    {
+        int type;
+        bool turned;
+        int w, h;
+    };
+    struct Pattern
+    {
+        int width = 0;
+        int opener = -1;                      // item
+        std::vector<std::vector<int>> stacks; // items, widest first
+        std::vector<std::pair<int, double>> entries;
+    };
+    void price(const std::vector<double> &duals, const std::vector<int> &counts,
+               std::vector<Pattern> &found);
+    void stack(int widthIndex, int capacity, std::vector<int> &items) const;
+    bool build(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
+    int widthIndex(int width) const;
+
+    const std::vector<PieceType> &m_types;
+    int m_saw;
+    int m_height;
+    int m_maxWidth;
+    Work &m_work;
+    int m_variant;
+    std::vector<Item> m_items; // every placement of every kind, narrowest first
+    std::vector<int> m_widths; // distinct item widths, ascending
+    std::vector<int> m_lastOf; // last knapsack piece of each width index, -1 none
+    // Knapsack over the stack heights, pieces added narrowest first: the best
+    // value for each width and capacity, and which piece improved it.
+    struct Piece
+    {
+        int item;
+        int copies;
+    };
+    std::vector<Piece> m_pieces;
+    std::vector<double> m_value;      // width index x capacity
+    std::vector<std::uint8_t> m_take; // piece x capacity
+    int m_cells = 0;
+};
+
+} // namespace lamira::deep

@@ -1,0 +1,120 @@
+// The parts of the deep search on small cases whose best answer is known.
+
+#include "cutting/deep/assembly.h"
+#include "cutting/deep/coverlp.h"
+#include "cutting/deep/patterns.h"
+
+#include <QTest>
+
+#include <chrono>
+#include <numeric>
+
+using namespace lamira::deep;
+
+namespace {
+
+Work plenty()
+{
+    return Work(1'000'000'000ull, Work::Clock::now() + std::chrono::minutes(10));
+}
+
+// A column holding one piece of the given width (the assembly looks at
+// widths only).
+Column columnOf(int width)
+{
+    Column c;
+    c.width = width;
+    c.height = 1000;
+    c.nodes.push_back({0, false, -1, -1});
+    return c;
+}
+
+} // namespace
+
+class TestDeepParts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void coverProgramme();
+    void assemblyFillsSheets();
+    void patternsMixKinds();
+};
+
+void TestDeepParts::coverProgramme()
+{
+    // Two kinds, 10 and 6 copies; patterns {A, A}, {B} and {A, B}, each
+    // costing 1. Best: {A, B} six times and {A, A} twice, 8 in all.
+    CoverLp lp({10, 6});
+    lp.AddColumn(1, {{0, 2.0}});
+    lp.AddColumn(1, {{1, 1.0}});
+    Work work = plenty();
+    QVERIFY(lp.Solve(work));
+    QCOMPARE(qRound(lp.Objective() * 1000), 11000); // 5 + 6 without the mixed pattern
+    lp.AddColumn(1, {{0, 1.0}, {1, 1.0}});
+    QVERIFY(lp.Solve(work));
+    QCOMPARE(qRound(lp.Objective() * 1000), 8000);
+    const std::vector<double> x = lp.Solution();
+    QCOMPARE(qRound(x[0] * 1000), 2000);
+    QCOMPARE(qRound(x[2] * 1000), 6000);
+    QCOMPARE(qRound(lp.Duals()[0] * 1000), 500);
+    QCOMPARE(qRound(lp.Duals()[1] * 1000), 500);
+    // Fewer copies of A: the mixed pattern alone, from the same basis.
+    QVERIFY(lp.SetDemand({2, 6}, work));
+    QCOMPARE(qRound(lp.Objective() * 1000), 6000);
+}
+
+void TestDeepParts::assemblyFillsSheets()
+{
+    // Saw 4: the widths plus a kerf each fill two sheets of 3000 mm
+    // exactly ({1496, 996, 500} and {1096, 996, 900}); best fit, widest
+    // first, needs a third sheet for them.
+    std::vector<Column> columns;
+    for (int w : {1496, 1096, 996, 996, 900, 500})
+        columns.push_back(columnOf(w));
+    const SheetKind kind{1000, 1250, 3000};
+    Work work = plenty();
+    const std::vector<Assembly> options = Assemble(columns, kind, 4, 1, work);
+    QCOMPARE(options.size(), size_t(1));
+    QCOMPARE(options[0].sheets.size(), size_t(2));
+    QCOMPARE(options[0].sizes, 1);
+    QCOMPARE(options[0].area, 2 * 3000.0 * 1000);
+    for (const Sheet &s : options[0].sheets)
+        QCOMPARE(usedLength(s.columns, 4), 3000);
+
+    // Two sizes allowed: one option per number of sizes, each within the
+    // limit and never dearer than fewer sizes.
+    columns.push_back(columnOf(700));
+    const std::vector<Assembly> two = Assemble(columns, kind, 4, 2, work);
+    QCOMPARE(two.size(), size_t(2));
+    QCOMPARE(two[1].sizes, 2);
+    QVERIFY(two[1].area < two[0].area);
+    // At least as good as the two full sheets and one of the minimum length.
+    QVERIFY(two[1].area <= 2 * 3000.0 * 1000 + 1250.0 * 1000);
+}
+
+void TestDeepParts::patternsMixKinds()
+{
+    // Columns 600 wide across 1000 mm with saw 4: one A (600) and one B
+    // (396) fill a column exactly; alone, A takes a column each and B two
+    // to a column. Ten mixed columns are best.
+    const std::vector<PieceType> types = {{600, 600, false, 10}, {600, 396, false, 10}};
+    Work work = plenty();
+    PatternSearch search(types, 4, 1000, 3000, work);
+    std::vector<Column> columns;
+    std::vector<int> rest;
+    double bound = 0;
+    QVERIFY(search.Plan({10, 10}, columns, rest, &bound));
+    QCOMPARE(rest, std::vector<int>({0, 0}));
+    QCOMPARE(columns.size(), size_t(10));
+    QCOMPARE(qRound(bound), 10 * 604);
+    for (const Column &c : columns) {
+        QCOMPARE(c.width, 600);
+        QCOMPARE(c.nodes.size(), size_t(2));
+        QVERIFY(c.nodes[0].type != c.nodes[1].type);
+        QCOMPARE(c.nodes[0].below, 1); // the second piece under the first
+    }
+}
+
+QTEST_APPLESS_MAIN(TestDeepParts)
+#include "tst_deepparts.moc"
