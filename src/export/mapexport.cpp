@@ -234,16 +234,7 @@ bool writeExport(const QString &folder, const std::vector<ExportFile> &files, QS
             *error = QStringLiteral("не удалось создать папку %1").arg(folder);
         return false;
     }
-    const QDir dir(folder);
-    for (const ExportFile &file : files) {
-        QString reason;
-        if (!writeFileSafely(dir.filePath(file.Name), file.Bytes, &reason)) {
-            if (error)
-                *error = dir.filePath(file.Name) + QStringLiteral(": ") + reason;
-            return false;
-        }
-    }
-    return true;
+    return writeFilesSafely(folder, files, error);
 }
 
 } // namespace lamira

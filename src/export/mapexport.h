@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutting/cutorder/sheetplan.h"
+#include "fileio/writefile.h"
 #include "maps_ui/mapcolours.h"
 
 #include <QByteArray>
@@ -11,11 +12,7 @@
 namespace lamira {
 
 // One file of an export: its name in the folder chosen and its bytes.
-struct ExportFile
-{
-    QString Name;
-    QByteArray Bytes;
-};
+using ExportFile = NamedBytes;
 
 // A free area worth keeping rather than waste: at least 300 mm long and
 // 150 mm wide (either way round).
@@ -39,7 +36,7 @@ std::vector<ExportFile> svgExport(const std::vector<MapPlan> &plans, const MapCo
 std::vector<ExportFile> csvExport(const std::vector<MapPlan> &plans);
 
 // Writes the files into the folder (made when missing), each replaced as a
-// whole. False with the reason in `error` at the first that fails.
+// whole and none unless all were written. False with the reason in `error`.
 bool writeExport(const QString &folder, const std::vector<ExportFile> &files, QString *error);
 
 } // namespace lamira

@@ -315,16 +315,30 @@ void CutExportTest::badUsage()
     QVERIFY(o.out.isEmpty());
 }
 
-// A folder that cannot be made: status 1 with the reason, no result.
+// A folder that cannot be made, a file that cannot be replaced: status 1
+// with the reason, and the files of an earlier export stay as they were.
 void CutExportTest::cannotWrite()
 {
     QFile blocker(m_dir.filePath("file"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    const Outcome o = runCutter({m_job, "--csv", m_dir.filePath("file/csv")});
+    Outcome o = runCutter({m_job, "--csv", m_dir.filePath("file/csv")});
     QCOMPARE(o.status, 1);
     QVERIFY2(o.err.startsWith("lamira-cut: cannot write: "), o.err.constData());
     QVERIFY(o.out.isEmpty());
+
+    QTemporaryDir dir;
+    QFile old(dir.filePath("details.csv"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QVERIFY(QDir(dir.path()).mkdir("cuts.csv"));
+    o = runCutter({m_job, "--csv", dir.path()});
+    QCOMPARE(o.status, 1);
+    QVERIFY2(o.err.contains("cuts.csv"), o.err.constData());
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"details.csv"});
 }
 
 // A job whose details fit on no sheet has no maps to export: nothing written.
