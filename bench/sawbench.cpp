@@ -110,12 +110,6 @@ int main(int argc, char **argv)
     ok &= timed("CSV (details, cuts)", [&] {
               return written(dir.filePath("csv"), lamira::csvExport(lamira::planSheets(run)));
           }) > 0;
-    ok &= timed("DXF, a file a map, built", [&] {
-              qint64 bytes = 0;
-              for (const lamira::ExportFile &f : lamira::dxfExport(lamira::planSheets(run), false))
-                  bytes += f.Bytes.size();
-              return bytes;
-          }) > 0;
     ok &=
         timed("DXF, a file a map", [&] {
             return written(dir.filePath("dxf"), lamira::dxfExport(lamira::planSheets(run), false));

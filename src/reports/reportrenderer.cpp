@@ -112,12 +112,16 @@ private:
     {
         if (!box.Bars || box.Bars->empty())
             return;
-        // One fill of all the bars: a printer and a PDF get them as one path.
-        QPainterPath path;
+        // One fill of all the bars, each a rectangle ("re" in a PDF, a
+        // quarter of the bytes of a path's lines).
+        m_rects.clear();
+        m_rects.reserve(qsizetype(box.Bars->size()));
         for (const QRectF &bar : *box.Bars)
-            path.addRect(QRectF((box.Left + bar.left()) * m_k, (box.Top + bar.top()) * m_ky,
-                                bar.width() * m_k, bar.height() * m_ky));
-        m_painter.fillPath(path, Qt::black);
+            m_rects.append(QRectF((box.Left + bar.left()) * m_k, (box.Top + bar.top()) * m_ky,
+                                  bar.width() * m_k, bar.height() * m_ky));
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(Qt::black);
+        m_painter.drawRects(m_rects.constData(), int(m_rects.size()));
     }
 
     // Fonts and laid-out texts are kept by size to a hundredth of a point and weight.
@@ -165,6 +169,7 @@ private:
     double m_ky;
     QPen m_pen;
     QHash<int, QFont> m_fonts;
+    QList<QRectF> m_rects;
 };
 
 QPageLayout paper(const Report &report)
