@@ -136,11 +136,6 @@ QByteArray n(qint64 value)
 
 } // namespace
 
-bool usableRemnant(int width, int height)
-{
-    return std::max(width, height) >= 300 && std::min(width, height) >= 150;
-}
-
 std::vector<ExportFile> dxfExport(const std::vector<MapPlan> &plans, bool oneFile)
 {
     std::vector<ExportFile> files;

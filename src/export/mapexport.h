@@ -14,15 +14,11 @@ namespace lamira {
 // One file of an export: its name in the folder chosen and its bytes.
 using ExportFile = NamedBytes;
 
-// A free area worth keeping rather than waste: at least 300 mm long and
-// 150 mm wide (either way round).
-bool usableRemnant(int width, int height);
-
 // The maps as DXF drawings (millimetres, y upwards): the whole sheet on
 // layer "sheet" (and its usable area inside a trim), each placed detail a
-// closed polyline on "details", free areas on "remnants" or "waste", the
-// cut lines on "cuts" and the captions on "text". One file a distinct map,
-// "map-N.dxf", or all maps side by side in "maps.dxf".
+// closed polyline on "details", free areas on "remnants" (those usableRemnant keeps) or "waste",
+// the cut lines on "cuts" and the captions on "text". One file a distinct map, "map-N.dxf", or all
+// maps side by side in "maps.dxf".
 std::vector<ExportFile> dxfExport(const std::vector<MapPlan> &plans, bool oneFile);
 
 // One SVG picture a distinct map, "map-N.svg", drawn as the viewer draws it

@@ -43,17 +43,32 @@ std::vector<Label> runLabels(const CutRun &run)
                                                    .arg(s + 1)
                                                    .arg(sheets)
                                              : QStringLiteral("карта %1").arg(plan.Number);
-            for (const Detail *d : plan.Sheets[size_t(s)]) {
+            // The leaves in the order the cuts set them free: the details
+            // of this sheet, and the remnants that go back to stock.
+            size_t detail = 0;
+            int remnant = 0;
+            for (const CTree *part : plan.Sequence.Parts) {
+                Label label;
+                label.Material = text(plan.Map->Material);
+                label.Sheet = sheet;
+                if (part->Free) {
+                    if (!usableRemnant(part->Width, part->Height))
+                        continue;
+                    label.Id =
+                        QStringLiteral("R%1-%2-%3").arg(plan.Number).arg(s + 1).arg(++remnant);
+                    label.Name = QStringLiteral("Остаток");
+                    label.CutSize = sizeText(part->Width, part->Height);
+                    labels.push_back(std::move(label));
+                    continue;
+                }
+                const Detail *d = plan.Sheets[size_t(s)][detail++];
                 if (!d)
                     continue;
-                Label label;
                 label.Id = QString::fromStdString(labelId(*d));
                 label.Name = text(d->Name);
                 const bool rowSize = d->RowWidth > 0 && d->RowHeight > 0;
                 label.CutSize =
                     rowSize ? sizeText(d->RowWidth, d->RowHeight) : sizeText(d->Width, d->Height);
-                label.Material = text(plan.Map->Material);
-                label.Sheet = sheet;
                 if (d->Origin) {
                     label.Row = QStringLiteral("№ %1").arg(d->Origin->Row);
                     label.Order =

@@ -11,7 +11,7 @@ class CutRun;
 // What one label says: a copy of a detail as it comes off the saw.
 struct Label
 {
-    QString Id;       // the bar code's text, "12-7-3"
+    QString Id;       // the bar code's text, "12-7-3"; a remnant's "R3-2-1"
     QString Name;     // the detail's name
     QString Row;      // "№ 7": the row in its order
     QString Order;    // "Заказ № 12 «Кухня»", "Банк изделий"
@@ -26,6 +26,9 @@ struct Label
 
 // One label per copy of a detail the run cuts: map after map, each map's
 // sheets in turn, on each sheet in the order the cuts set the details free.
+// A remnant that goes back to stock (usableRemnant) gets a label of its own
+// among them, "Остаток" of its size, with the id "R<map>-<sheet>-<number
+// on the sheet>".
 std::vector<Label> runLabels(const CutRun &run);
 
 // "720 × 560".

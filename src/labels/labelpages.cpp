@@ -191,7 +191,8 @@ private:
         QString product = label.Product.isEmpty() ? QString() : label.Product;
         if (!label.Row.isEmpty())
             product += (product.isEmpty() ? QString() : QStringLiteral(" · ")) + label.Row;
-        const QString sheet = label.Material + QStringLiteral(" · ") + label.Sheet;
+        // The sheet first: a long material name is what gets cut short.
+        const QString sheet = label.Sheet + QStringLiteral(" · ") + label.Material;
         for (const QString &line : {order, product, sheet}) {
             text(page, left, top, lineWidth, 3.5 * s, line, 7 * s, 4.5, false);
             top += 3.5 * s;

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,7 +263,8 @@ for e in msp:
 }
 
 // The first A4 sheet from label 5: 20 labels, each Code 128 read off the
-// page at 300 dpi, the first 20 copies in the order details.csv has them.
+// page at 300 dpi; the details' among the first of details.csv, the others
+// those of remnants.
 void CutExportTest::labelsScan()
 {
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
@@ -270,20 +272,27 @@ void CutExportTest::labelsScan()
     if (pdftoppm.isEmpty() || zbarimg.isEmpty())
         QFAIL("pdftoppm (poppler-utils) and zbarimg (zbar-tools) are needed: scripts/deps.sh");
     const Outcome info = run("pdfinfo", {m_dir.filePath("labels.pdf")});
-    QVERIFY(info.out.contains("Pages:           2\n")); // 20 + 13
     QVERIFY(info.out.contains("A4"));
     QCOMPARE(run(pdftoppm, {"-r", "300", "-gray", "-png", "-f", "1", "-l", "1", "-singlefile",
                             m_dir.filePath("labels.pdf"), m_dir.filePath("page")})
                  .status,
              0);
     const Outcome zbar = run(zbarimg, {"--quiet", m_dir.filePath("page.png")});
-    QStringList read = QString::fromUtf8(zbar.out).split('\n', Qt::SkipEmptyParts);
-    QStringList expected;
+    const QStringList read = QString::fromUtf8(zbar.out).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(read.size(), 20);
+    QStringList details;
     for (const QStringList &d : readCsv(m_dir.filePath("csv/details.csv")).mid(0, 20))
-        expected << "CODE-128:" + d[11];
-    read.sort();
-    expected.sort();
-    QCOMPARE(read, expected);
+        details << "CODE-128:" + d[11];
+    const QRegularExpression remnant(QStringLiteral("^CODE-128:R\\d+-\\d+-\\d+$"));
+    int remnants = 0;
+    for (const QString &code : read) {
+        if (remnant.match(code).hasMatch())
+            ++remnants;
+        else
+            QVERIFY2(details.contains(code), qPrintable(code));
+    }
+    QCOMPARE(QSet<QString>(read.begin(), read.end()).size(), 20);
+    QVERIFY(remnants < 20);
 }
 
 void CutExportTest::badUsage_data()

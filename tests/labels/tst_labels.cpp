@@ -1,6 +1,7 @@
 // Labels of the details: what they say, how they sit on the label stock and
 // whether their bar codes scan.
 
+#include "cutting/cutorder/sheetplan.h"
 #include "cutting/cutrun.h"
 #include "labels/barcode.h"
 #include "labels/labellayout.h"
@@ -154,12 +155,24 @@ void TestLabels::labelsOfARun()
     QCOMPARE(int(run->Maps.size()), 2);
     QCOMPARE(run->Maps[1]->Count, 4);
     const std::vector<Label> labels = lamira::runLabels(*run);
-    QCOMPARE(int(labels.size()), 26);
     std::set<QString> ids;
-    for (const Label &l : labels)
+    int remnants = 0;
+    for (const Label &l : labels) {
         ids.insert(l.Id);
-    QCOMPARE(int(ids.size()), 26);
+        if (l.Id.startsWith('R')) {
+            // A remnant kept for stock: its own label, no order.
+            ++remnants;
+            QCOMPARE(l.Name, QStringLiteral("Остаток"));
+            QVERIFY(l.Order.isEmpty() && l.Row.isEmpty());
+            const QStringList size = l.CutSize.split(QStringLiteral(" × "));
+            QVERIFY(lamira::usableRemnant(size[0].toInt(), size[1].toInt()));
+        }
+    }
+    QCOMPARE(int(labels.size()) - remnants, 26);
+    QVERIFY(remnants > 0);
+    QCOMPARE(ids.size(), labels.size());
     QVERIFY(ids.count("12-3-24") && ids.count("12-3-1") && ids.count("0-2-2"));
+    QVERIFY(ids.count("R2-4-1") && !ids.count("R2-5-1"));
 
     // Map by map, sheet by sheet.
     QStringList sheets;

@@ -64,6 +64,11 @@ private:
 
 } // namespace
 
+bool usableRemnant(int width, int height)
+{
+    return std::max(width, height) >= 300 && std::min(width, height) >= 150;
+}
+
 std::vector<MapPlan> planSheets(const std::vector<CTree *> &maps,
                                 const std::vector<const Detail *> &details)
 {

@@ -23,6 +23,10 @@ struct MapPlan
     std::vector<std::vector<const Detail *>> Sheets;
 };
 
+// A free area that goes back to stock rather than to waste: at least 300 mm
+// long and 150 mm wide (either way round).
+bool usableRemnant(int width, int height);
+
 // The plans of the maps, in order. A map that stands for several identical
 // sheets holds only the details of its first one: the others were merged
 // into it. Their details are the placed ones of the map's material that no
