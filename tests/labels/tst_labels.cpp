@@ -7,11 +7,16 @@
 #include "labels/labellayout.h"
 #include "labels/labellist.h"
 #include "labels/labelpages.h"
+#include "labels/labelsform.h"
 #include "reports/reportrenderer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -103,6 +108,7 @@ private slots:
     void barcodesScan_data();
     void barcodesScan();
     void badBarcodes();
+    void labelsForm();
 };
 
 void TestLabels::fitText_data()
@@ -325,6 +331,32 @@ void TestLabels::badBarcodes()
     // Centred, with room for the quiet zones.
     QVERIFY(bars.front().left() >= 10 * 0.25);
     QVERIFY(bars.back().right() <= 60 - 10 * 0.25);
+}
+
+// The form before the preview: the stock and its first free label, how
+// many labels on how many sheets; a roll has no first label to choose.
+void TestLabels::labelsForm()
+{
+    LabelOptions defaults;
+    defaults.Qr = true;
+    defaults.OffsetX = 2;
+    TLabelsForm form(30, defaults);
+    QCOMPARE(form.LabelLayoutBox->currentData().toString(), QString("a4-70x36"));
+    QVERIFY(form.LabelQrBox->isChecked());
+    QCOMPARE(form.CountLabel->text(), QString("Этикеток: 30, листов: 2"));
+    form.StartBox->setValue(20); // 5 on the first sheet, 24, 1
+    QCOMPARE(form.CountLabel->text(), QString("Этикеток: 30, листов: 3"));
+    QCOMPARE(form.StartBox->maximum(), 24);
+    QCOMPARE(form.options().Start, 20);
+    QCOMPARE(form.options().OffsetX, 2.0);
+
+    form.LabelLayoutBox->setCurrentIndex(form.LabelLayoutBox->findData("roll-89x36"));
+    QVERIFY(!form.StartBox->isEnabled());
+    QCOMPARE(form.CountLabel->text(), QString("Этикеток: 30"));
+    QCOMPARE(form.options().Start, 1);
+    QCOMPARE(form.options().Layout, QString("roll-89x36"));
+    form.LabelLayoutBox->setCurrentIndex(form.LabelLayoutBox->findData("a4-63.5x38.1"));
+    QCOMPARE(form.StartBox->maximum(), 21);
 }
 
 QTEST_MAIN(TestLabels)
