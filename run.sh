@@ -2,9 +2,11 @@
 # Installs what is missing, builds, and starts Lamira on the default database
 # (Orders.mdb beside the program). Extra arguments go to the program, e.g.
 #   ./run.sh --database /path/to/other.mdb
+#   ./run.sh order.dsc
 # The program starts in its own folder, where "Справка" finds
 # "HELP Lamira 2.0 SE.chm"; relative paths given to --database and
-# --open-job are taken from the folder run.sh was called from.
+# --open-job, and an order file, are taken from the folder run.sh was called
+# from.
 set -euo pipefail
 CALLER=$(pwd)
 cd "$(dirname "$0")"
@@ -30,8 +32,17 @@ while [ $# -gt 0 ]; do
             args+=("${1%%=*}=$(absolute "${1#*=}")")
             shift
             ;;
-        *)
+        -*)
             args+=("$1")
+            shift
+            ;;
+        *)
+            # An order file named relative to the caller's folder.
+            if [ -e "$CALLER/$1" ]; then
+                args+=("$(absolute "$1")")
+            else
+                args+=("$1")
+            fi
             shift
             ;;
     esac

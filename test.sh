@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts a throwaway PostgreSQL server on
-# loopback, runs every test with ctest and stops the server again.
-# Extra arguments go to ctest, e.g. ./test.sh -R store
+# loopback, runs every test with ctest and stops the server again; then
+# builds the Debian package, installs it and runs the installed programs as an
+# ordinary user (scripts/package-check.sh).
+# Extra arguments go to ctest and leave out the package, e.g. ./test.sh -R store
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -25,3 +27,7 @@ mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 
 cd "${LAMIRA_BUILD_DIR:-build}"
 ctest --output-on-failure --timeout 900 -j "$(nproc)" "$@"
+
+if [ $# -eq 0 ]; then
+    "$ROOT/scripts/package-check.sh"
+fi

@@ -12,6 +12,7 @@
 #include "cutting/deep/deepoptimizer.h"
 #include "cutting/progress.h"
 #include "help/openhelp.h"
+#include "install/programfiles.h"
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
@@ -25,6 +26,7 @@
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
 #include "store/cuttingjob.h"
+#include "store/database.h"
 #include "store/orders.h"
 #include "store/runinput.h"
 #include "store/runstore.h"
@@ -33,6 +35,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -83,7 +86,11 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     : QMainWindow(parent), m_database(database)
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("Lamira 2.0 SE"));
+    // A database this user may not change is shown, never written: the title
+    // says so from the start, before any change is refused.
+    setWindowTitle(database.access() == lamira::Database::Access::ReadOnly
+                       ? QStringLiteral("Lamira 2.0 SE (только чтение)")
+                       : QStringLiteral("Lamira 2.0 SE"));
     resize(1032, 776);
 
     auto *central = new QWidget(this);
@@ -714,9 +721,16 @@ void TMainForm::N5Click()
 void TMainForm::N10Click()
 {
     // Read at the moment of use: a file dialog may have changed the current
-    // directory. A missing file is not reported: the manual then opens in
-    // the program's own help window.
-    lamira::openHelp(QDir::fromNativeSeparators(helpFile()), this);
+    // directory. Where that holds no help file, the one shipped with the
+    // program is opened (beside it, or in its installation). A missing file
+    // is not reported: the manual then opens in the program's own window.
+    QString file = QDir::fromNativeSeparators(helpFile());
+    if (!QFileInfo(file).isFile()) {
+        const QString shipped = lamira::ProgramFiles::find(HelpFileName);
+        if (!shipped.isEmpty())
+            file = shipped;
+    }
+    lamira::openHelp(file, this);
 }
 
 void TMainForm::setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo)

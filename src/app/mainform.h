@@ -132,6 +132,10 @@ public:
     // "Открыть из файла": a new order filled from the file chosen in
     // OpenDialog1; a file that is refused leaves the sheet as it was.
     void N14Click();
+    // Opens the order file as "Открыть из файла" does once a file is chosen
+    // (the order file handed to the program on its command line): a file
+    // that is missing or refused is reported and leaves the sheet as it was.
+    void openOrderFile(const QString &path);
 
     // Cutting.
     // "Раскрой": saves the open order and makes it the whole cutting job.

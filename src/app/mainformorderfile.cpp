@@ -5,10 +5,10 @@
 #include "app/calendarform.h"
 #include "app/openorder.h"
 
+#include "fileio/writefile.h"
 #include "order_edit/orderfiletexts.h"
 #include "order_edit/ordersheet.h"
 #include "order_file/orderfile.h"
-#include "fileio/writefile.h"
 #include "shell/filedialogs.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
@@ -41,17 +41,17 @@ void TMainForm::N13Click()
     try {
         order = lamira::orderFileFromSheet(orderAsShown().content());
     } catch (const lamira::OrderFileError &e) {
-        lamira::showError(QStringLiteral("Заказ не сохранён в файл: %1").arg(QString::fromUtf8(e.what())),
-                          this);
+        lamira::showError(
+            QStringLiteral("Заказ не сохранён в файл: %1").arg(QString::fromUtf8(e.what())), this);
         return;
     }
     QStringList changes;
     const QByteArray bytes = lamira::writeOrderFile(order, &changes);
 
-    if (QFileInfo(path).isFile()
-        && lamira::askQuestion(QStringLiteral("Файл '%1' уже существует. Заменить его?").arg(path),
-                               QStringLiteral("Предупреждение"), lamira::MessageButtons::YesNo)
-               != lamira::MessageAnswer::Yes)
+    if (QFileInfo(path).isFile() &&
+        lamira::askQuestion(QStringLiteral("Файл '%1' уже существует. Заменить его?").arg(path),
+                            QStringLiteral("Предупреждение"),
+                            lamira::MessageButtons::YesNo) != lamira::MessageAnswer::Yes)
         return;
     QString failure;
     if (!lamira::writeFileSafely(path, bytes, &failure)) {
@@ -73,10 +73,17 @@ void TMainForm::N14Click()
     const QString path = lamira::chooseFile(OpenDialog1);
     if (path.isEmpty())
         return;
+    openOrderFile(path);
+}
+
+void TMainForm::openOrderFile(const QString &path)
+{
     // The whole file is read and checked before the sheet is touched.
     lamira::OrderFile order;
     try {
         QFile file(path);
+        if (!QFileInfo::exists(path))
+            throw lamira::OrderFileError("файла нет");
         if (!file.open(QIODevice::ReadOnly))
             throw lamira::OrderFileError(file.errorString().toStdString());
         order = lamira::readOrderFile(file.readAll());
@@ -86,7 +93,8 @@ void TMainForm::N14Click()
     }
     const QList<lamira::OrderProduct> products =
         lamira::sheetProductsFromOrderFile(order, orderSheet()->decimalPoint());
-    const lamira::OrderHeader texts{{}, order.name, {}, order.delivery, order.customer, order.comment};
+    const lamira::OrderHeader texts{{},           order.name, {}, order.delivery, order.customer,
+                                    order.comment};
     // The file starts a new order: unsaved changes are not dropped unasked.
     if (!mayLeaveOpenOrder())
         return;

@@ -3,6 +3,7 @@
 #include "cutting/progress.h"
 #include "order_edit/ordersheet.h"
 #include "store/cuttingjob.h"
+#include "store/database.h"
 #include "store/numbering.h"
 #include "store/orders.h"
 
@@ -58,8 +59,10 @@ void OpenOrder::keep()
 void OpenOrder::startNew(const QString &today)
 {
     // Both first: a failure leaves the sheet as it was rather than start an
-    // order without a number.
-    OrderStore::cancelPendingDeletions(m_database);
+    // order without a number. A database opened read-only has nothing of
+    // ours to cancel and takes no change.
+    if (m_database.access() == Database::Access::ReadWrite)
+        OrderStore::cancelPendingDeletions(m_database);
     const int number = nextOrderNumber(m_database);
     m_sheet.ClearProductPanels();
     Header = {};
@@ -168,7 +171,8 @@ bool OpenOrder::addToCutting()
 void OpenOrder::close()
 {
     m_sheet.ClearProductPanels();
-    OrderStore::cancelPendingDeletions(m_database);
+    if (m_database.access() == Database::Access::ReadWrite)
+        OrderStore::cancelPendingDeletions(m_database);
 }
 
 } // namespace lamira

@@ -1,6 +1,7 @@
 // lamira-cut: cuts a job file, or the cutting job marked in a database,
 // headlessly and writes the result as JSON.
 
+#include "cli/commandline.h"
 #include "cli/exportoutput.h"
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
@@ -8,6 +9,7 @@
 #include "cutting/deep/deepoptimizer.h"
 #include "fileio/writefile.h"
 #include "jobfile/jobjson.h"
+#include "reports/reportfonts.h"
 #include "store/database.h"
 #include "store/initialsettings.h"
 #include "store/runinput.h"
@@ -22,13 +24,13 @@
 #include <QLocale>
 
 #include <cmath>
+#include <list>
 #include <memory>
 #include <new>
 #include <optional>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -41,43 +43,85 @@ constexpr int ExitFailure = 1;
 // take all the memory (or never end, on a device that never runs dry).
 constexpr qint64 MaxJobFileBytes = 64 * 1024 * 1024;
 
-const char Usage[] =
+// The command line: one row per option. A new option is a row here and its
+// reading in cut().
+const QList<lamira::OptionSpec> &options()
+{
+    static const QList<lamira::OptionSpec> table{
+        {{"o"}, "RESULT.json", "Write the result JSON to RESULT.json, not to standard output."},
+        {{"database"},
+         "PATH|URL",
+         "Cut the cutting job marked in the database (an SQLite file or "
+         "postgresql://user@host:port/db) exactly as \"В раскрой\" does."},
+        {{"deep"},
+         "SECONDS",
+         "Then search up to SECONDS (0.1 to 3600) for maps that use less sheet area under "
+         "the same rules, and keep them where they do."},
+        {{"report"},
+         "statistics|details|maps|full|cuts|labels",
+         "Build that report of the run as the program's \"Отчеты\" does (\"cuts\" the order "
+         "of the cuts, \"labels\" a label per detail); the result JSON is then written only "
+         "with -o."},
+        {{"pdf"}, "FILE", "Write the report as PDF."},
+        {{"rtf"}, "FILE", "Write the report as RTF."},
+        {{"boxes"}, "FILE", "Write the report's page boxes as JSON."},
+        {{"label-layout"},
+         "a4-70x36|a4-63.5x38.1|roll-62x29|roll-89x36",
+         "The labels' stock: A4 sheets of 3 x 8 or 3 x 7, or a roll, a label a page (else "
+         "the database's, else a4-70x36)."},
+        {{"label-start"}, "N", "Begin the labels at label N of the first A4 sheet."},
+        {{"label-qr"}, "", "Put a QR code of the id on each label."},
+        {{"dxf"},
+         "DIR",
+         "Write the maps into DIR as DXF drawings, map-N.dxf per distinct map; the result JSON "
+         "is then written only with -o."},
+        {{"svg"}, "DIR", "Write the maps into DIR as SVG pictures, map-N.svg per distinct map."},
+        {{"csv"}, "DIR", "Write details.csv and cuts.csv of the maps into DIR."},
+        {{"keep"},
+         "",
+         "Store the run in the database, with the job it was cut from, as the program keeps "
+         "its runs."},
+        {{"last"},
+         "",
+         "Write the run last kept in the database (cut or edited) without cutting: its result "
+         "JSON byte for byte as it was written, and its reports with --report."},
+        {{"h", "help"}, "", "Show this help."},
+        {{"version"}, "", "Show the version."},
+    };
+    return table;
+}
+
+const char Synopsis[] =
     "usage: lamira-cut JOB.json [-o RESULT.json] [--deep SECONDS]\n"
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS] [--keep]\n"
     "       lamira-cut --database PATH|URL --last [-o RESULT.json]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
     "                  --report statistics|details|maps|full|cuts|labels\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
+    "                  [--label-layout LAYOUT] [--label-start N] [--label-qr]\n"
     "       lamira-cut --database PATH|URL --last --report ...\n"
-    "                  [--label-layout a4-70x36|a4-63.5x38.1|roll-62x29|roll-89x36]\n"
-    "                  [--label-start N] [--label-qr]\n"
-    "       lamira-cut JOB.json|--database PATH|URL [--dxf DIR] [--svg DIR] [--csv DIR]\n"
-    "Cuts the job file, or the cutting job marked in the database (an SQLite file\n"
-    "or postgresql://user@host:port/db) exactly as \"В раскрой\" does, and writes\n"
-    "the result as JSON to RESULT.json, or to standard output without -o.\n"
-    "--deep SECONDS then searches up to SECONDS (0.1 to 3600) for maps that use\n"
-    "less sheet area under the same rules, and keeps them where they do.\n"
-    "--report builds that report of the run as the program's \"Отчеты\" does and\n"
-    "writes it as PDF, RTF and/or its page boxes as JSON (at least one); the\n"
-    "result JSON is then written only with -o. \"cuts\" is the order of the cuts,\n"
-    "\"labels\" a label per detail in the layout asked for (else the database's),\n"
-    "from label N of the first sheet, with a QR code with --label-qr.\n"
-    "--dxf, --svg and --csv write the maps into DIR: map-N.dxf and map-N.svg per\n"
-    "distinct map, details.csv and cuts.csv; the result JSON is then written\n"
-    "only with -o.\n"
-    "--keep stores the run in the database, with the job it was cut from, as the\n"
-    "program keeps its runs; --last writes the run last kept there (cut or edited)\n"
-    "without cutting: its result JSON byte for byte as it was written, and its\n"
-    "reports with --report.\n"
+    "       lamira-cut JOB.json|--database PATH|URL [--last] [--dxf DIR] [--svg DIR]\n"
+    "                  [--csv DIR]\n"
+    "Cuts the job file, or the cutting job marked in the database, and writes the\n"
+    "result as JSON. A report needs at least one of --pdf, --rtf and --boxes.\n";
+
+const char ExitStatus[] =
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file (also one larger than 64 MB), a database that cannot be opened or\n"
     "read or whose job is beyond the cutter's limits, no kept run or a damaged one\n"
-    "for --last, or too little memory; 1 the result, the report or the kept run\n"
-    "cannot be written, or the run has nothing to report.\n"
+    "for --last, or too little memory; 1 the result, the report, the maps or the\n"
+    "kept run cannot be written, or the run has nothing to report or export.\n"
     "A database is only read, never changed, but for the run --keep stores there\n"
     "(and the upgrade of an older database's tables that may need). RESULT.json and\n"
-    "the report files are replaced as a whole; a device or a pipe given as an\n"
-    "output is written into.\n";
+    "the report files are replaced as a whole, the files of the maps all or none;\n"
+    "a device or a pipe given as an output is written into.\n";
+
+void printUsage(FILE *stream, const lamira::CommandLine &line)
+{
+    const QByteArray text =
+        QByteArray(Synopsis) + "Options:\n" + line.optionsHelp().toLocal8Bit() + ExitStatus;
+    std::fputs(text.constData(), stream);
+}
 
 int fail(int status, const std::string &text)
 {
@@ -168,97 +212,74 @@ namespace {
 
 int cut(int argc, char **argv)
 {
-    const char *jobPath = nullptr;
-    const char *databaseLocation = nullptr;
-    const char *outPath = nullptr;
+    lamira::CommandLine line(options());
+    if (!line.parse(lamira::CommandLine::arguments(argc, argv))) {
+        if (line.problem() == lamira::CommandLine::Problem::MissingValue &&
+            line.problemOption() == QLatin1String("--deep"))
+            return fail(ExitBadInput, "--deep needs seconds from 0.1 to 3600");
+        if (line.problem() == lamira::CommandLine::Problem::UnknownOption)
+            std::fprintf(stderr, "lamira-cut: unknown option %s\n",
+                         line.problemOption().toLocal8Bit().constData());
+        printUsage(stderr, line);
+        return ExitBadInput;
+    }
+    if (line.isSet(QStringLiteral("help"))) {
+        printUsage(stdout, line);
+        return 0;
+    }
+    if (line.isSet(QStringLiteral("version"))) {
+        std::printf("lamira-cut %s\n", LAMIRA_VERSION);
+        return 0;
+    }
+
+    // The option values as the rest of the cutter takes them: texts that
+    // live as long as the run.
+    std::list<QByteArray> texts;
+    const auto text = [&](const char *name) -> const char * {
+        if (!line.isSet(QLatin1String(name)))
+            return nullptr;
+        return texts.emplace_back(line.value(QLatin1String(name)).toLocal8Bit()).constData();
+    };
+    const QStringList positional = line.positional();
+    const char *jobPath = positional.isEmpty()
+                              ? nullptr
+                              : texts.emplace_back(positional.first().toLocal8Bit()).constData();
+    const char *databaseLocation = text("database");
+    const char *outPath = text("o");
     lamira::ReportRequest report;
+    report.kind = text("report");
+    report.pdf = text("pdf");
+    report.rtf = text("rtf");
+    report.boxes = text("boxes");
+    report.labelLayout = text("label-layout");
+    report.labelQr = line.isSet(QStringLiteral("label-qr"));
+    if (line.isSet(QStringLiteral("label-start"))) {
+        bool number = false;
+        const int start = line.value(QStringLiteral("label-start")).toInt(&number);
+        if (!number || start < 1 || start > 1000)
+            return fail(ExitBadInput, "--label-start needs a label number from 1");
+        report.labelStart = start;
+    }
     lamira::ExportRequest exports;
+    exports.dxf = text("dxf");
+    exports.svg = text("svg");
+    exports.csv = text("csv");
+    const bool keep = line.isSet(QStringLiteral("keep"));
+    const bool last = line.isSet(QStringLiteral("last"));
     double deepSeconds = 0;
-    bool keep = false;
-    bool last = false;
-    for (int i = 1; i < argc; ++i) {
-        const char *arg = argv[i];
-        if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
-            std::fputs(Usage, stdout);
-            return 0;
-        }
-        if (!std::strcmp(arg, "-o")) {
-            if (i + 1 >= argc || outPath) {
-                std::fputs(Usage, stderr);
-                return ExitBadInput;
-            }
-            outPath = argv[++i];
-        } else if (!std::strcmp(arg, "--report") || !std::strcmp(arg, "--pdf") ||
-                   !std::strcmp(arg, "--rtf") || !std::strcmp(arg, "--boxes")) {
-            const char **value = !std::strcmp(arg, "--report") ? &report.kind
-                                 : !std::strcmp(arg, "--pdf")  ? &report.pdf
-                                 : !std::strcmp(arg, "--rtf")  ? &report.rtf
-                                                               : &report.boxes;
-            if (i + 1 >= argc || *value) {
-                std::fputs(Usage, stderr);
-                return ExitBadInput;
-            }
-            *value = argv[++i];
-        } else if (!std::strcmp(arg, "--dxf") || !std::strcmp(arg, "--svg") ||
-                   !std::strcmp(arg, "--csv") || !std::strcmp(arg, "--label-layout")) {
-            const char **value = !std::strcmp(arg, "--dxf")   ? &exports.dxf
-                                 : !std::strcmp(arg, "--svg") ? &exports.svg
-                                 : !std::strcmp(arg, "--csv") ? &exports.csv
-                                                              : &report.labelLayout;
-            if (i + 1 >= argc || *value) {
-                std::fputs(Usage, stderr);
-                return ExitBadInput;
-            }
-            *value = argv[++i];
-        } else if (!std::strcmp(arg, "--label-qr")) {
-            report.labelQr = true;
-        } else if (!std::strcmp(arg, "--label-start")) {
-            char *end = nullptr;
-            const long start = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : 0;
-            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || start < 1 || start > 1000) {
-                std::fprintf(stderr, "lamira-cut: --label-start needs a label number from 1\n");
-                return ExitBadInput;
-            }
-            report.labelStart = int(start);
-            ++i;
-        } else if (!std::strcmp(arg, "--deep")) {
-            char *end = nullptr;
-            deepSeconds = i + 1 < argc ? std::strtod(argv[i + 1], &end) : 0;
-            if (i + 1 >= argc || end == argv[i + 1] || *end != '\0' || !(deepSeconds >= 0.1) ||
-                deepSeconds > 3600) {
-                std::fprintf(stderr, "lamira-cut: --deep needs seconds from 0.1 to 3600\n");
-                return ExitBadInput;
-            }
-            ++i;
-        } else if (!std::strcmp(arg, "--keep") || !std::strcmp(arg, "--last")) {
-            bool &flag = !std::strcmp(arg, "--keep") ? keep : last;
-            if (flag) {
-                std::fputs(Usage, stderr);
-                return ExitBadInput;
-            }
-            flag = true;
-        } else if (!std::strcmp(arg, "--database")) {
-            if (i + 1 >= argc || databaseLocation || jobPath) {
-                std::fputs(Usage, stderr);
-                return ExitBadInput;
-            }
-            databaseLocation = argv[++i];
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "lamira-cut: unknown option %s\n", arg);
-            std::fputs(Usage, stderr);
-            return ExitBadInput;
-        } else if (!jobPath && !databaseLocation) {
-            jobPath = arg;
-        } else {
-            std::fputs(Usage, stderr);
-            return ExitBadInput;
-        }
+    if (line.isSet(QStringLiteral("deep"))) {
+        char *end = nullptr;
+        const char *value = text("deep");
+        deepSeconds = std::strtod(value, &end);
+        if (end == value || *end != '\0' || !(deepSeconds >= 0.1) || deepSeconds > 3600)
+            return fail(ExitBadInput, "--deep needs seconds from 0.1 to 3600");
     }
     // A run is kept in a database, and the last one comes from there; the
     // last run is written as it was, so it is neither cut nor deepened.
-    if ((!jobPath && !databaseLocation) || (report.wanted() && !report.valid()) ||
-        ((keep || last) && !databaseLocation) || (last && (keep || deepSeconds > 0))) {
-        std::fputs(Usage, stderr);
+    if (positional.size() > 1 || (!jobPath && !databaseLocation) || (jobPath && databaseLocation) ||
+        (report.wanted() && !report.valid()) || ((keep || last) && !databaseLocation) ||
+        (last && (keep || deepSeconds > 0))) {
+        printUsage(stderr, line);
         return ExitBadInput;
     }
 
@@ -278,6 +299,7 @@ int cut(int argc, char **argv)
         app = std::make_unique<QGuiApplication>(argc, argv);
         if (QLocale::system().language() == QLocale::C)
             QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+        lamira::installReportFonts();
     } else if (databaseLocation) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -402,7 +424,7 @@ int cut(int argc, char **argv)
         if (const int status = writeOutput(outPath, result))
             return status;
     } else if (report.wanted() || exports.wanted()) {
-        // The report's and the export's files are the output asked for.
+        // The report's and the maps' files are the output asked for.
     } else if (std::fwrite(result.constData(), 1, size_t(result.size()), stdout) !=
                    size_t(result.size()) ||
                std::fflush(stdout) != 0) {

@@ -4,12 +4,14 @@
 //   lamira-order read FILE.dsc            the order as JSON on stdout
 //   lamira-order write ORDER.json FILE.dsc  the JSON as an order file
 //   lamira-order rows WORKBOOK            the detail rows the import adds
+//   lamira-order --help | --version
 //
 // Bad input: one line on stderr, exit status 2, nothing written.
+#include "cli/commandline.h"
+#include "fileio/writefile.h"
 #include "order_edit/detailimport.h"
 #include "order_edit/spreadsheet/sheetcells.h"
 #include "order_file/orderfile.h"
-#include "fileio/writefile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -76,7 +78,10 @@ QJsonObject orderJson(const OrderFile &order)
 class JsonFields
 {
 public:
-    JsonFields(const QJsonObject &object, QString where) : m_object(object), m_where(std::move(where)) {}
+    JsonFields(const QJsonObject &object, QString where)
+        : m_object(object), m_where(std::move(where))
+    {
+    }
 
     QString text(const char *key) const
     {
@@ -92,8 +97,8 @@ public:
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
         const double d = v.toDouble(std::nan(""));
-        if (!v.isDouble() || d != std::floor(d) || d < std::numeric_limits<qint32>::min()
-            || d > std::numeric_limits<qint32>::max())
+        if (!v.isDouble() || d != std::floor(d) || d < std::numeric_limits<qint32>::min() ||
+            d > std::numeric_limits<qint32>::max())
             throw Refusal{QStringLiteral("%1: \"%2\" должно быть целым числом").arg(m_where, key)};
         return qint32(d);
     }
@@ -102,7 +107,8 @@ public:
     {
         const QJsonValue v = m_object.value(QLatin1String(key));
         if (!v.isBool())
-            throw Refusal{QStringLiteral("%1: \"%2\" должно быть true или false").arg(m_where, key)};
+            throw Refusal{
+                QStringLiteral("%1: \"%2\" должно быть true или false").arg(m_where, key)};
         return v.toBool();
     }
 
@@ -148,11 +154,12 @@ OrderFile orderFromJson(const QByteArray &bytes, const QString &path)
     const QList<QJsonObject> products = h.objects("products");
     for (int p = 0; p < products.size(); ++p) {
         const JsonFields f(products.at(p), QStringLiteral("изделие %1").arg(p + 1));
-        OrderFileProduct product{f.integer("number"), f.text("name"), f.integer("quantity"),
-                                 f.text("comment"), {}};
+        OrderFileProduct product{
+            f.integer("number"), f.text("name"), f.integer("quantity"), f.text("comment"), {}};
         const QList<QJsonObject> rows = f.objects("rows");
         for (int r = 0; r < rows.size(); ++r) {
-            const JsonFields g(rows.at(r), QStringLiteral("изделие %1, строка %2").arg(p + 1).arg(r + 1));
+            const JsonFields g(rows.at(r),
+                               QStringLiteral("изделие %1, строка %2").arg(p + 1).arg(r + 1));
             product.rows.append({g.integer("number"), g.text("name"), g.integer("length"),
                                  g.integer("width"), g.integer("quantity"), g.text("material"),
                                  g.flag("texture")});
@@ -208,12 +215,49 @@ int rowsCommand(const QString &path)
     return 0;
 }
 
+// The command line: one row per option; the commands are positional.
+const QList<OptionSpec> &options()
+{
+    static const QList<OptionSpec> table{
+        {{"h", "help"}, "", "Show this help."},
+        {{"version"}, "", "Show the version."},
+    };
+    return table;
+}
+
+const char Usage[] = "использование: lamira-order read FILE.dsc | write ORDER.json FILE.dsc | "
+                     "rows WORKBOOK";
+
+const char Help[] = "  read FILE.dsc              the order file as JSON on standard output\n"
+                    "  write ORDER.json FILE.dsc  the JSON order as an order file\n"
+                    "  rows WORKBOOK              the detail rows the import would add, as JSON\n"
+                    "                             (.xlsx, .ods, .xls or .csv)\n"
+                    "Bad input of any kind: one line on standard error, exit status 2, nothing\n"
+                    "written.\n";
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    CommandLine line(options());
+    if (!line.parse(CommandLine::arguments(argc, argv))) {
+        printLine(stderr, QString::fromUtf8(Usage));
+        return 2;
+    }
+    if (line.isSet(QStringLiteral("help"))) {
+        std::fputs((QString::fromUtf8(Usage) + QStringLiteral("\n") + QString::fromUtf8(Help) +
+                    QStringLiteral("Options:\n") + line.optionsHelp())
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        return 0;
+    }
+    if (line.isSet(QStringLiteral("version"))) {
+        std::printf("lamira-order %s\n", LAMIRA_VERSION);
+        return 0;
+    }
+    const QStringList args = line.positional();
     try {
         if (args.size() == 2 && args.at(0) == QLatin1String("read"))
             return readCommand(args.at(1));
@@ -221,8 +265,7 @@ int main(int argc, char *argv[])
             return writeCommand(args.at(1), args.at(2));
         if (args.size() == 2 && args.at(0) == QLatin1String("rows"))
             return rowsCommand(args.at(1));
-        throw Refusal{QStringLiteral("использование: lamira-order read FILE.dsc | write ORDER.json "
-                                     "FILE.dsc | rows WORKBOOK")};
+        throw Refusal{QString::fromUtf8(Usage)};
     } catch (const Refusal &refusal) {
         printLine(stderr, refusal.message);
         return 2;

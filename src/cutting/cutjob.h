@@ -78,9 +78,9 @@ struct CutJob
         // The order, product and row number the row belongs to (see
         // DetailOrigin); a job that names none numbers its rows in order.
         int OrderNumber = 0;
-        std::string OrderName;
-        std::string Customer;
-        std::string Product;
+        std::string OrderName{};
+        std::string Customer{};
+        std::string Product{};
         int OrderRow = 0;
     };
     // In job order; the run reads order rows before bank rows, as the two

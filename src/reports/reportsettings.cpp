@@ -1,9 +1,9 @@
 #include "reports/reportsettings.h"
 
 #include "cutting/cutrun.h"
+#include "install/programfiles.h"
 #include "maps_ui/mapcolours.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace lamira {
@@ -12,6 +12,7 @@ ReportSettings ReportSettings::fromRun(const CutRun &run, const ReportHeader &he
 {
     ReportSettings s;
     s.Header = header;
+    s.Header.Logo = ProgramFiles::locatePicture(header.Logo);
     s.IconPath = programIconPath();
     s.ListColor = colourFromSetting(run.ListColor);
     s.DetailColor = colourFromSetting(run.DetailColor);
@@ -24,7 +25,9 @@ ReportSettings ReportSettings::fromRun(const CutRun &run, const ReportHeader &he
 
 QString ReportSettings::programIconPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Ic.ico"));
+    const QString name = QStringLiteral("Ic.ico");
+    const QString found = ProgramFiles::find(name);
+    return found.isEmpty() ? QDir(ProgramFiles::programFolder()).filePath(name) : found;
 }
 
 } // namespace lamira

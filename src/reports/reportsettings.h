@@ -17,7 +17,7 @@ class Database;
 struct ReportSettings
 {
     ReportHeader Header;
-    QString IconPath;              // "Ic.ico" beside the program
+    QString IconPath;              // "Ic.ico" of the program
     QColor ListColor;              // the sheet on the map pages
     QColor DetailColor;            // placed details
     QColor RestColor;              // free areas
@@ -27,9 +27,12 @@ struct ReportSettings
     QLocale Locale = QLocale::c(); // decimal separator of the figures
 
     // The run's colours and residual rules (the values the settings row
-    // gave the main window) with the given header.
+    // gave the main window) with the given header; a logo whose file is
+    // not at its path is looked for by its name beside the program and in
+    // the installation (ProgramFiles::locatePicture).
     static ReportSettings fromRun(const CutRun &run, const ReportHeader &header);
-    // "Ic.ico" in the folder of the running program.
+    // "Ic.ico" beside the running program, else in its installation's share
+    // folder.
     static QString programIconPath();
 };
 

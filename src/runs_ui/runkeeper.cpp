@@ -2,6 +2,7 @@
 
 #include "cutting/cutrun.h"
 #include "shell/messages.h"
+#include "store/database.h"
 #include "store/runstore.h"
 #include "store/storeerror.h"
 
@@ -35,6 +36,10 @@ void RunKeeper::keepNew(const CutRun &run, RunOrigin origin)
     m_origin = std::move(origin);
     m_id = 0;
     setStale(false);
+    // A database opened read-only keeps no run: its title says so, and a
+    // refusal after every cut would say nothing new.
+    if (m_database.access() == Database::Access::ReadOnly)
+        return;
     try {
         m_id = RunStore::keep(m_database, run, *m_origin);
     } catch (const std::exception &e) {
@@ -46,7 +51,7 @@ void RunKeeper::keepNew(const CutRun &run, RunOrigin origin)
 
 void RunKeeper::keepEdited(const CutRun &run)
 {
-    if (!m_origin)
+    if (!m_origin || m_database.access() == Database::Access::ReadOnly)
         return;
     try {
         if (m_id == 0 || !RunStore::update(m_database, m_id, run, *m_origin)) {

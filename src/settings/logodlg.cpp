@@ -1,5 +1,6 @@
 #include "settings/logodlg.h"
 
+#include "install/programfiles.h"
 #include "settings/dialogfont.h"
 #include "shell/messages.h"
 #include "store/settingsstore.h"
@@ -56,7 +57,8 @@ void TLogoDlg::FormCreate()
 {
     QString path;
     try {
-        path = lamira::SettingsStore::logo(m_database);
+        // The file the reports draw: one that moved is found by its name.
+        path = lamira::ProgramFiles::locatePicture(lamira::SettingsStore::logo(m_database));
     } catch (const std::exception &) {
         return; // the image stays empty
     }

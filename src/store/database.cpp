@@ -4,7 +4,6 @@
 #include "store/schema.h"
 #include "store/storeerror.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -64,11 +63,6 @@ bool Database::isServerLocation(const QString &location)
 {
     return location.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
            location.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
-QString Database::defaultLocation()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Orders.mdb"));
 }
 
 Database::Database(const QString &location, Access access)
@@ -174,6 +168,19 @@ Database::~Database()
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void Database::refuseWriteWhenReadOnly(const QString &sql) const
+{
+    if (m_access == Access::ReadOnly)
+        throw StoreError(readOnlyText(m_displayName), QString(), sql);
+}
+
+QString Database::readOnlyText(const QString &displayName)
+{
+    return QStringLiteral("База данных %1 открыта только для чтения: изменения в ней не "
+                          "сохраняются")
+        .arg(displayName);
+}
+
 int Database::schemaVersion()
 {
     return Schema::version(*this);
@@ -254,6 +261,7 @@ Cursor Database::select(const QString &sql, const QVariantList &values)
 
 int Database::execute(const QString &sql, const QVariantList &values)
 {
+    refuseWriteWhenReadOnly(sql);
     QSqlQuery q = run(sql, values);
     const int affected = q.numRowsAffected();
     q.finish();
@@ -262,6 +270,7 @@ int Database::execute(const QString &sql, const QVariantList &values)
 
 qint64 Database::insert(const QString &sql, const QVariantList &values)
 {
+    refuseWriteWhenReadOnly(sql);
     // Both engines hand the new key back with the statement itself, so a
     // row inserted meanwhile by another workstation cannot be mistaken for it.
     QSqlQuery q = run(sql + QLatin1String(" RETURNING ID"), values);
@@ -278,6 +287,7 @@ qint64 Database::insert(const QString &sql, const QVariantList &values)
 void Database::begin()
 {
     if (m_transactionDepth == 0) {
+        refuseWriteWhenReadOnly(QString());
         // IMMEDIATE takes SQLite's write lock at once: a transaction that
         // reads first and writes later could otherwise fail with "database
         // is locked" when another process wrote in between.

@@ -50,8 +50,6 @@ public:
     explicit Database(const QString &location, Access access = Access::ReadWrite);
     ~Database();
 
-    // Orders.mdb in the program's folder.
-    static QString defaultLocation();
     static bool isServerLocation(const QString &location);
 
     Engine engine() const { return m_engine; }
@@ -60,9 +58,14 @@ public:
     QString displayName() const { return m_displayName; }
     int schemaVersion();
 
+    // What a change of a database opened ReadOnly is refused with.
+    static QString readOnlyText(const QString &displayName);
+
     // Runs a select and returns all its rows.
     Cursor select(const QString &sql, const QVariantList &values = {});
     // Runs an Insert, Update or Delete; returns the number of rows affected.
+    // On a database opened ReadOnly this and insert() throw StoreError with
+    // readOnlyText(), and so does a transaction.
     int execute(const QString &sql, const QVariantList &values = {});
     // Runs an "Insert Into <table> ..." on a table with an ID key and returns
     // the ID the database gave the new row (safe with other connections
@@ -78,6 +81,7 @@ private:
     // Runs `attempt` until it succeeds; while it finds the database busy and
     // no transaction is open, again after a pause, for some seconds.
     template <typename Attempt> void retryWhileBusy(const QString &sql, Attempt &&attempt);
+    void refuseWriteWhenReadOnly(const QString &sql) const;
     void begin();
     void commit();
     void rollback() noexcept;

@@ -250,6 +250,15 @@ void Schema::prepare(Database &db)
         addColumn(db, settings, QStringLiteral("LabelLayout"), QStringLiteral("Text Default Null"));
         addColumn(db, settings, QStringLiteral("LabelQr"), QStringLiteral("Integer Default 0"));
     }
+    if (from <= 7) {
+        // Whether the window "Начало работы" is still to be offered: 1 in a
+        // database created here; NULL, as in every database in use before,
+        // never shows it.
+        addColumn(db, QStringLiteral("Settings"), QStringLiteral("FirstStart"),
+                  QStringLiteral("Integer Default Null"));
+        if (from <= 0)
+            db.execute(QStringLiteral("Update Settings Set FirstStart=1"));
+    }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

@@ -15,8 +15,8 @@ namespace Schema {
 // 1: the tables of the first layout; 2: Settings.Optimization and
 // Settings.OptimizationTime; 3: the sheets of a material (Tree.SheetLength,
 // SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
-// RunMaps); 7: Settings.CutNumbers, LabelLayout and LabelQr.
-constexpr int CurrentVersion = 7;
+// RunMaps); 7: Settings.CutNumbers, LabelLayout and LabelQr; 8: Settings.FirstStart.
+constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an
 // existing one. Throws StoreError for a database that is not this program's.

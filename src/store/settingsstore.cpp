@@ -120,6 +120,20 @@ void setLogo(Database &db, const QString &path)
     db.execute(QStringLiteral("Update Settings Set Logo=?"), {path});
 }
 
+bool firstStartPending(Database &db)
+{
+    const Cursor row = db.select(QStringLiteral("Select FirstStart From Settings"));
+    return !row.isEmpty() && !row.isNull(QStringLiteral("FirstStart")) &&
+           row.value(QStringLiteral("FirstStart")).toInt() == 1;
+}
+
+bool finishFirstStart(Database &db)
+{
+    // One statement that only changes a pending row: of two workstations
+    // starting together on a new database, one takes the offer.
+    return db.execute(QStringLiteral("Update Settings Set FirstStart=0 Where FirstStart=1")) > 0;
+}
+
 QString optimization(Database &db)
 {
     return optimizationOf(db.select(SelectRow));

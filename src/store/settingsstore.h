@@ -94,6 +94,13 @@ void setCompany(Database &db, const Company &company);
 QString logo(Database &db);
 void setLogo(Database &db, const QString &path);
 
+// The window "Начало работы" is offered once, on a database this program
+// created; NULL (a database in use before it had the column) never offers it.
+bool firstStartPending(Database &db);
+// The window was dismissed and is never offered again. False when it was not
+// pending any more (another workstation took it first).
+bool finishFirstStart(Database &db);
+
 // "Обычная" or "Глубокая"; any other stored text reads as "Обычная".
 QString optimization(Database &db);
 // Seconds the deep optimisation may take, 1 to 3600; a stored value that is

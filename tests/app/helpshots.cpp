@@ -6,6 +6,7 @@
 #include "app/mainform.h"
 #include "app/openjob.h"
 #include "app/windows.h"
+#include "firststart/firststartform.h"
 #include "help/helpwindow.h"
 #include "order_edit/editinfomake.h"
 #include "shell/messages.h"
@@ -124,6 +125,8 @@ int main(int argc, char *argv[])
     showAndSave(windows.SettingsForm.get(), QStringLiteral("settings.png"));
     showAndSave(windows.AddressInfoForm.get(), QStringLiteral("company.png"));
     showAndSave(windows.LogoDlg.get(), QStringLiteral("logo.png"));
+    TFirstStartForm firstStart;
+    showAndSave(&firstStart, QStringLiteral("firststart.png"));
 
     lamira::openJob(*main, QString::fromLocal8Bit(argv[1]));
     QTest::qWait(300);

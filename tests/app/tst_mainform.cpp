@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -294,16 +295,26 @@ void MainFormTest::helpOpensTheFileOfTheCurrentDirectory()
         return true;
     });
     const QString start = QDir::currentPath();
-    QTemporaryDir first, second;
+    QTemporaryDir first, second, without;
+    for (const QTemporaryDir *dir : {&first, &second}) {
+        QFile chm(QDir(dir->path()).filePath("HELP Lamira 2.0 SE.chm"));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+    }
     QDir::setCurrent(first.path());
     m_form->N10->trigger();
     // As after a file dialog moved the current directory.
     QDir::setCurrent(second.path());
     m_form->N10->trigger();
+    // A folder without one: the file shipped beside the program.
+    QDir::setCurrent(without.path());
+    m_form->N10->trigger();
     QDir::setCurrent(start);
-    QCOMPARE(opened.size(), 2);
+    QCOMPARE(opened.size(), 3);
     QCOMPARE(opened.at(0), QDir(first.path()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
     QCOMPARE(opened.at(1), QDir(second.path()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
+    QCOMPARE(
+        opened.at(2),
+        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("HELP Lamira 2.0 SE.chm"));
     QCOMPARE(TMainForm::helpFile(),
              QDir::toNativeSeparators(QDir(start).absoluteFilePath("HELP Lamira 2.0 SE.chm")));
 

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 using lamira::Database;
 using lamira::test::TestDatabase;
@@ -36,6 +38,10 @@ private slots:
     void defaultDatabaseBesideTheProgram();
     void unopenableDatabaseEndsTheProcess_data();
     void unopenableDatabaseEndsTheProcess();
+    void installedProgramKeepsItsDataInTheUsersFolder();
+    void badCommandLine_data();
+    void badCommandLine();
+    void helpWithoutADisplay();
 };
 
 void StartupTest::startsOnANewDatabase()
@@ -116,6 +122,94 @@ void StartupTest::unopenableDatabaseEndsTheProcess()
     const QString err = QString::fromUtf8(lamira.readAllStandardError());
     QVERIFY2(err.contains(named), qPrintable(err));
     QVERIFY(!lamira.readAllStandardOutput().contains(Shown));
+}
+
+void StartupTest::installedProgramKeepsItsDataInTheUsersFolder()
+{
+    if (lamira::test::engineUnderTest() != Database::Engine::SQLite)
+        QSKIP("the default database is a file");
+    // An installation: the program in bin, its files in share/lamira.
+    QTemporaryDir prefix;
+    QVERIFY(QDir().mkpath(prefix.filePath("bin")));
+    QVERIFY(QDir().mkpath(prefix.filePath("share/lamira")));
+    const QString copy = prefix.filePath("bin/lamira");
+    QVERIFY(QFile::copy(program(), copy));
+    QTemporaryDir home;
+    QFile file(home.filePath("a-file"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    const auto start = [&](const QString &dataHome) {
+        QProcess lamira;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dataHome);
+        lamira.setProcessEnvironment(env);
+        lamira.start(copy, {"--quit-after", "0"});
+        lamira.waitForFinished(30000);
+        return std::make_pair(
+            lamira.exitCode(),
+            QString::fromLocal8Bit(lamira.readAllStandardOutput() + lamira.readAllStandardError()));
+    };
+    const auto [status, said] = start(home.filePath("data"));
+    QCOMPARE(status, 0);
+    const QString created = home.filePath("data/Lamira/Lamira 2.0 SE/Orders.mdb");
+    QVERIFY2(said.contains("database " + created), qPrintable(said));
+    QVERIFY(QFile::exists(created));
+    QVERIFY(!QFile::exists(prefix.filePath("bin/Orders.mdb")));
+
+    // A data folder that cannot be made ends the start with the reason.
+    const auto [failed, reason] = start(home.filePath("a-file/data"));
+    QCOMPARE(failed, 1);
+    QVERIFY2(reason.contains("Не удалось создать папку для данных") &&
+                 reason.contains("a-file — файл, а не папка"),
+             qPrintable(reason));
+}
+
+void StartupTest::badCommandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing order file")
+        << QStringList{"--quit-after", "0", "/no/such/заказ.dsc"} << 0
+        << "Файл заказа '/no/such/заказ.dsc' не прочитан: файла нет";
+    QTest::newRow("two order files")
+        << QStringList{"a.dsc", "b.dsc"} << 2 << "lamira: one order file at a time";
+    QTest::newRow("milliseconds") << QStringList{"--quit-after", "soon"} << 2
+                                  << "lamira: --quit-after takes milliseconds";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << "«bogus»";
+}
+
+void StartupTest::badCommandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    TestDatabase fixture;
+    QProcess lamira;
+    lamira.start(program(), QStringList{"--database", fixture.location()} + arguments);
+    QVERIFY(lamira.waitForFinished(30000));
+    QCOMPARE(lamira.exitCode(), status);
+    const QString err = QString::fromLocal8Bit(lamira.readAllStandardError());
+    QVERIFY2(err.contains(said), qPrintable(err));
+}
+
+void StartupTest::helpWithoutADisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(name);
+    QProcess lamira;
+    lamira.setProcessEnvironment(env);
+    lamira.start(program(), {"--help"});
+    QVERIFY(lamira.waitForFinished(30000));
+    QCOMPARE(lamira.exitCode(), 0);
+    const QString help = QString::fromUtf8(lamira.readAllStandardOutput());
+    for (const char *option : {"--database", "--quit-after", "--open-job", "file.dsc"})
+        QVERIFY2(help.contains(option), qPrintable(help));
+    lamira.start(program(), {"--version"});
+    QVERIFY(lamira.waitForFinished(30000));
+    QCOMPARE(lamira.readAllStandardOutput(), QByteArray("Lamira 2.0 SE 2.0\n"));
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -8,6 +8,7 @@
 #include "store/storeerror.h"
 #include "store/transaction.h"
 #include "testdatabase.h"
+#include "toolprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,20 +34,12 @@ namespace ProductBank = lamira::ProductBank;
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 Outcome runCutter(const QStringList &arguments, const QString &program = QStringLiteral(LAMIRA_CUT))
 {
     QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, program, arguments);
 }
 
 // One detail row with the job file's fields beside the sheet's texts.

@@ -2,6 +2,8 @@
 // scanner reads off the labels, what a DXF reader finds in the drawings and
 // how the CSV lists agree with the maps of the result.
 
+#include "toolprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,24 +20,12 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
-Outcome run(const QString &program, const QStringList &arguments, const QByteArray &input = {})
+Outcome run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.start(program, arguments);
-    if (!input.isEmpty()) {
-        process.write(input);
-        process.closeWriteChannel();
-    }
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, program, arguments);
 }
 
 Outcome runCutter(const QStringList &arguments)
@@ -226,8 +216,10 @@ import ezdxf, sys
 doc = ezdxf.readfile(sys.argv[1])
 if doc.audit().has_errors:
     sys.exit("audit")
+from ezdxf.lldxf.encoding import decode_dxf_unicode
 print(",".join(sorted(l.dxf.name for l in doc.layers)))
 msp = doc.modelspace()
+print(decode_dxf_unicode(msp.query('TEXT[layer=="text"]')[0].dxf.text))
 sheet = [e for e in msp if e.dxf.layer == "sheet"][0]
 xs = [v.dxf.location[0] for v in sheet.vertices]
 ys = [v.dxf.location[1] for v in sheet.vertices]
@@ -255,6 +247,10 @@ for e in msp:
         QVERIFY(!lines.isEmpty());
         QCOMPARE(lines.takeFirst(), QStringLiteral("0,Defpoints,cuts,details,remnants,sheet,"
                                                    "text,waste"));
+        // The title, its Cyrillic read back from the \U+ escapes.
+        QVERIFY(!lines.isEmpty());
+        QVERIFY2(lines.takeFirst().startsWith(QStringLiteral("Карта %1 · ").arg(map)),
+                 qPrintable(file));
         QStringList want = rectangles;
         lines.sort();
         want.sort();

@@ -1,6 +1,8 @@
 // lamira-cut and the files around it: the job file it reads and the result
 // file it writes.
 
+#include "toolprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,12 +20,7 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1; // -1: ended by a signal
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 Outcome runCutter(const QStringList &arguments, rlim_t memoryLimit = 0)
 {
@@ -34,10 +31,7 @@ Outcome runCutter(const QStringList &arguments, rlim_t memoryLimit = 0)
             setrlimit(RLIMIT_AS, &limit);
         });
     }
-    process.start(QStringLiteral(LAMIRA_CUT), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, QStringLiteral(LAMIRA_CUT), arguments);
 }
 
 const QString Job = QStringLiteral(LAMIRA_GOLDEN_DIR "/cut-101/job.json");
@@ -60,6 +54,8 @@ private slots:
     void oversizedJobFile_data();
     void oversizedJobFile();
     void outOfMemory();
+    void commandLine_data();
+    void commandLine();
 };
 
 // A regular file is replaced as a whole: no temporary file stays behind and
@@ -165,6 +161,38 @@ void CutFilesTest::outOfMemory()
     QCOMPARE(outcome.status, 2);
     QCOMPARE(outcome.err, QByteArray("lamira-cut: out of memory\n"));
     QCOMPARE(outcome.out, QByteArray());
+}
+
+// The command line: the words for bad use, --help and --version.
+void CutFilesTest::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("output"); // the start of stdout (status 0) or stderr
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: lamira-cut JOB.json";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "lamira-cut 2.0\n";
+    QTest::newRow("nothing") << QStringList{} << 2 << "usage: lamira-cut JOB.json";
+    QTest::newRow("unknown option")
+        << QStringList{Job, "--bogus"} << 2 << "lamira-cut: unknown option --bogus\nusage:";
+    QTest::newRow("-o twice") << QStringList{Job, "-o", "a", "-o", "b"} << 2 << "usage:";
+    QTest::newRow("-o without a file") << QStringList{Job, "-o"} << 2 << "usage:";
+    QTest::newRow("two jobs") << QStringList{Job, Job} << 2 << "usage:";
+    QTest::newRow("job and database") << QStringList{Job, "--database", "x.mdb"} << 2 << "usage:";
+    QTest::newRow("--deep without seconds")
+        << QStringList{Job, "--deep"} << 2 << "lamira-cut: --deep needs seconds from 0.1 to 3600\n";
+    QTest::newRow("--deep of letters") << QStringList{Job, "--deep", "5s"} << 2
+                                       << "lamira-cut: --deep needs seconds from 0.1 to 3600\n";
+}
+
+void CutFilesTest::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, output);
+    const Outcome outcome = runCutter(arguments);
+    QCOMPARE(outcome.status, status);
+    const QString said = QString::fromUtf8(status == 0 ? outcome.out : outcome.err);
+    QVERIFY2(said.startsWith(output), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(CutFilesTest)

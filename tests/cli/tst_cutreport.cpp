@@ -1,3 +1,5 @@
+#include "toolprocess.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -12,20 +14,12 @@
 
 namespace {
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 Outcome runCutter(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(LAMIRA_CUT), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, QStringLiteral(LAMIRA_CUT), arguments);
 }
 
 QJsonObject material(const char *name, int saw, QJsonArray sizes)

@@ -1,6 +1,7 @@
 #include "cutting/cutrun.h"
 #include "cutting/progress.h"
 #include "jobfile/jobjson.h"
+#include "toolprocess.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,22 +65,14 @@ QString difference(const QJsonValue &a, const QJsonValue &b, const QString &path
     }
 }
 
-struct Outcome
-{
-    int status = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Outcome = lamira::test::ToolOutcome;
 
 Outcome runCutter(const QStringList &arguments, const QString &directory = {})
 {
     QProcess process;
     if (!directory.isEmpty())
         process.setWorkingDirectory(directory);
-    process.start(QStringLiteral(LAMIRA_CUT), arguments);
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
+    return lamira::test::runTool(process, QStringLiteral(LAMIRA_CUT), arguments);
 }
 
 const char ValidRow[] = R"({"source": "order", "name": "Бок", "width": 720, "height": 560,

@@ -21,6 +21,7 @@ private slots:
     void cleanup() { m_fixture.reset(); }
 
     void olderDatabaseGainsTheOptimisation();
+    void firstStartIsOfferedOnANewDatabaseOnly();
     void colourThatIsNoNumberReadsAsDefault();
     void oddSizeThatIsNoNumberReadsAsTen();
     void formWritesEveryColumn();
@@ -54,6 +55,27 @@ void SettingsStoreTest::olderDatabaseGainsTheOptimisation()
     QCOMPARE(row.text("Optimization"), QString("Обычная"));
     QCOMPARE(row.integer("OptimizationTime"), 10);
     QCOMPARE(row.text("City"), QString("Тула"));
+}
+
+void SettingsStoreTest::firstStartIsOfferedOnANewDatabaseOnly()
+{
+    QVERIFY(SettingsStore::firstStartPending(db()));
+    QVERIFY(SettingsStore::finishFirstStart(db()));
+    QVERIFY(!SettingsStore::firstStartPending(*m_fixture->open()));
+    // Another workstation ending it as well takes nothing.
+    QVERIFY(!SettingsStore::finishFirstStart(*m_fixture->open()));
+
+    // A database in use before the column existed never offers it.
+    db().execute("Update Settings Set FirstStart=1");
+    db().execute("Alter Table Settings Drop Column FirstStart");
+    if (m_fixture->engine() == Database::Engine::SQLite)
+        db().execute("PRAGMA user_version = 3");
+    else
+        db().execute("Comment On Table Settings Is 'lamira-schema 3'");
+    const auto reopened = m_fixture->open();
+    QCOMPARE(reopened->schemaVersion(), lamira::Schema::CurrentVersion);
+    QVERIFY(!SettingsStore::firstStartPending(*reopened));
+    QVERIFY(!SettingsStore::finishFirstStart(*reopened));
 }
 
 void SettingsStoreTest::colourThatIsNoNumberReadsAsDefault()

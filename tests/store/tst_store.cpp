@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using lamira::Cursor;
@@ -105,6 +106,7 @@ private slots:
     void failedInnerTransactionDoomsOuter();
 
     void twoConnectionsReadAndWrite();
+    void readOnlyConnectionRefusesChanges();
     void twoProcessesWrite();
     void openWhileAnotherWrites();
 
@@ -160,7 +162,7 @@ void StoreTest::newDatabaseHasTheTables_data()
                        "EditorColor",      "FonColor",   "OddVisible",  "MinList",
                        "OddSize",          "Texture",    "Logo",        "City",
                        "Address",          "SalonName",  "Telephone",   "Optimization",
-                       "OptimizationTime", "CutNumbers", "LabelLayout", "LabelQr"};
+                       "OptimizationTime", "CutNumbers", "LabelLayout", "LabelQr", "FirstStart"};
 }
 
 void StoreTest::newDatabaseHasTheTables()
@@ -587,6 +589,29 @@ void StoreTest::twoConnectionsReadAndWrite()
     second->execute("Delete * From Orders");
     QCOMPARE(reading.rowCount(), 2);
     QCOMPARE(count(first, "Orders"), 0);
+}
+
+void StoreTest::readOnlyConnectionRefusesChanges()
+{
+    m_fixture->db().execute("Insert Into Orders (№, Name) Values (?, ?)", {1, "Кухня"});
+    Database reader(m_fixture->location(), Database::Access::ReadOnly);
+    QCOMPARE(reader.select("Select * From Orders").text("Name"), QString("Кухня"));
+    const QString refused = Database::readOnlyText(reader.displayName());
+    const auto refuses = [&](const std::function<void()> &change) {
+        try {
+            change();
+        } catch (const StoreError &e) {
+            return e.message() == refused;
+        }
+        return false;
+    };
+    QVERIFY(refuses([&] { reader.execute("Update Orders Set Name=?", {"Шкаф"}); }));
+    QVERIFY(refuses([&] {
+        reader.insert("Insert Into Orders (№, Name) Values (?, ?)", {2, "x"});
+    }));
+    QVERIFY(refuses([&] { Transaction transaction(reader); }));
+    QCOMPARE(count(m_fixture->db(), "Orders Where Name='Кухня'"), 1);
+    QCOMPARE(count(m_fixture->db(), "Orders"), 1);
 }
 
 void StoreTest::twoProcessesWrite()
