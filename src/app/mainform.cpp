@@ -16,6 +16,7 @@
 #include "maps_ui/mapviewer.h"
 #include "order_edit/editinfomake.h"
 #include "order_edit/ordersheet.h"
+#include "remnants_ui/remnantstockform.h"
 #include "reports/reportpreview.h"
 #include "runs_ui/runkeeper.h"
 #include "settings/addressinfoform.h"
@@ -28,6 +29,7 @@
 #include "store/cuttingjob.h"
 #include "store/database.h"
 #include "store/orders.h"
+#include "store/remnantstock.h"
 #include "store/runinput.h"
 #include "store/runstore.h"
 
@@ -485,19 +487,25 @@ lamira::CutOutcome TMainForm::cutMarkedJob(lamira::CutRun &run, lamira::RunOrigi
     const auto outcome = lamira::guarded(this, [&] {
         try {
             WaitCursor hourglass;
-            const lamira::CutJob job = lamira::RunInput::readCutJob(m_database);
-            if (origin)
+            // The remnants the run cuts from are reserved for this
+            // workstation as it ends; `job` is the job as it was cut.
+            lamira::CutJob job;
+            const lamira::CutOutcome cut = lamira::RunInput::cutAndReserve(
+                m_database, run, progress, lamira::RemnantStock::thisWorkstation(),
+                [this, &wholeRun](const std::string &text) {
+                    // A note goes to the maps tab's information line with the
+                    // maps; it needs no answer.
+                    if (lamira::CutRun::IsNote(text))
+                        return;
+                    // A message in the middle of the run is not hidden behind
+                    // the window; the window comes back with the next step.
+                    wholeRun.End();
+                    lamira::showInformation(QString::fromStdString(text), this);
+                },
+                &job);
+            if (origin && cut == lamira::CutOutcome::Done)
                 *origin = lamira::RunStore::readOrigin(m_database, job);
-            return run.Run(job, progress, [this, &wholeRun](const std::string &text) {
-                // A note goes to the maps tab's information line with the
-                // maps; it needs no answer.
-                if (lamira::CutRun::IsNote(text))
-                    return;
-                // A message in the middle of the run is not hidden behind
-                // the window; the window comes back with the next step.
-                wholeRun.End();
-                lamira::showInformation(QString::fromStdString(text), this);
-            });
+            return cut;
         } catch (const lamira::OperationCancelled &) {
             progress.Refresh(lamira::Progress::Finish);
             wholeRun.End();
@@ -541,6 +549,8 @@ int TMainForm::deepenRun(lamira::CutRun &run)
 
 void TMainForm::SpeedButton1Click()
 {
+    if (!mayCutAgain())
+        return;
     // A fresh run: the maps on the maps tab stay valid until it has maps
     // of its own to show.
     auto run = std::make_unique<lamira::CutRun>();
@@ -552,6 +562,7 @@ void TMainForm::SpeedButton1Click()
     showCutRun(std::move(run));
     WaitCursor hourglass;
     m_keeper->keepNew(*m_cutRun, std::move(origin));
+    showAcceptance();
 }
 
 void TMainForm::adoptRun(std::unique_ptr<lamira::CutRun> run)
@@ -622,6 +633,14 @@ void TMainForm::BankOfMaterialsButtonClick()
         m_bankOfMaterialsForm->exec();
     // A saw width or a sheet height of the job's materials may have changed.
     checkJob();
+}
+
+void TMainForm::RemnantStockItemClick()
+{
+    if (!m_remnantStockForm)
+        return;
+    m_remnantStockForm->FormShow();
+    m_remnantStockForm->exec();
 }
 
 void TMainForm::BankOfProductsButtonClick()
@@ -706,6 +725,11 @@ void TMainForm::FormCloseQuery(bool &CanClose)
         }
     }
     lamira::guarded(this, [&] { m_order->close(); });
+    // The job is closed: the remnants its run was to be cut from go back
+    // to stock for the other workstations.
+    lamira::guarded(this, [&] {
+        lamira::RemnantStock::release(m_database, lamira::RemnantStock::thisWorkstation());
+    });
 }
 
 void TMainForm::N1Click()

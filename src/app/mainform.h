@@ -34,6 +34,7 @@ class TInfoProgress;
 class TOrderSheet;
 class TOrdersForm;
 class TSettingsForm;
+class TRemnantStockForm;
 class TAddressInfoForm;
 class TLogoDlg;
 class TRunsForm;
@@ -71,6 +72,7 @@ public:
     void setDialogForm(TDialogForm *form);
     void setFormAbout(TFormAbout *form) { m_formAbout = form; }
     void setBankOfMaterialsForm(TBankOfMaterialsForm *form) { m_bankOfMaterialsForm = form; }
+    void setRemnantStockForm(TRemnantStockForm *form) { m_remnantStockForm = form; }
     void setBankOfProductsForm(TBankOfProductsForm *form);
     void setFormAddDetail(TFormAddDetail *form);
     // "Настройки": the settings form, whose "OK" recolours the maps of the
@@ -147,6 +149,13 @@ public:
     // were.
     void SpeedButton1Click();
 
+    // The stock of remnants: "Принять раскрой" for the kept run shown,
+    // "Отменить принятие" of this workstation's last acceptance, and which
+    // of the two the maps tab offers.
+    void acceptRun();
+    void undoAcceptance();
+    void showAcceptance();
+
     // Kept runs.
     void RunsItemClick(); // "Раскрои"
     // Shows the kept run on the maps tab; false (the user told why) when it
@@ -184,6 +193,7 @@ public:
 
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
+    void RemnantStockItemClick();      // "Склад остатков"
     void BankOfProductsButtonClick();  // "Банк изделий"
     void ImportFromBankItemClick();    // "Импорт из банка изделий"
     void N8Click(); // "Перейти к работе с банком материалов"
@@ -217,22 +227,26 @@ public:
 
     // Main menu.
     QMenuBar *MainMenu1;
-    QMenu *N4;             // "Операции"
-    QAction *N5;           // "Перейти к работе с заказами"
-    QAction *N6;           // "Отправить в раскрой"
-    QAction *N7;           // "Показать отчет по текущему раскрою"
-    QAction *N8;           // "Перейти к работе с банком материалов"
-    QAction *N9;           // "Перейти к работе с банком изделий"
-    QMenu *RunMenu;        // "Раскрой"
-    QAction *RunsItem;     // "Раскрои"
-    QMenu *N2;             // "Настройки"
-    QAction *SettingsItem; // "Параметры"
-    QAction *N19;          // "Информация о компании"
-    QAction *N20;          // "Логотип производителя"
-    QMenu *N3;             // "Помощь"
-    QAction *N10;          // "Справка"
-    QAction *N11;          // "О программе"
-    QAction *N1;           // "Выход"
+    QMenu *N4;         // "Операции"
+    QAction *N5;       // "Перейти к работе с заказами"
+    QAction *N6;       // "Отправить в раскрой"
+    QAction *N7;       // "Показать отчет по текущему раскрою"
+    QAction *N8;       // "Перейти к работе с банком материалов"
+    QAction *N9;       // "Перейти к работе с банком изделий"
+    QMenu *RunMenu;    // "Раскрой"
+    QAction *RunsItem; // "Раскрои"
+    QMenu *BanksMenu;  // "Банки"
+    QAction *MaterialsBankItem; // "Банк материалов"
+    QAction *ProductsBankItem;  // "Банк изделий"
+    QAction *RemnantStockItem;  // "Склад остатков"
+    QMenu *N2;                  // "Настройки"
+    QAction *SettingsItem;      // "Параметры"
+    QAction *N19;               // "Информация о компании"
+    QAction *N20;               // "Логотип производителя"
+    QMenu *N3;                  // "Помощь"
+    QAction *N10;               // "Справка"
+    QAction *N11;               // "О программе"
+    QAction *N1;                // "Выход"
 
     // The order sheet: the order's header on Panel4, the buttons beside it
     // and the scroll box of product panels, which go into ProductArea above
@@ -338,6 +352,8 @@ private:
     void showCutRun(std::unique_ptr<lamira::CutRun> run);
     // At start-up: the run last kept comes back on the maps tab.
     void restoreLastRun();
+    // Before "В раскрой" replaces an accepted run: the user is asked.
+    bool mayCutAgain();
     // The orders the reports of the run shown name: those of the job it was
     // cut from; null for a run that is not the database's (a job file),
     // whose reports name the cutting job's.
@@ -353,6 +369,7 @@ private:
     TDialogForm *m_dialogForm = nullptr;
     TFormAbout *m_formAbout = nullptr;
     TBankOfMaterialsForm *m_bankOfMaterialsForm = nullptr;
+    TRemnantStockForm *m_remnantStockForm = nullptr;
     TBankOfProductsForm *m_bankOfProductsForm = nullptr;
     TSettingsForm *m_settingsForm = nullptr;
     TAddressInfoForm *m_addressInfoForm = nullptr;

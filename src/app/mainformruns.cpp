@@ -33,6 +33,7 @@ void TMainForm::showCutRun(std::unique_ptr<lamira::CutRun> run)
     m_cutRun = std::move(run);
     m_mapViewer->showRun(*m_cutRun);
     m_mapViewer->setStale(m_keeper->isStale());
+    showAcceptance();
 }
 
 bool TMainForm::openKeptRun(qint64 id)

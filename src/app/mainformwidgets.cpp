@@ -96,6 +96,11 @@ void TMainForm::buildMenu()
     N17 = menuItem(PopupMenu2, "N17", QStringLiteral("Карты раскроя"));
     N18 = menuItem(PopupMenu2, "N18", QStringLiteral("Полный отчет"));
 
+    BanksMenu = menu(MainMenu1, "BanksMenu", QStringLiteral("Банки"));
+    MaterialsBankItem = menuItem(BanksMenu, "MaterialsBankItem", QStringLiteral("Банк материалов"));
+    ProductsBankItem = menuItem(BanksMenu, "ProductsBankItem", QStringLiteral("Банк изделий"));
+    RemnantStockItem = menuItem(BanksMenu, "RemnantStockItem", QStringLiteral("Склад остатков"));
+
     N2 = menu(MainMenu1, "N2", QStringLiteral("Настройки"));
     SettingsItem = menuItem(N2, "SettingsItem", QStringLiteral("Параметры"));
     N19 = menuItem(N2, "N19", QStringLiteral("Информация о компании"));
@@ -268,6 +273,8 @@ void TMainForm::buildWorkArea()
     mapsLayout->addWidget(m_mapViewer);
     connect(m_mapViewer, &MapViewer::showTabRequested, this, &TMainForm::showMapsTab);
     connect(m_mapViewer, &MapViewer::printRequested, this, &TMainForm::printShownMaps);
+    connect(m_mapViewer, &MapViewer::acceptRequested, this, &TMainForm::acceptRun);
+    connect(m_mapViewer, &MapViewer::undoAcceptRequested, this, &TMainForm::undoAcceptance);
 
     // Both in one cell: the pages, when shown, lie over the sheet.
     grid->addWidget(sheet, 0, 0);
@@ -287,6 +294,9 @@ void TMainForm::wireFrame()
     connect(OrdersButton, &QToolButton::clicked, this, &TMainForm::OrdersButtonClick);
     connect(N6, &QAction::triggered, this, &TMainForm::N6Click);
     connect(N8, &QAction::triggered, this, &TMainForm::N8Click);
+    connect(MaterialsBankItem, &QAction::triggered, this, &TMainForm::BankOfMaterialsButtonClick);
+    connect(ProductsBankItem, &QAction::triggered, this, &TMainForm::BankOfProductsButtonClick);
+    connect(RemnantStockItem, &QAction::triggered, this, &TMainForm::RemnantStockItemClick);
     connect(N9, &QAction::triggered, this, &TMainForm::N9Click);
     connect(CutButton, &QToolButton::clicked, this, &TMainForm::CutButtonClick);
     connect(BankOfMaterialsButton, &QToolButton::clicked, this,

@@ -24,6 +24,7 @@ Windows::Windows(Database &database)
     FormAddDetail = std::make_unique<TFormAddDetail>(database);
     AddressInfoForm = std::make_unique<TAddressInfoForm>(database);
     LogoDlg = std::make_unique<TLogoDlg>(database);
+    RemnantStockForm = std::make_unique<TRemnantStockForm>(database);
     RunsForm = std::make_unique<TRunsForm>(database);
 
     MainForm->setInfoProgress(InfoProgress.get());
@@ -32,6 +33,7 @@ Windows::Windows(Database &database)
     MainForm->setDialogForm(DialogForm.get());
     MainForm->setFormAbout(FormAbout.get());
     MainForm->setBankOfMaterialsForm(BankOfMaterialsForm.get());
+    MainForm->setRemnantStockForm(RemnantStockForm.get());
     MainForm->setBankOfProductsForm(BankOfProductsForm.get());
     MainForm->setFormAddDetail(FormAddDetail.get());
     MainForm->setSettingsForms(SettingsForm.get(), AddressInfoForm.get(), LogoDlg.get());
@@ -71,12 +73,14 @@ Windows::~Windows()
         MainForm->mapViewer()->setCountForm(nullptr);
         MainForm->mapViewer()->setEditorForm(nullptr);
         MainForm->setBankOfMaterialsForm(nullptr);
+        MainForm->setRemnantStockForm(nullptr);
         MainForm->setBankOfProductsForm(nullptr);
         MainForm->setFormAddDetail(nullptr);
         MainForm->setSettingsForms(nullptr, nullptr, nullptr);
         MainForm->setRunsForm(nullptr);
     }
     InfoProgress.reset();
+    RemnantStockForm.reset();
     RunsForm.reset();
     LogoDlg.reset();
     AddressInfoForm.reset();

@@ -13,6 +13,7 @@
 #include "banks_ui/selectform.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/editorform.h"
+#include "remnants_ui/remnantstockform.h"
 #include "runs_ui/runsform.h"
 #include "settings/addressinfoform.h"
 #include "settings/logodlg.h"
@@ -29,8 +30,8 @@ class Database;
 // and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm,
 // BankOfMaterialsForm, DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
 // NewDetailForm, CountForm, EditorForm, InfoProgress, FormAbout,
-// FormAddDetail, AddressInfoForm, LogoDlg, RunsForm. (Product panels are made one per
-// product by the order sheet; no shared panel window is needed.)
+// FormAddDetail, AddressInfoForm, LogoDlg, RemnantStockForm, RunsForm. (Product panels are
+// made one per product by the order sheet; no shared panel window is needed.)
 class Windows
 {
     Q_DISABLE_COPY_MOVE(Windows)
@@ -57,6 +58,7 @@ public:
     std::unique_ptr<TFormAddDetail> FormAddDetail;
     std::unique_ptr<TAddressInfoForm> AddressInfoForm;
     std::unique_ptr<TLogoDlg> LogoDlg;
+    std::unique_ptr<TRemnantStockForm> RemnantStockForm;
     // "Раскрои", the kept cut runs.
     std::unique_ptr<TRunsForm> RunsForm;
 };

@@ -68,6 +68,19 @@ MaterialSheetBoxes::MaterialSheetBoxes(lamira::Database &database,
                      QStringLiteral("Толщина плиты, мм (например 16 или 3,2); пусто — не "
                                     "показывается"));
 
+    RemnantMinLength =
+        edit(this, "RemnantMinLength",
+             QStringLiteral("Свободная часть карты, у которой длинная сторона не меньше этой, а "
+                            "короткая не меньше мин. ширины, — деловой остаток; пусто — 300 мм, "
+                            "0 — без остатков"));
+    RemnantMinLength->setPlaceholderText(
+        QString::number(MaterialBank::Material::DefaultRemnantMinLength));
+    RemnantMinWidth = edit(this, "RemnantMinWidth",
+                           QStringLiteral("Короткая сторона делового остатка не меньше, мм; "
+                                          "пусто — 150 мм, 0 — без остатков"));
+    RemnantMinWidth->setPlaceholderText(
+        QString::number(MaterialBank::Material::DefaultRemnantMinWidth));
+
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(0);
@@ -82,6 +95,17 @@ MaterialSheetBoxes::MaterialSheetBoxes(lamira::Database &database,
         caption->setAlignment(Qt::AlignCenter);
         grid->addWidget(caption, 0, c);
         grid->addWidget(boxes[c], 1, c);
+    }
+    const QString remnantCaptions[] = {QStringLiteral("Мин. длина остатка"),
+                                       QStringLiteral("Мин. ширина остатка")};
+    QLineEdit *remnantBoxes[] = {RemnantMinLength, RemnantMinWidth};
+    grid->setRowMinimumHeight(2, 6);
+    for (int c = 0; c < 2; ++c) {
+        auto *caption = new QLabel(remnantCaptions[c], this);
+        caption->setProperty("caption", true);
+        caption->setAlignment(Qt::AlignCenter);
+        grid->addWidget(caption, 3, c);
+        grid->addWidget(remnantBoxes[c], 4, c);
     }
 
     connect(SheetFormat, &QComboBox::currentIndexChanged, this, [this] {
@@ -118,6 +142,10 @@ MaterialSheetBoxes::MaterialSheetBoxes(lamira::Database &database,
     });
     store(Thickness, &MaterialBank::setThickness,
           [](const MaterialBank::Material &m) { return thicknessText(m.thickness); });
+    store(RemnantMinLength, &MaterialBank::setRemnantMinLength,
+          [](const MaterialBank::Material &m) { return QString::number(m.remnantMinLength); });
+    store(RemnantMinWidth, &MaterialBank::setRemnantMinWidth,
+          [](const MaterialBank::Material &m) { return QString::number(m.remnantMinWidth); });
     clear();
 }
 
@@ -125,7 +153,8 @@ void MaterialSheetBoxes::clear()
 {
     m_showing = true;
     SheetFormat->setCurrentIndex(0);
-    for (QLineEdit *e : {SheetLength, SheetWidth, MaxLength, Trim, Thickness}) {
+    for (QLineEdit *e :
+         {SheetLength, SheetWidth, MaxLength, Trim, Thickness, RemnantMinLength, RemnantMinWidth}) {
         e->clear();
         markProblem(e, QString());
     }
@@ -145,7 +174,10 @@ void MaterialSheetBoxes::showMaterial(const MaterialBank::Material &m)
     MaxLength->setText(m.maxLength > 0 ? QString::number(m.maxLength) : QString());
     Trim->setText(m.trim ? QString::number(*m.trim) : QString());
     Thickness->setText(thicknessText(m.thickness));
-    for (QLineEdit *e : {SheetLength, SheetWidth, MaxLength, Trim, Thickness})
+    RemnantMinLength->setText(QString::number(m.remnantMinLength));
+    RemnantMinWidth->setText(QString::number(m.remnantMinWidth));
+    for (QLineEdit *e :
+         {SheetLength, SheetWidth, MaxLength, Trim, Thickness, RemnantMinLength, RemnantMinWidth})
         markProblem(e, QString());
     m_showing = false;
     enableBoxes();

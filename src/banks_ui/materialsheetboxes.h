@@ -11,10 +11,11 @@ class QLineEdit;
 
 // The sheet boxes of the materials bank: "Формат листа" ("по длине" or
 // "стандартный"), the standard sheet's length and width, "Макс. длина",
-// "Обпил кромки" and "Толщина". As the saw width, every value is written as
-// it is typed when it makes sheets that can be cut; any other text shows red
-// with the reason and the value from before the entry is put back, so that
-// the prefixes typed on the way ("103" of "1035") are not left in the bank.
+// "Обпил кромки" and "Толщина"; under them the least size of a remnant worth
+// keeping, "Мин. длина остатка" and "Мин. ширина остатка". As the saw width, every value is written
+// as it is typed when it makes sheets that can be cut; any other text shows red with the reason and
+// the value from before the entry is put back, so that the prefixes typed on the way ("103" of
+// "1035") are not left in the bank.
 class MaterialSheetBoxes final : public QWidget
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
     QLineEdit *MaxLength;
     QLineEdit *Trim;
     QLineEdit *Thickness;
+    QLineEdit *RemnantMinLength;
+    QLineEdit *RemnantMinWidth;
 
 private:
     void formatChanged();

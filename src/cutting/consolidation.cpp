@@ -8,6 +8,14 @@ namespace lamira {
 
 bool CutRun::Consolidate(OwnedMaps &maps, Progress &progress)
 {
+    if (!ImproveMaps(maps, progress))
+        return false;
+    FileMaps(maps);
+    return true;
+}
+
+bool CutRun::ImproveMaps(OwnedMaps &maps, Progress &progress)
+{
     auto sortAndShorten = [&maps] {
         SortMaps(maps);
         ShortenSheets(maps);
@@ -25,8 +33,13 @@ bool CutRun::Consolidate(OwnedMaps &maps, Progress &progress)
         OptimizeSheetGroups(maps);
         sortAndShorten();
     }
+    return true;
+}
+
+void CutRun::FileMaps(OwnedMaps &maps)
+{
     if (maps.empty())
-        return true;
+        return;
 
     MaterialSlot slot;
     for (const auto &map : maps) {
@@ -53,10 +66,10 @@ bool CutRun::Consolidate(OwnedMaps &maps, Progress &progress)
     slot.Material = maps.front()->Material;
     slot.Thickness = Thickness;
     slot.Format = Format;
+    slot.Remnants = Remnants;
     slot.Maps = std::move(maps);
     maps.clear();
     MapStore.File(std::move(slot));
-    return true;
 }
 
 } // namespace lamira

@@ -441,8 +441,12 @@ std::string CTree::InfoText(std::string_view decimalPoint) const
     std::string percent = text;
     if (const auto point = percent.find('.'); point != std::string::npos)
         percent.replace(point, 1, decimalPoint);
-    return "Количество: " + std::to_string(root.Count) + " шт. ,процент использования: " + percent +
-           " %,    размер листа " + root.Up() + "  материал: '" + root.Material + "'";
+    std::string info = "Количество: " + std::to_string(root.Count) +
+                       " шт. ,процент использования: " + percent + " %,    размер листа " +
+                       root.Up() + "  материал: '" + root.Material + "'";
+    if (!root.Remnant.empty())
+        info += "  остаток: " + root.Remnant;
+    return info;
 }
 
 bool CTree::IsEmpty() const

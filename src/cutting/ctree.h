@@ -122,7 +122,8 @@ public:
     // "WIDTHxHEIGHT" of the root of the tree that holds this node.
     std::string Up() const;
     // The information line of the map that holds this node; the fill
-    // percentage is written with the given decimal separator.
+    // percentage is written with the given decimal separator. A map cut from
+    // a stock remnant ends with its code.
     std::string InfoText(std::string_view decimalPoint = ".") const;
 
     // Every leaf below (or this node, if a leaf) is free.

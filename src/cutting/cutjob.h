@@ -53,10 +53,35 @@ struct CutJob
         // Board thickness, mm (3.2 for a hardboard); 0 when not set. Shown
         // in captions and reports, never cut by.
         double Thickness = 0;
+        // The least size of a free area worth keeping as a remnant, mm (the
+        // longer and the shorter side); 0 turns remnants off for the material.
+        int RemnantMinLength = 300;
+        int RemnantMinWidth = 150;
 
         bool Standard() const { return SheetLength > 0 && SheetWidth > 0; }
     };
     std::vector<Material> Materials;
+
+    // An offcut kept in stock: already trimmed, its Width along the length of
+    // the sheet it came from (its grain), cut as a fixed sheet of its own.
+    struct Remnant
+    {
+        std::string Code; // "О-17", unique in the stock
+        std::string Material;
+        int Width = 0;
+        int Height = 0;
+    };
+    // The stock the run may cut from first.
+    std::vector<Remnant> Stock;
+    // Cut each material's stock remnants first ("Сначала остатки").
+    bool UseRemnants = false;
+    // The use in per cent a remnant's layout must reach to be cut.
+    int RemnantLeastUse = 60;
+    // The run keeps remnants: its maps tell usable remnants from waste and
+    // its result names the remnants used and left (the job speaks of
+    // remnants at all; UseRemnants implies it). Without it the maps, the
+    // reports and the result are as they always were.
+    bool ReportRemnants = false;
 
     // One marked detail row: from an order (table Detail) or from the
     // products bank (table DetailBank).

@@ -59,6 +59,10 @@ std::shared_ptr<const DetailOrigin> originOf(const CutJob::Row &row, size_t inde
 
 void CutRun::message(const std::string &text)
 {
+    if (m_heldMessages) {
+        m_heldMessages->push_back(text);
+        return;
+    }
     Messages.push_back(text);
     if (m_onMessage)
         m_onMessage(text);
@@ -232,6 +236,9 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
     FonColor = job.FonColor;
     OddVisible = job.OddVisible;
     OddSize = job.OddSize;
+    UseRemnants = job.UseRemnants;
+    RemnantLeastUse = job.RemnantLeastUse;
+    ReportRemnants = job.ReportRemnants || job.UseRemnants;
 
     for (CutJob::Source source : {CutJob::Source::Order, CutJob::Source::Bank}) {
         for (const CutJob::Row &row : job.Rows) {
@@ -259,14 +266,26 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
         SawWidth = bank->Saw;
         Format = SheetFormat::Of(*bank);
         Thickness = bank->Thickness;
+        // A run that keeps no remnants tells no free area from another.
+        Remnants = ReportRemnants ? RemnantMin{bank->RemnantMinLength, bank->RemnantMinWidth}
+                                  : RemnantMin{0, 0};
         RunDetails.clear();
         m_materialMaps.clear();
         Maps.clear();
         collectRows(job, material, bank);
         if (RunDetails.empty())
             continue;
-        PrepareDetails();
-        if (!CutGroups(m_materialMaps, progress) || !Consolidate(m_materialMaps, progress)) {
+        const std::vector<const CutJob::Remnant *> stock =
+            UseRemnants && !Remnants.Off() ? usableStock(job, *bank)
+                                           : std::vector<const CutJob::Remnant *>{};
+        bool cut = false;
+        if (stock.empty()) {
+            PrepareDetails();
+            cut = CutGroups(m_materialMaps, progress) && Consolidate(m_materialMaps, progress);
+        } else {
+            cut = cutWithStock(stock, progress);
+        }
+        if (!cut) {
             // Whatever the material had when it was stopped stays inspectable.
             Maps = MapView(m_materialMaps);
             return CutOutcome::Cancelled;

@@ -4,6 +4,7 @@
 #include "cutting/detail.h"
 #include "cutting/materialmapstore.h"
 #include "cutting/progress.h"
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/sheetformat.h"
 #include "cutting/stripselect.h"
 #include "cutting/worklist.h"
@@ -17,6 +18,8 @@
 #include <vector>
 
 namespace lamira {
+
+struct Pose;
 
 enum class CutOutcome
 {
@@ -109,6 +112,15 @@ public:
     int OddSize = 0;
     int RunSheetWidth = 0;
     int RunSheetHeight = 0;
+    // Remnants: whether the run keeps remnants at all (the job asked about
+    // them; the result, the maps and the reports then show them); which
+    // free areas of the current material's maps are kept (its minimums, off
+    // when the run keeps none); whether each material's stock is cut from
+    // first, and the use a remnant's layout must reach for that.
+    bool ReportRemnants = false;
+    RemnantMin Remnants{0, 0};
+    bool UseRemnants = false;
+    int RemnantLeastUse = 60;
 
     // --- view values of the maps tab -------------------------------------
     // Largest root Width and Height among the maps of the last material
@@ -136,6 +148,15 @@ public:
     // shown in its turn, so the maps, records, messages and progress are
     // those of one thread.
     bool Parallel = true;
+    // How a stock remnant is laid out: the better of the run's own fill and
+    // the deep packer's, or (for measuring them) only one of the two.
+    enum class StockFill
+    {
+        Best,
+        Plain,
+        Deep
+    };
+    StockFill StockFillWith = StockFill::Best;
 
     // --- the steps of one material ---------------------------------------
     // Turns, classifies (SheetHeight) and sorts RunDetails for cutting.
@@ -153,6 +174,21 @@ public:
     // The pass sequence, statistics, merging and filing of the material's
     // maps into the next slot of MapStore. False when cancelled.
     bool Consolidate(OwnedMaps &maps, Progress &progress);
+    // The two halves of Consolidate: the pass sequence (sorting, shortening,
+    // the map optimisation pass and the sheet-group moves; a standard format
+    // is only sorted), false when cancelled...
+    bool ImproveMaps(OwnedMaps &maps, Progress &progress);
+    // ...and the statistics, the merging of identical layouts and the filing
+    // of the maps, in the order given, as the material's slot.
+    void FileMaps(OwnedMaps &maps);
+
+    // Cuts RunDetails (prepared) onto the stock remnants given, in that
+    // order, each as a fixed sheet of its own without trim: the layout of
+    // the run's own fill (the strip selection and Fill on one sheet) or of
+    // the deep packer, whichever places more detail area; a remnant whose
+    // layout stays under RemnantLeastUse per cent is not cut. The maps go
+    // to `maps`, their root's Remnant set; their details are placed.
+    void FillStock(const std::vector<const CutJob::Remnant *> &stock, OwnedMaps &maps);
 
 private:
     friend class LengthsAhead;
@@ -178,6 +214,21 @@ private:
                    const AfterMap &afterMap);
     bool buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
                         const AfterMap &afterMap);
+    // One sheet of the plain procedure: the strip selection on the working
+    // list (three details or more), then Fill on a new root of the size given.
+    std::unique_ptr<CTree> plainSheet(std::vector<Detail *> &work, int width, int height, int trim);
+    // A material with stock to cut from: the run without the stock and the
+    // run with it, the second kept only when it buys less new sheet area.
+    struct StockTrial;
+    // The job's stock of the material in the order it is filled, without
+    // the remnants no sheet of the material could hold (each named in a
+    // message).
+    std::vector<const CutJob::Remnant *> usableStock(const CutJob &job,
+                                                     const CutJob::Material &bank);
+    bool cutWithStock(const std::vector<const CutJob::Remnant *> &stock, Progress &progress);
+    bool stockTrial(const std::vector<const CutJob::Remnant *> &stock,
+                    const std::vector<Detail *> &collected, const std::vector<Pose> &start,
+                    StockTrial &trial, Progress &progress);
     bool cutGroup(int number, OwnedMaps &maps, Progress &progress);
     // A run for the second thread that cuts the given records as a group of
     // this run's material on sheets of the given height, on one thread.
@@ -196,12 +247,16 @@ private:
     // follows the maps of a length, the first the lengths done, and the
     // display is finished. False when cancelled.
     bool cutLengths(int lengths, int step, Advance advance, OwnedMaps &maps, Progress &progress);
-    void selectStrip(const std::vector<Detail *> &work);
+    // Flags the details of the first strip of a sheet `length` long in m_flags.
+    void selectStrip(const std::vector<Detail *> &work, int length);
     void message(const std::string &text);
     Detail &newRecord(const CutJob::Row &row, const CutJob::Material *bank, int rowNo, int copies);
     void collectRows(const CutJob &job, const std::string &material, const CutJob::Material *bank);
 
     MessageSink m_onMessage;
+    // While a trial of a material is cut, its messages wait here; only the
+    // trial kept tells them.
+    std::vector<std::string> *m_heldMessages = nullptr;
     std::deque<Detail> m_records; // every Detail of the run, at stable addresses
     OwnedMaps m_materialMaps;     // the material being cut
     StripSelector m_selector;

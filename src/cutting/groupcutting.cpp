@@ -49,9 +49,8 @@ const char *groupCaption(int number)
 
 } // namespace
 
-void CutRun::selectStrip(const std::vector<Detail *> &work)
+void CutRun::selectStrip(const std::vector<Detail *> &work, int length)
 {
-    const int length = RunSheetWidth - 2 * Format.Trim;
     if (Search == StripSearch::Reference)
         m_flags = SelectStripReference(work, length, SawWidth, StripBound);
     else {
@@ -60,33 +59,39 @@ void CutRun::selectStrip(const std::vector<Detail *> &work)
     }
 }
 
-bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
-                            const AfterMap &afterMap)
+std::unique_ptr<CTree> CutRun::plainSheet(std::vector<Detail *> &work, int width, int height,
+                                          int trim)
 {
     const auto sortStable = [](std::vector<Detail *>::iterator from,
                                std::vector<Detail *>::iterator to) {
         std::stable_sort(from, to, LongerFirst());
     };
-    while (!work.empty()) {
-        if (work.size() >= 3) {
-            sortStable(work.begin(), work.end());
-            selectStrip(work);
-            // One by one in increasing list position, each to the very front.
-            size_t selected = 0;
-            for (size_t j = 0; j < work.size(); ++j) {
-                if (!m_flags[j])
-                    continue;
-                Detail *d = work[j];
-                work.erase(work.begin() + std::ptrdiff_t(j));
-                work.insert(work.begin(), d);
-                ++selected;
-            }
-            sortStable(work.begin(), work.begin() + std::ptrdiff_t(selected));
-            sortStable(work.begin() + std::ptrdiff_t(selected), work.end());
+    if (work.size() >= 3) {
+        sortStable(work.begin(), work.end());
+        selectStrip(work, width - 2 * trim);
+        // One by one in increasing list position, each to the very front.
+        size_t selected = 0;
+        for (size_t j = 0; j < work.size(); ++j) {
+            if (!m_flags[j])
+                continue;
+            Detail *d = work[j];
+            work.erase(work.begin() + std::ptrdiff_t(j));
+            work.insert(work.begin(), d);
+            ++selected;
         }
-        auto root = CTree::NewSheet(RunSheetWidth, RunSheetHeight, SawWidth, work.front()->Material,
-                                    Format.Trim);
-        root->Fill(work);
+        sortStable(work.begin(), work.begin() + std::ptrdiff_t(selected));
+        sortStable(work.begin() + std::ptrdiff_t(selected), work.end());
+    }
+    auto root = CTree::NewSheet(width, height, SawWidth, work.front()->Material, trim);
+    root->Fill(work);
+    return root;
+}
+
+bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort resort,
+                            const AfterMap &afterMap)
+{
+    while (!work.empty()) {
+        auto root = plainSheet(work, RunSheetWidth, RunSheetHeight, Format.Trim);
         if (root->IsLeaf())
             return true;
         out.push_back(std::move(root));
@@ -99,7 +104,7 @@ bool CutRun::buildMapsPlain(std::vector<Detail *> &work, OwnedMaps &out, Resort 
         if (resort == Resort::Exchange)
             exchangeSort(work);
         else
-            sortStable(work.begin(), work.end());
+            std::stable_sort(work.begin(), work.end(), LongerFirst());
         if (afterMap && !afterMap(work.size()))
             return false;
     }

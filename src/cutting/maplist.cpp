@@ -209,6 +209,11 @@ void MergeMaps(OwnedMaps &maps)
     std::unordered_map<std::uint64_t, std::vector<size_t>> kept;
     OwnedMaps merged;
     for (auto &map : maps) {
+        // A map cut from a stock remnant stands for that one remnant.
+        if (!map->Remnant.empty()) {
+            merged.push_back(std::move(map));
+            continue;
+        }
         std::vector<size_t> &same = kept[layoutHash(*map)];
         bool joined = false;
         for (size_t k : same) {

@@ -26,7 +26,8 @@ void ShortenSheets(OwnedMaps &maps);
 
 // Merges identical layouts (SameLayout): the first map's Count grows by one
 // per later duplicate, and the duplicates are deleted. Detail records are not
-// touched. Run after SortMaps, after an edit as after a cut.
+// touched. Maps cut from stock remnants are never merged. Run after SortMaps,
+// after an edit as after a cut.
 void MergeMaps(OwnedMaps &maps);
 
 // Sum of the sheet areas (trim included) from the second map on: a

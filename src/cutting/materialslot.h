@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutting/maplist.h"
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/sheetformat.h"
 
 #include <string>
@@ -22,6 +23,9 @@ struct MaterialSlot
     int MaxSheetHeight = 0; // largest sheet width among the maps, trim included
     double Thickness = 0;   // of the material's board, mm; 0 when not set
     SheetFormat Format;     // the sheets the material was cut on
+    // Which free areas of its maps are kept as remnants; off unless the run
+    // kept remnants.
+    RemnantMin Remnants{0, 0};
 };
 
 } // namespace lamira

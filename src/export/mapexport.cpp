@@ -57,9 +57,9 @@ void drawDxfMap(DxfWriter &dxf, const MapPlan &plan, double x0)
             return;
         const double x = X(n.Left);
         const double y = Y(n.Top + n.Height);
-        const QString layer = !n.Free                            ? QStringLiteral("details")
-                              : usableRemnant(n.Width, n.Height) ? QStringLiteral("remnants")
-                                                                 : QStringLiteral("waste");
+        const QString layer = !n.Free                                   ? QStringLiteral("details")
+                              : plan.Remnants.Usable(n.Width, n.Height) ? QStringLiteral("remnants")
+                                                                        : QStringLiteral("waste");
         dxf.rectangle(layer, x, y, n.Width, n.Height);
         // The size, and the name above it where there is room; never
         // smaller than 5 mm, never wider than the rectangle.

@@ -16,9 +16,9 @@ using ExportFile = NamedBytes;
 
 // The maps as DXF drawings (millimetres, y upwards): the whole sheet on
 // layer "sheet" (and its usable area inside a trim), each placed detail a
-// closed polyline on "details", free areas on "remnants" (those usableRemnant keeps) or "waste",
-// the cut lines on "cuts" and the captions on "text". One file a distinct map, "map-N.dxf", or all
-// maps side by side in "maps.dxf".
+// closed polyline on "details", free areas on "remnants" (those the run keeps for stock) or
+// "waste", the cut lines on "cuts" and the captions on "text". One file a distinct map,
+// "map-N.dxf", or all maps side by side in "maps.dxf".
 std::vector<ExportFile> dxfExport(const std::vector<MapPlan> &plans, bool oneFile);
 
 // One SVG picture a distinct map, "map-N.svg", drawn as the viewer draws it

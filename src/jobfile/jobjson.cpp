@@ -1,6 +1,8 @@
 #include "jobfile/jobjson.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/remnants/remnantsize.h"
+#include "cutting/remnants/stock.h"
 #include "cutting/rounding.h"
 
 #include <QJsonArray>
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -145,6 +148,16 @@ CutJob::Material readMaterial(const QJsonObject &object, const std::string &path
             throw JobFormatError(join(path, "thickness"), "must be a number above 0 up to 1000");
         m.Thickness = t;
     }
+    if (const QJsonValue min = object.value(QLatin1String("remnant_min")); !min.isUndefined()) {
+        const std::string at = join(path, "remnant_min");
+        if (!min.isObject())
+            throw JobFormatError(at, "must be an object {\"length\", \"width\"}");
+        const QJsonObject sizes = min.toObject();
+        m.RemnantMinLength =
+            readLength(require(sizes, "length", at), join(at, "length"), MaxJobLength);
+        m.RemnantMinWidth =
+            readLength(require(sizes, "width", at), join(at, "width"), MaxJobLength);
+    }
     if (m.Standard() && std::min(m.SheetLength, m.SheetWidth) <= 2 * m.Trim)
         throw JobFormatError(join(path, "trim"),
                              "the sheet is not larger than twice the trim: no usable area left");
@@ -188,6 +201,40 @@ CutJob::Row readRow(const QJsonObject &object, const std::string &path)
     return r;
 }
 
+// The stock of a job: [{"id", "material", "width", "height"}], each of a
+// material of the job, at least 1 mm each way and within its sheets, every
+// id once.
+std::vector<CutJob::Remnant> readStock(const QJsonArray &array, const CutJob &job)
+{
+    std::vector<CutJob::Remnant> stock;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const std::string path = indexed("remnants", i);
+        const QJsonObject object = element(array, i, path);
+        CutJob::Remnant r;
+        r.Code = readText(object, "id", path);
+        r.Material = readText(object, "material", path);
+        r.Width = readLength(require(object, "width", path), join(path, "width"), MaxJobLength);
+        r.Height = readLength(require(object, "height", path), join(path, "height"), MaxJobLength);
+        if (r.Code.empty())
+            throw JobFormatError(join(path, "id"), "must not be empty");
+        if (r.Width == 0 || r.Height == 0)
+            throw JobFormatError(path, "width and height must be above 0");
+        const auto material =
+            std::find_if(job.Materials.begin(), job.Materials.end(),
+                         [&r](const CutJob::Material &m) { return m.Name == r.Material; });
+        if (material == job.Materials.end())
+            throw JobFormatError(join(path, "material"), "names no material of the job");
+        if (const std::string problem = StockRemnantProblem(r, *material); !problem.empty())
+            throw JobFormatError(path, "is larger than every sheet of its material");
+        for (const CutJob::Remnant &earlier : stock) {
+            if (earlier.Code == r.Code)
+                throw JobFormatError(join(path, "id"), "is listed twice");
+        }
+        stock.push_back(std::move(r));
+    }
+    return stock;
+}
+
 QJsonObject nodeJson(const CTree &node)
 {
     QJsonObject o;
@@ -222,6 +269,8 @@ QJsonObject mapJson(const CTree &map)
     o.insert(QStringLiteral("height"), map.SheetHeight());
     if (map.Trim > 0)
         o.insert(QStringLiteral("trim"), map.Trim);
+    if (!map.Remnant.empty())
+        o.insert(QStringLiteral("remnant"), QString::fromStdString(map.Remnant));
     o.insert(QStringLiteral("count"), map.Count);
     o.insert(QStringLiteral("saw"), map.Saw);
     o.insert(QStringLiteral("use_percent"), map.UsePercent());
@@ -250,6 +299,29 @@ CutJob ReadCutJob(const QByteArray &json)
     for (qsizetype i = 0; i < materials.size(); ++i) {
         const std::string path = indexed("materials", i);
         job.Materials.push_back(readMaterial(element(materials, i, path), path));
+    }
+    for (qsizetype i = 0; i < materials.size(); ++i) {
+        if (materials.at(i).toObject().contains(QLatin1String("remnant_min")))
+            job.ReportRemnants = true;
+    }
+    if (const QJsonValue stock = root.value(QLatin1String("remnants")); !stock.isUndefined()) {
+        if (!stock.isArray())
+            throw JobFormatError("remnants", "must be an array");
+        job.Stock = readStock(stock.toArray(), job);
+        job.ReportRemnants = true;
+    }
+    if (const QJsonValue use = root.value(QLatin1String("use_remnants")); !use.isUndefined()) {
+        if (!use.isObject())
+            throw JobFormatError("use_remnants", "must be an object {\"least_use\"}");
+        const QJsonValue least = use.toObject().value(QLatin1String("least_use"));
+        if (!least.isUndefined()) {
+            if (!isWhole(least, 0, 100))
+                throw JobFormatError("use_remnants.least_use",
+                                     "must be a whole per cent from 0 to 100");
+            job.RemnantLeastUse = int(least.toDouble());
+        }
+        job.UseRemnants = true;
+        job.ReportRemnants = true;
     }
     const QJsonArray rows = readArray(root, "rows", "");
     long long copies = 0;
@@ -293,6 +365,10 @@ QJsonObject CutJobJson(const CutJob &job)
             o.insert(QStringLiteral("max_length"), m.MaxLength);
         if (m.Thickness > 0)
             o.insert(QStringLiteral("thickness"), m.Thickness);
+        if (job.ReportRemnants || job.UseRemnants)
+            o.insert(QStringLiteral("remnant_min"),
+                     QJsonObject{{QStringLiteral("length"), m.RemnantMinLength},
+                                 {QStringLiteral("width"), m.RemnantMinWidth}});
         materials.append(o);
     }
     QJsonArray rows;
@@ -324,6 +400,28 @@ QJsonObject CutJobJson(const CutJob &job)
     out.insert(QStringLiteral("texture_all"), job.TextureAll);
     out.insert(QStringLiteral("materials"), materials);
     out.insert(QStringLiteral("rows"), rows);
+    // The stock the job may cut from, as the reader takes it: a remnant
+    // it would refuse (no sheet of its material holds it, a code twice)
+    // the run has left out all the same.
+    QJsonArray stock;
+    std::set<std::string> codes;
+    for (const CutJob::Remnant &r : job.Stock) {
+        const auto material =
+            std::find_if(job.Materials.begin(), job.Materials.end(),
+                         [&r](const CutJob::Material &m) { return m.Name == r.Material; });
+        if (material == job.Materials.end() || !StockRemnantProblem(r, *material).empty() ||
+            r.Code.empty() || !codes.insert(r.Code).second)
+            continue;
+        stock.append(QJsonObject{{QStringLiteral("id"), QString::fromStdString(r.Code)},
+                                 {QStringLiteral("material"), QString::fromStdString(r.Material)},
+                                 {QStringLiteral("width"), r.Width},
+                                 {QStringLiteral("height"), r.Height}});
+    }
+    if (!stock.isEmpty())
+        out.insert(QStringLiteral("remnants"), stock);
+    if (job.UseRemnants)
+        out.insert(QStringLiteral("use_remnants"),
+                   QJsonObject{{QStringLiteral("least_use"), job.RemnantLeastUse}});
     return out;
 }
 
@@ -363,6 +461,22 @@ QJsonObject CutResultJson(const CutRun &run)
     result.insert(QStringLiteral("messages"), messages);
     result.insert(QStringLiteral("materials"), materials);
     result.insert(QStringLiteral("uncut"), uncut);
+    if (run.ReportRemnants) {
+        QJsonArray used;
+        for (const std::string &code : RemnantsUsed(run))
+            used.append(QString::fromStdString(code));
+        QJsonArray made;
+        for (const NewRemnant &r : NewRemnants(run)) {
+            QJsonObject o;
+            o.insert(QStringLiteral("material"), QString::fromStdString(r.Material));
+            o.insert(QStringLiteral("width"), r.Width);
+            o.insert(QStringLiteral("height"), r.Height);
+            o.insert(QStringLiteral("map"), r.Map);
+            made.append(o);
+        }
+        result.insert(QStringLiteral("remnants_used"), used);
+        result.insert(QStringLiteral("remnants_new"), made);
+    }
     return result;
 }
 

@@ -14,10 +14,13 @@ class CutRun;
 //   {"texture_all": bool,
 //    "materials": [{"name": text, "saw": mm, "sizes": [1000|1250|1500|2000, ...],
 //                   optional: "sheet": {"length": mm, "width": mm}, "trim": mm,
-//                   "max_length": mm, "thickness": mm}],
+//                   "max_length": mm, "thickness": mm,
+//                   "remnant_min": {"length": mm, "width": mm}}],
 //    "rows": [{"source": "order"|"bank", "name": text, "width": mm, "height": mm,
 //              "quantity": int, "product_quantity": int, "material": text,
-//              "texture": bool}]}
+//              "texture": bool}],
+//    optional: "remnants": [{"id": text, "material": text, "width": mm, "height": mm}],
+//              "use_remnants": {"least_use": per cent}}
 // Every field is required but the optional ones. Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
 
@@ -26,7 +29,9 @@ CutJob ReadCutJob(const QByteArray &json);
 QJsonObject CutJobJson(const CutJob &job);
 
 // The result of a finished run: messages, one entry per filed material with
-// its maps and trees, and the uncut details.
+// its maps and trees, and the uncut details; when the job spoke of remnants,
+// also the stock remnants used ("remnants_used") and the usable remnants the
+// maps leave ("remnants_new", one per sheet copy).
 QJsonObject CutResultJson(const CutRun &run);
 
 } // namespace lamira

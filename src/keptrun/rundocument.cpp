@@ -180,6 +180,7 @@ QJsonObject parametersJson(const CutRun &run)
     o.insert(QStringLiteral("max_sheet_width"), run.MaxSheetWidth);
     o.insert(QStringLiteral("max_sheet_height"), run.MaxSheetHeight);
     o.insert(QStringLiteral("map_scale"), double(run.MapScale));
+    o.insert(QStringLiteral("report_remnants"), run.ReportRemnants);
     return o;
 }
 
@@ -196,6 +197,9 @@ QJsonObject slotJson(const MaterialSlot &slot)
     o.insert(QStringLiteral("max_sheet_height"), slot.MaxSheetHeight);
     o.insert(QStringLiteral("thickness"), slot.Thickness);
     o.insert(QStringLiteral("format"), formatJson(slot.Format));
+    o.insert(QStringLiteral("remnant_min"),
+             QJsonObject{{QStringLiteral("length"), slot.Remnants.Length},
+                         {QStringLiteral("width"), slot.Remnants.Width}});
     return o;
 }
 
@@ -564,6 +568,7 @@ void readParameters(const Fields &p, CutRun &run)
     run.MaxSheetWidth = p.integer("max_sheet_width");
     run.MaxSheetHeight = p.integer("max_sheet_height");
     run.MapScale = float(p.value("map_scale", false).toDouble(1));
+    run.ReportRemnants = p.boolean("report_remnants");
 }
 
 } // namespace
@@ -640,6 +645,11 @@ RestoredRun ReadRunDocuments(const RunDocuments &documents)
         slot.MaxSheetHeight = fields.integer("max_sheet_height");
         slot.Thickness = fields.real("thickness");
         slot.Format = readFormat(fields);
+        // None (an older document): the run kept no remnants.
+        if (!fields.value("remnant_min", false).isUndefined()) {
+            const Fields min = fields.object("remnant_min");
+            slot.Remnants = {min.integer("length"), min.integer("width")};
+        }
         const long long maps = fields.whole("maps", 0, 0, INT_MAX, true);
         for (long long m = 0; m < maps; ++m, ++next) {
             if (next >= documents.Maps.size() || documents.Maps[next].Slot != int(s))

@@ -52,7 +52,7 @@ std::vector<Label> runLabels(const CutRun &run)
                 label.Material = text(plan.Map->Material);
                 label.Sheet = sheet;
                 if (part->Free) {
-                    if (!usableRemnant(part->Width, part->Height))
+                    if (!plan.Remnants.Usable(part->Width, part->Height))
                         continue;
                     label.Id =
                         QStringLiteral("R%1-%2-%3").arg(plan.Number).arg(s + 1).arg(++remnant);

@@ -26,7 +26,8 @@ struct Label
 
 // One label per copy of a detail the run cuts: map after map, each map's
 // sheets in turn, on each sheet in the order the cuts set the details free.
-// A remnant that goes back to stock (usableRemnant) gets a label of its own
+// A remnant that goes back to stock (as large as the least remnant of its
+// material, when the run keeps remnants) gets a label of its own
 // among them, "Остаток" of its size, with the id "R<map>-<sheet>-<number
 // on the sheet>".
 std::vector<Label> runLabels(const CutRun &run);

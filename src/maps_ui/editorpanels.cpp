@@ -108,6 +108,10 @@ void TEditorForm::setFreeAreaPanel(MapPanel &panel, const CTree &node)
 {
     panel.setColour(lamira::MapColours::fromRun(m_edit->run()).Rest);
     panel.setCaption(sizeCaption(node.Width, node.Height));
+    // A free area worth keeping as a remnant (also one a join made) is
+    // hatched.
+    panel.setHatched(
+        lamira::isUsableRemnant(node, lamira::RemnantMinOf(m_edit->run(), node.Root().Material)));
     panel.setLowered(false);
     panel.OnClick = nullptr;
     panel.OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { FreeAreaMouseDown(p, e); };

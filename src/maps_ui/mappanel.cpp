@@ -41,6 +41,22 @@ void MapPanel::setCaption(const QString &caption)
     update();
 }
 
+void MapPanel::setShortCaption(const QString &caption)
+{
+    if (m_shortCaption == caption)
+        return;
+    m_shortCaption = caption;
+    update();
+}
+
+void MapPanel::setHatched(bool hatched)
+{
+    if (m_hatched == hatched)
+        return;
+    m_hatched = hatched;
+    update();
+}
+
 void MapPanel::setLowered(bool lowered)
 {
     if (m_lowered == lowered)
@@ -68,7 +84,9 @@ QMimeData *MapPanel::dragData(const MapPanel *panel)
 void MapPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    drawNode(painter, QRectF(rect()), m_colour, m_caption, m_lowered);
+    drawNode(painter, QRectF(rect()), m_colour,
+             fittingCaption(font(), QSizeF(size()), m_caption, m_shortCaption), m_lowered, QColor(),
+             m_hatched);
     // The panel of a trimmed sheet covers the whole sheet; its border is
     // the trim.
     if (m_node && !m_node->Parent && m_node->Trim > 0 && m_node->SheetWidth() > 0)

@@ -35,6 +35,12 @@ public:
     void setColour(const QColor &colour);
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    // Drawn instead of the caption when that does not fit; none by default.
+    QString shortCaption() const { return m_shortCaption; }
+    void setShortCaption(const QString &caption);
+    // A usable remnant is shown hatched.
+    bool isHatched() const { return m_hatched; }
+    void setHatched(bool hatched);
     // A selected free area of the editor is shown lowered.
     bool isLowered() const { return m_lowered; }
     void setLowered(bool lowered);
@@ -64,6 +70,8 @@ private:
     CTree *m_node;
     QColor m_colour;
     QString m_caption;
+    QString m_shortCaption;
+    bool m_hatched = false;
     bool m_lowered = false;
     bool m_startsDrag = false;
     bool m_leftPressed = false;

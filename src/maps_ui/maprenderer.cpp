@@ -62,13 +62,52 @@ QString nodeCaption(const CTree &node, bool oddVisible)
     return QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
 }
 
+bool isUsableRemnant(const CTree &node, const RemnantMin &min)
+{
+    return node.Parent && node.Free && node.IsLeaf() && min.Usable(node.Width, node.Height);
+}
+
+QString remnantShortCaption(const CTree &node)
+{
+    return QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+}
+
+QString remnantCaption(const CTree &node, bool oddVisible)
+{
+    return oddVisible ? QStringLiteral("Остаток ") + remnantShortCaption(node)
+                      : remnantShortCaption(node);
+}
+
+namespace {
+
+bool captionFits(const QFontMetricsF &metrics, const QSizeF &size, const QString &caption)
+{
+    const double width = metrics.boundingRect(caption).width();
+    return (width <= size.width() - 4 && metrics.height() <= size.height() - 2) ||
+           (width <= size.height() - 4 && metrics.height() <= size.width() - 2);
+}
+
+} // namespace
+
+QString fittingCaption(const QFont &font, const QSizeF &size, const QString &caption,
+                       const QString &shorter)
+{
+    if (shorter.isEmpty() || captionFits(QFontMetricsF(font), size, caption))
+        return caption;
+    return shorter;
+}
+
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,
-              bool lowered, const QColor &frame)
+              bool lowered, const QColor &frame, bool hatched)
 {
     if (rect.width() <= 0 || rect.height() <= 0)
         return;
     painter.save();
     painter.fillRect(rect, fill);
+    if (hatched) {
+        QBrush hatch(fill.darker(145), Qt::FDiagPattern);
+        painter.fillRect(rect, hatch);
+    }
     if (rect.width() >= 3 && rect.height() >= 3) {
         // A one-pixel line inside the rectangle, so that neighbours separated
         // by a thin saw cut stay apart.
@@ -148,10 +187,14 @@ void drawMap(QPainter &painter, const QRectF &target, const CTree &root, const M
                           (sheet ? n.SheetWidth() : n.Width) * scale,
                           (sheet ? n.SheetHeight() : n.Height) * scale);
         const NodeKind kind = nodeKind(n);
+        const bool remnant = isUsableRemnant(n, options.Remnants);
         QString caption;
-        if (kind == NodeKind::FreeArea || options.DetailSizes)
+        if (remnant)
+            caption = fittingCaption(painter.font(), rect.size(),
+                                     remnantCaption(n, options.OddVisible), remnantShortCaption(n));
+        else if (kind == NodeKind::FreeArea || options.DetailSizes)
             caption = nodeCaption(n, options.OddVisible);
-        drawNode(painter, rect, kindColour(kind, colours), caption, false, options.Frame);
+        drawNode(painter, rect, kindColour(kind, colours), caption, false, options.Frame, remnant);
         if (sheet)
             drawTrimBorder(painter, rect, trim * scale, kindColour(kind, colours));
     });

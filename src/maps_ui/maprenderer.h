@@ -1,6 +1,9 @@
 #pragma once
 
+#include "cutting/remnants/remnantsize.h"
+
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
@@ -28,12 +31,25 @@ QColor kindColour(NodeKind kind, const MapColours &colours);
 // free area the word "Остаток" when oddVisible, a sheet nothing.
 QString nodeCaption(const CTree &node, bool oddVisible);
 
-// Draws one node's rectangle: filled with its colour, outlined in a darker
+// A free leaf of a map that is a usable remnant by the minimums given.
+bool isUsableRemnant(const CTree &node, const RemnantMin &min);
+// The captions of a usable remnant, the first that fits is drawn: its size
+// after the word "Остаток" (when oddVisible), then the size alone
+// ("1190 x 600").
+QString remnantCaption(const CTree &node, bool oddVisible);
+QString remnantShortCaption(const CTree &node);
+// The first caption that fits a rectangle of that size in the font, as it
+// lies or turned upwards; the last one when none does.
+QString fittingCaption(const QFont &font, const QSizeF &size, const QString &caption,
+                       const QString &shorter);
+
+// Draws one node's rectangle: filled with its colour, hatched when asked (a
+// usable remnant: diagonal lines in a darker shade), outlined in a darker
 // shade of it (or in `frame` when given), the caption centred when it fits
 // inside (turned upwards in a rectangle too narrow for it but high enough). A lowered rectangle (a
 // selected free area in the editor) gets a sunken edge.
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,
-              bool lowered = false, const QColor &frame = QColor());
+              bool lowered = false, const QColor &frame = QColor(), bool hatched = false);
 
 // Hatches the trim border of a sheet drawn in `sheet`: the band `trim`
 // pixels wide inside its edge, in a darker shade of the fill, with a line
@@ -45,6 +61,9 @@ struct MapDrawOptions
     bool OddVisible = false; // free areas carry "Остаток"
     bool DetailSizes = true; // details carry their size
     QColor Frame;            // outline of every rectangle; invalid: a darker fill
+    // Free areas at least this large are usable remnants: hatched, with
+    // their size. Off by default.
+    RemnantMin Remnants{0, 0};
 };
 
 // Draws a whole map into `target`, to scale and keeping its proportions,

@@ -11,6 +11,7 @@
 #include "maps_ui/maprenderer.h"
 #include "maps_ui/treewalk.h"
 #include "shell/localnumbers.h"
+#include "shell/messages.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -120,16 +121,32 @@ void MapViewer::buildToolBar()
     CountButton =
         button(Panel3, "CountButton", QStringLiteral("1x1"),
                QStringLiteral("Варианты отбражения карт раскроя"), QRect(288, 8, 105, 57));
+    // "Редактор" and "Печать" leave room under them for accepting the run
+    // into the stock of remnants (one button or the other).
     EditorButton =
         button(Panel3, "EditorButton", QStringLiteral("Редактор"),
-               QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 57));
+               QStringLiteral("Запустить редактор карт раскроя"), QRect(400, 8, 105, 36));
     PrintButton = button(Panel3, "PrintButton", QStringLiteral("Печать"),
                          QStringLiteral("Напечатать карты раскроя выбранного материала"),
-                         QRect(512, 8, 80, 57));
+                         QRect(512, 8, 80, 36));
+    AcceptButton = button(Panel3, "AcceptButton", QStringLiteral("Принять раскрой"),
+                          QStringLiteral("Остатки, из которых режется раскрой, списать со "
+                                         "склада, новые деловые остатки добавить на склад"),
+                          QRect(400, 46, 192, 21));
+    UndoAcceptButton =
+        button(Panel3, "UndoAcceptButton", QStringLiteral("Отменить принятие"),
+               QStringLiteral("Вернуть склад остатков, каким он был до принятия раскроя"),
+               QRect(400, 46, 192, 21));
     QFont plain = font();
     plain.setPixelSize(13);
     EditorButton->setFont(plain);
     PrintButton->setFont(plain);
+    QFont accept = font();
+    accept.setPixelSize(12);
+    AcceptButton->setFont(accept);
+    UndoAcceptButton->setFont(accept);
+    AcceptButton->hide();
+    UndoAcceptButton->hide();
 
     QFont small = font();
     small.setPixelSize(12);
@@ -184,6 +201,8 @@ void MapViewer::buildToolBar()
     connect(CountButton, &QToolButton::clicked, this, &MapViewer::CountButtonClick);
     connect(EditorButton, &QToolButton::clicked, this, &MapViewer::EditorButtonClick);
     connect(PrintButton, &QToolButton::clicked, this, &MapViewer::PrintButtonClick);
+    connect(AcceptButton, &QToolButton::clicked, this, &MapViewer::acceptRequested);
+    connect(UndoAcceptButton, &QToolButton::clicked, this, &MapViewer::undoAcceptRequested);
     connect(ScaleBar, &QSlider::valueChanged, this, &MapViewer::ScaleBarChange);
     // Only the user's choice filters; filling the list does not.
     connect(ComboBox1, &QComboBox::activated, this, &MapViewer::ComboBox1Change);
@@ -215,6 +234,7 @@ void MapViewer::showRun(lamira::CutRun &run)
     // reading their nodes.
     deleteAllPanels();
     m_run = &run;
+    setAcceptance(Acceptance::None);
     {
         const QSignalBlocker blocker(ComboBox1);
         ComboBox1->clear();
@@ -251,6 +271,13 @@ void MapViewer::showRun(lamira::CutRun &run)
     ShowMaps();
 }
 
+void MapViewer::setAcceptance(Acceptance acceptance)
+{
+    m_acceptance = m_run ? acceptance : Acceptance::None;
+    AcceptButton->setVisible(m_acceptance == Acceptance::Open);
+    UndoAcceptButton->setVisible(m_acceptance == Acceptance::Accepted);
+}
+
 void MapViewer::forgetRun()
 {
     deleteAllPanels();
@@ -262,6 +289,7 @@ void MapViewer::forgetRun()
     Edit2->clear();
     m_notes.clear();
     m_stale = false;
+    setAcceptance(Acceptance::None);
     setInfoLine(QString());
     StaticText6->clear();
     CountButton->setText(lamira::viewModeCaption(1));
@@ -314,7 +342,8 @@ void MapViewer::ShowMaps()
             CTree &map = *m_run->Maps[size_t(k - 1)];
             CreatePanels(map, place.dx, place.dy, place.band);
             if (place.band > 0)
-                addCaption(map, mapCaption(k, n, map.Count) + thicknessOf(map));
+                addCaption(map,
+                           mapCaption(k, n, map.Count) + thicknessOf(map) + remnantSuffix(map));
         }
     }
     CountButton->setText(lamira::viewModeCaption(ViewMode));
@@ -326,6 +355,7 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
     if (!m_run)
         return;
     const lamira::MapColours colours = lamira::MapColours::fromRun(*m_run);
+    const lamira::RemnantMin remnants = lamira::RemnantMinOf(*m_run, map.Material);
     lamira::forEachNode(map, [&](CTree &node) {
         if (!lamira::isDrawn(node))
             return;
@@ -333,7 +363,14 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
         panel->setGeometry(
             lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
         panel->setColour(lamira::kindColour(lamira::nodeKind(node), colours));
-        panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
+        if (lamira::isUsableRemnant(node, remnants)) {
+            // Worth keeping: hatched, with its size.
+            panel->setHatched(true);
+            panel->setCaption(lamira::remnantCaption(node, m_run->OddVisible));
+            panel->setShortCaption(lamira::remnantShortCaption(node));
+        } else {
+            panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
+        }
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseDown(p, e); };
         panel->OnMouseUp = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseUp(p, e); };
         panel->show();
@@ -390,6 +427,11 @@ QString MapViewer::thicknessOf(const CTree &map) const
 {
     const int slot = m_run ? m_run->MapStore.Find(map.Material) : -1;
     return slot >= 0 ? thicknessSuffix(m_run->MapStore.Slot(slot).Thickness) : QString();
+}
+
+QString MapViewer::remnantSuffix(const CTree &map)
+{
+    return map.Remnant.empty() ? QString() : QStringLiteral(" · остаток ") + fromUtf8(map.Remnant);
 }
 
 QString MapViewer::mapCaption(int number, int maps, int count)
@@ -719,6 +761,13 @@ void MapViewer::ComboBox1Change()
 void MapViewer::EditorButtonClick()
 {
     if (!m_run || !m_editorForm || m_run->MaterialCount() == 0)
+        return;
+    if (m_acceptance == Acceptance::Accepted &&
+        lamira::askQuestion(QStringLiteral("Этот раскрой уже принят: остатки, из которых он "
+                                           "режется, списаны, новые добавлены на склад. Склад "
+                                           "не изменится от правки карт. Изменить карты?"),
+                            QStringLiteral("Принятый раскрой"), lamira::MessageButtons::YesNo,
+                            lamira::MessageIcon::Question, this) != lamira::MessageAnswer::Yes)
         return;
     for (CTree *map : m_run->Maps)
         DeletePanels(*map);

@@ -54,6 +54,19 @@ public:
     // says so ("устарел") until the run is replaced.
     void setStale(bool stale);
     bool isStale() const { return m_stale; }
+    // Whether the run shown may be accepted into the stock of remnants (a
+    // kept run that keeps remnants) and whether it has been: the tool bar
+    // offers "Принять раскрой", or "Отменить принятие" in its place, and the
+    // editor asks before it changes the maps of an accepted run. A run newly
+    // shown offers neither.
+    enum class Acceptance
+    {
+        None,
+        Open,
+        Accepted
+    };
+    void setAcceptance(Acceptance acceptance);
+    Acceptance acceptance() const { return m_acceptance; }
     // The run's notes on the information line, in full: "устарел" and the
     // run's messages that only inform (CutRun::IsNote).
     QString runNote() const;
@@ -117,6 +130,8 @@ public:
     // The caption above a map of a layout of several maps: its number, the
     // number of maps and how many sheets it stands for ("3 / 12 · 2 шт.").
     static QString mapCaption(int number, int maps, int count);
+    // " · остаток О-17" after the caption of a map cut from a stock remnant.
+    static QString remnantSuffix(const lamira::CTree &map);
     // " · 16 мм" after a material's name in the filter and the map captions;
     // nothing when the material has no thickness.
     static QString thicknessSuffix(double thickness);
@@ -124,20 +139,22 @@ public:
     // The caption shown above the map, if any.
     QLabel *captionOf(const lamira::CTree &map) const;
 
-    QFrame *Panel3;            // the tool bar
-    QFrame *Panel6;            // the box of the four navigation buttons
-    QToolButton *FirstButton;  // "<<"
-    QToolButton *SpeedButton3; // "<"
-    QLineEdit *Edit2;          // the number of the current map
-    QToolButton *SpeedButton4; // ">"
-    QToolButton *LastButton;   // ">>"
-    QToolButton *CountButton;  // the layout shown ("1x1", "2x2", ...)
-    QToolButton *EditorButton; // "Редактор"
-    QToolButton *PrintButton;  // "Печать"
-    QLabel *Label3;            // "Выбор материала"
-    QComboBox *ComboBox1;      // the material filter
-    QLabel *Label2;            // "Масштаб"
-    QSlider *ScaleBar;         // the zoom, 0 to 20 (x 0.1)
+    QFrame *Panel3;                // the tool bar
+    QFrame *Panel6;                // the box of the four navigation buttons
+    QToolButton *FirstButton;      // "<<"
+    QToolButton *SpeedButton3;     // "<"
+    QLineEdit *Edit2;              // the number of the current map
+    QToolButton *SpeedButton4;     // ">"
+    QToolButton *LastButton;       // ">>"
+    QToolButton *CountButton;      // the layout shown ("1x1", "2x2", ...)
+    QToolButton *EditorButton;     // "Редактор"
+    QToolButton *PrintButton;      // "Печать"
+    QToolButton *AcceptButton;     // "Принять раскрой"
+    QToolButton *UndoAcceptButton; // "Отменить принятие", in its place
+    QLabel *Label3;                // "Выбор материала"
+    QComboBox *ComboBox1;          // the material filter
+    QLabel *Label2;                // "Масштаб"
+    QSlider *ScaleBar;             // the zoom, 0 to 20 (x 0.1)
     QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
     QLabel *Label1;         // the information line of the current map
     QLabel *RunNote;        // the run's notes, on the information line after Label1
@@ -150,6 +167,9 @@ signals:
     // "Печать": the maps of the material shown should be printed; an empty
     // name for "Все", every material.
     void printRequested(const QString &material);
+    // "Принять раскрой" and "Отменить принятие" were pressed.
+    void acceptRequested();
+    void undoAcceptRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -193,4 +213,5 @@ private:
     TEditorForm *m_editorForm = nullptr;
     QStringList m_notes; // the run's messages that only inform
     bool m_stale = false;
+    Acceptance m_acceptance = Acceptance::None;
 };

@@ -3,6 +3,8 @@
 #include "reports/reportbuilder.h"
 
 #include "cutting/ctree.h"
+#include "cutting/cutrun.h"
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "maps_ui/treewalk.h"
 #include "reports/reporttable.h"
@@ -84,7 +86,7 @@ void ReportBuilder::AddMapPages()
         cell(page, 65, 44, 20, QString::number(map.Count));
         cell(page, 85, 44, 20, QString::number(map.SheetWidth()));
         cell(page, 105, 44, 20, QString::number(map.SheetHeight()));
-        cell(page, 125, 44, 70, QStringLiteral("       "));
+        cell(page, 125, 44, 70, remnantNote(map));
         ReportBox &saw =
             text(page, 15, 48, 40, 4, QStringLiteral("Ширина пилы : ") + QString::number(map.Saw));
         saw.Size = 8;
@@ -145,6 +147,9 @@ void ReportBuilder::AddMapPages()
             cell(p, 145, top, 50, QStringLiteral("     "));
         }
 
+        // Where the next table goes: under the last one written.
+        ReportPage *lastPage = &details.page();
+        double lastY = details.y();
         if (waste > m_settings.OddSize) {
             std::vector<Residual> collected;
             map.CollectResiduals(map.Material, collected);
@@ -173,6 +178,41 @@ void ReportBuilder::AddMapPages()
                 cell(p, 125, top, 20, QString::number(r.Height));
                 cell(p, 145, top, 50, QStringLiteral("     "));
             }
+            lastPage = &rests.page();
+            lastY = rests.y();
+        }
+
+        // The free areas worth keeping, equal sizes on one line, every sheet
+        // of the map counted; a map without any has no table.
+        struct Kept
+        {
+            int width;
+            int height;
+            std::int64_t count;
+        };
+        std::vector<Kept> kept;
+        for (const CTree *area : UsableRemnants(map, RemnantMinOf(m_run, map.Material))) {
+            auto same = std::find_if(kept.begin(), kept.end(), [area](const Kept &k) {
+                return k.width == area->Width && k.height == area->Height;
+            });
+            if (same != kept.end())
+                same->count += map.Count;
+            else
+                kept.push_back({area->Width, area->Height, map.Count});
+        }
+        if (!kept.empty()) {
+            Table remnants(*this, "Деловые остатки", Table::RemnantHeadings, continuation);
+            remnants.start(*lastPage, lastY + 20);
+            for (const Kept &k : kept) {
+                const double top = remnants.nextRow();
+                ReportPage &p = remnants.page();
+                cell(p, 15, top, 50, QString::fromStdString(map.Material));
+                cell(p, 65, top, 20, QString::number(k.width));
+                cell(p, 85, top, 20, QString::number(k.height));
+                cell(p, 105, top, 20, QString::number(k.count));
+                cell(p, 125, top, 20, QString::number(i + 1));
+                cell(p, 145, top, 50, QStringLiteral("     "));
+            }
         }
         stepLoop(i);
     }
@@ -190,6 +230,7 @@ void ReportBuilder::drawMapAt(const CTree &root, ReportPage &page, double scale,
                               double y0)
 {
     auto s = [scale](double mm) { return mm * scale; };
+    const RemnantMin remnants = RemnantMinOf(m_run, root.Material);
     // Drawn widths are compared as the paper shows them, to a millionth of a
     // millimetre: 100 mm at 180 / 1800 is 10 mm, not a hair above.
     constexpr double Tolerance = 1e-6;
@@ -207,6 +248,10 @@ void ReportBuilder::drawMapAt(const CTree &root, ReportPage &page, double scale,
             area(page, left, top, width, height, m_settings.ListColor);
         } else if (!node.Parent) {
             area(page, left, top, width, height, m_settings.ListColor);
+        } else if (node.IsLeaf() && node.Free && remnants.Usable(node.Width, node.Height)) {
+            // A usable remnant: hatched, with its size.
+            area(page, left, top, width, height, m_settings.RestColor).Hatch = true;
+            remnantLabel(page, node, left, top, width, height);
         } else if (node.IsLeaf() && node.Free) {
             area(page, left, top, width, height, m_settings.RestColor);
             if (m_settings.OddVisible && width > 10 + Tolerance) {
@@ -219,6 +264,32 @@ void ReportBuilder::drawMapAt(const CTree &root, ReportPage &page, double scale,
             detailCaption(area(page, left, top, width, height, m_settings.DetailColor), node);
         }
     });
+}
+
+void ReportBuilder::remnantLabel(ReportPage &page, const CTree &node, double left, double top,
+                                 double width, double height)
+{
+    // As the word "Остаток" stands on the other free areas: bold, centred,
+    // 4 mm high across the middle; the size after the word when it is shown,
+    // a smaller font or the size alone when that is too long.
+    const QString size =
+        QString::number(node.Width) + QStringLiteral(" x ") + QString::number(node.Height);
+    QStringList texts;
+    if (m_settings.OddVisible)
+        texts << QStringLiteral("Остаток ") + size;
+    texts << size;
+    const double gaps = 2 * ReportPaper::TextGap;
+    for (double points : {8.0, 6.0}) {
+        for (const QString &caption : std::as_const(texts)) {
+            if (textWidth(caption, points, true) + gaps > width || 4 > height)
+                continue;
+            ReportBox &label = text(page, left, top - 2 + height * 0.5, width, 4, caption);
+            label.Bold = true;
+            label.Size = points;
+            label.Alignment = ReportBox::Align::Center;
+            return;
+        }
+    }
 }
 
 void ReportBuilder::detailCaption(ReportBox &box, const CTree &node) const

@@ -174,6 +174,12 @@ const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::SheetHead
 const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::DetailHeadings{
     {15, 50, "Материал"},   {65, 12, "№"},        {77, 8, "Т-а"},
     {85, 20, "Количество"}, {105, 40, "Размеры"}, {145, 50, "Примечание"}};
+const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::RemnantHeadings{
+    {15, 50, "Материал"},
+    {65, 40, "Размеры"},
+    {105, 20, "Количество"},
+    {125, 20, "Карта"},
+    {145, 50, "Примечание"}};
 
 ReportBuilder::Table::Table(ReportBuilder &builder, const char *title,
                             const std::vector<Heading> &headings, PageBreak pageBreak)

@@ -43,6 +43,9 @@ struct RunFigures
     double WasteArea = 0; // saw cuts
     double CutLength = 0;
     std::int64_t Cuts = 0;
+    // The usable remnants the maps leave, every sheet of a map counted.
+    std::int64_t Remnants = 0;
+    double RemnantArea = 0;
 };
 
 // Builds the reports of a cut run as pages of boxes: the page header and
@@ -139,6 +142,9 @@ public:
     // The "Толщина" cell of a map's sheet: its material's thickness, or "4"
     // when none is set.
     QString thicknessCell(const CTree &map) const;
+    // The "Примечание" cell of a map's sheet: the stock remnant it is cut
+    // from ("Остаток О-17"), or the blanks it always had.
+    static QString remnantNote(const CTree &map);
 
     ReportPage &newPage();
     // A new page with its footer and header (in that order).
@@ -169,6 +175,9 @@ private:
     // The number of each cut in a small framed box on its line, the map
     // placed as drawMapAt places it.
     void drawCutNumbers(const CTree &root, ReportPage &page, double scale, double x0, double y0);
+    // The size of a usable remnant drawn `width` x `height` at left, top.
+    void remnantLabel(ReportPage &page, const CTree &node, double left, double top, double width,
+                      double height);
     // Sets the box's text smaller, down to 6 pt, where it is wider than the box.
     void fitted(ReportBox &box) const;
     // The "Примечание" cell of a detail row: the row's name.

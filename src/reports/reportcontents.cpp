@@ -5,10 +5,13 @@
 
 #include "cutting/ctree.h"
 #include "cutting/cutrun.h"
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "cutting/sheetformat.h"
 #include "reports/reportdetails.h"
 #include "reports/reporttable.h"
+
+#include <span>
 
 namespace lamira {
 
@@ -51,6 +54,7 @@ RunFigures ReportBuilder::figures() const
     std::int64_t sheetArea = 0;
     double waste = 0;
     double cutLength = 0;
+    std::int64_t remnantArea = 0;
     std::vector<Residual> residuals;
     for (const CTree *map : m_maps) {
         f.Sheets += map->Count;
@@ -68,6 +72,10 @@ RunFigures ReportBuilder::figures() const
                       map->Saw * map->TrimCutLength()) *
                      0.000001;
         f.Cuts += std::int64_t(map->Count) * map->CutCount();
+        for (const CTree *area : UsableRemnants(*map, RemnantMinOf(m_run, map->Material))) {
+            f.Remnants += map->Count;
+            remnantArea += std::int64_t(area->Width) * area->Height * map->Count;
+        }
     }
     std::int64_t detailArea = 0;
     std::int64_t placedArea = 0;
@@ -89,10 +97,18 @@ RunFigures ReportBuilder::figures() const
     f.UncutArea = RoundTo(double(uncutArea) * 0.000001, -3);
     f.WasteArea = RoundTo(waste, -2);
     f.CutLength = RoundTo(cutLength, -3);
+    f.RemnantArea = RoundTo(double(remnantArea) * 0.000001, -3);
     // What is left of the sheets: less the details on them and the cuts.
     const double placed = RoundTo(double(placedArea) * 0.000001, -3);
     f.ResidualArea = RoundTo(f.SheetArea - (placed + f.WasteArea), -3);
     return f;
+}
+
+QString ReportBuilder::remnantNote(const CTree &map)
+{
+    // The column has always held seven blanks.
+    return map.Remnant.empty() ? QStringLiteral("       ")
+                               : QStringLiteral("Остаток ") + QString::fromStdString(map.Remnant);
 }
 
 void ReportBuilder::noteCell(ReportPage &page, double top, const Detail &d)
@@ -138,9 +154,12 @@ int ReportBuilder::AddStatistics(int y, ReportPage &page)
         {"Количество нераскроенных деталей", number(f.Uncut), real(f.UncutArea) + m2},
         {"Отходы (резы)", real(f.WasteArea) + m2, real(f.CutLength) + QStringLiteral(" m")},
         {"Количество резов", number(f.Cuts), QString()},
+        {"Деловые остатки", number(f.Remnants), real(f.RemnantArea) + m2},
     };
+    // The usable remnants only of a run that keeps remnants.
+    const size_t shown = std::size(lines) - (m_run.ReportRemnants ? 0 : 1);
     int top = y;
-    for (const Line &line : lines) {
+    for (const Line &line : std::span(lines, shown)) {
         top += 5;
         statText(page, 20, top, QString::fromUtf8(line.label));
         statText(page, 120, top, QStringLiteral(": ") + line.count);
@@ -160,10 +179,12 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
     for (int i = 0; i < n;) {
         const double top = table.nextRow();
         const CTree &first = *m_maps[size_t(i)];
-        // Consecutive maps of one size and one material make one row.
+        // Consecutive maps of one size and one material make one row; a
+        // stock remnant has a row of its own.
         int j = i;
         std::int64_t quantity = first.Count;
-        while (j + 1 < n && m_maps[size_t(j + 1)]->SheetWidth() == first.SheetWidth() &&
+        while (j + 1 < n && first.Remnant.empty() && m_maps[size_t(j + 1)]->Remnant.empty() &&
+               m_maps[size_t(j + 1)]->SheetWidth() == first.SheetWidth() &&
                m_maps[size_t(j + 1)]->SheetHeight() == first.SheetHeight() &&
                m_maps[size_t(j + 1)]->Material == first.Material) {
             ++j;
@@ -175,7 +196,7 @@ int ReportBuilder::AddSheetTable(int y, ReportPage &page)
         cell(p, 65, top, 20, number(quantity));
         cell(p, 85, top, 20, number(first.SheetWidth()));
         cell(p, 105, top, 20, number(first.SheetHeight()));
-        cell(p, 125, top, 70, QStringLiteral("       "));
+        cell(p, 125, top, 70, remnantNote(first));
         stepLoop(j);
         i = j + 1;
     }

@@ -23,6 +23,7 @@ public:
     };
     static const std::vector<Heading> SheetHeadings;
     static const std::vector<Heading> DetailHeadings;
+    static const std::vector<Heading> RemnantHeadings;
 
     static constexpr double RowStep = 4;
     static constexpr double LastRowTop = 280;

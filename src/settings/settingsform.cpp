@@ -53,7 +53,9 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Настройки"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(475, 301);
+    // The form of old was 475 x 301 with its buttons at 256; the group
+    // "Остатки" beside "Оптимизация" takes the buttons 45 px lower.
+    setFixedSize(475, 346);
     useDialogFont(this);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("Учет текстуры"), this), "GroupBox1");
@@ -112,11 +114,27 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     label(OptimizationBox, "OptimizationTimeUnit", QStringLiteral("с"), {249, 48, 16, 22});
     connect(OptimizationDeep, &QRadioButton::toggled, OptimizationTime, &QWidget::setEnabled);
 
+    RemnantsBox = named(new QGroupBox(QStringLiteral("Остатки"), this), "RemnantsBox");
+    RemnantsBox->setGeometry(288, 215, 177, 78);
+    RemnantsFirst =
+        named(new QCheckBox(QStringLiteral("Сначала остатки"), RemnantsBox), "RemnantsFirst");
+    RemnantsFirst->setGeometry(8, 22, 160, 22);
+    RemnantsFirst->setToolTip(QStringLiteral("Раскраивать сначала деловые остатки со склада, "
+                                             "потом новые листы"));
+    label(RemnantsBox, "RemnantLeastUseLabel", QStringLiteral("заполнение от"), {8, 48, 84, 22});
+    RemnantLeastUse = named(new QSpinBox(RemnantsBox), "RemnantLeastUse");
+    RemnantLeastUse->setRange(0, 100);
+    RemnantLeastUse->setGeometry(92, 46, 56, 24);
+    RemnantLeastUse->setToolTip(QStringLiteral("Остаток раскраивается, только если детали займут "
+                                               "не меньше этой доли его площади"));
+    label(RemnantsBox, "RemnantLeastUseUnit", QStringLiteral("%"), {152, 48, 16, 22});
+    connect(RemnantsFirst, &QCheckBox::toggled, RemnantLeastUse, &QWidget::setEnabled);
+
     OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
-    OKButton->setGeometry(288, 256, 81, 30);
+    OKButton->setGeometry(288, 301, 81, 30);
     OKButton->setDefault(true);
     CancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelButton");
-    CancelButton->setGeometry(384, 256, 81, 30);
+    CancelButton->setGeometry(384, 301, 81, 30);
 
     ColorDialog1 = named(new QColorDialog(this), "ColorDialog1");
 
@@ -149,6 +167,9 @@ void TSettingsForm::FormCreate()
     (deep ? OptimizationDeep : OptimizationNormal)->setChecked(true);
     OptimizationTime->setValue(row.OptimizationTime);
     OptimizationTime->setEnabled(deep);
+    RemnantsFirst->setChecked(row.UseRemnants);
+    RemnantLeastUse->setValue(row.RemnantLeastUse);
+    RemnantLeastUse->setEnabled(row.UseRemnants);
 
     if (!row.badColours.isEmpty()) {
         static const QHash<QString, QString> captions{
@@ -223,6 +244,8 @@ void TSettingsForm::OKButtonClick()
                                                   ? lamira::SettingsStore::OptimizationDeep
                                                   : lamira::SettingsStore::OptimizationNormal);
     settings.OptimizationTime = OptimizationTime->value();
+    settings.UseRemnants = RemnantsFirst->isChecked();
+    settings.RemnantLeastUse = RemnantLeastUse->value();
     Colours stored;
     try {
         if (!lamira::SettingsStore::writeForm(m_database, settings))

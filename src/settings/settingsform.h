@@ -19,7 +19,8 @@ class Database;
 }
 
 // "Настройки": the display colours, the texture rule, the word "Остаток" on
-// the maps and the optimisation of the cut run, from the Settings row.
+// the maps, the optimisation of the cut run and cutting from the stock of
+// remnants first, from the Settings row.
 //
 // The controls are loaded once, when the form is created at start-up, and
 // afterwards show what the user last chose, also after "Отмена". The check
@@ -68,6 +69,9 @@ public:
     QRadioButton *OptimizationNormal;
     QRadioButton *OptimizationDeep;
     QSpinBox *OptimizationTime; // seconds the deep optimisation may take
+    QGroupBox *RemnantsBox;     // "Остатки"
+    QCheckBox *RemnantsFirst;   // "Сначала остатки"
+    QSpinBox *RemnantLeastUse;  // per cent a remnant's layout must reach
     QPushButton *OKButton;
     QPushButton *CancelButton;
     QColorDialog *ColorDialog1;

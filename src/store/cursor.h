@@ -60,6 +60,10 @@ public:
     QVariant value(const QString &column) const;
     bool isNull(const QString &column) const;
 
+    // The result has the column (a database of an older layout, opened
+    // read-only, lacks the newer ones).
+    bool hasColumn(const QString &column) const { return m_index.contains(column.toLower()); }
+
     // For grids that show every row.
     QStringList columns() const { return m_columns; }
     QVariant value(int row, int column) const;

@@ -49,6 +49,16 @@ Material materialOf(const Cursor &c)
         m.trim = c.integer(QStringLiteral("EdgeTrim"));
     m.maxLength = c.integer(QStringLiteral("MaxLength"));
     m.thickness = c.isNull(QStringLiteral("Thickness")) ? 0 : c.real(QStringLiteral("Thickness"));
+    // NULL, or a value no remnant size could be (written past the bank),
+    // reads as the default.
+    auto minimum = [&c](const QString &column, int fallback) {
+        const auto n = c.hasColumn(column) ? c.wholeNumber(column) : std::nullopt;
+        return n && *n >= 0 && *n <= lamira::MaxJobLength ? int(*n) : fallback;
+    };
+    m.remnantMinLength =
+        minimum(QStringLiteral("RemnantMinLength"), Material::DefaultRemnantMinLength);
+    m.remnantMinWidth =
+        minimum(QStringLiteral("RemnantMinWidth"), Material::DefaultRemnantMinWidth);
     return m;
 }
 
@@ -334,6 +344,24 @@ QString setThickness(Database &db, const QString &name, const QString &text)
                      {empty ? QVariant(QMetaType(QMetaType::Double)) : QVariant(thickness), name});
     transaction.commit();
     return problem;
+}
+
+QString setRemnantMinLength(Database &db, const QString &name, const QString &text)
+{
+    return setOptionalLength(db, name, text, QStringLiteral("RemnantMinLength"),
+                             [](Material &m, std::optional<int> length) {
+                                 m.remnantMinLength =
+                                     length.value_or(Material::DefaultRemnantMinLength);
+                             });
+}
+
+QString setRemnantMinWidth(Database &db, const QString &name, const QString &text)
+{
+    return setOptionalLength(db, name, text, QStringLiteral("RemnantMinWidth"),
+                             [](Material &m, std::optional<int> width) {
+                                 m.remnantMinWidth =
+                                     width.value_or(Material::DefaultRemnantMinWidth);
+                             });
 }
 
 bool setMinQuantity(Database &db, const QString &name, const QString &text)

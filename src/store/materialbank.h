@@ -42,12 +42,19 @@ struct Material
     std::optional<int> trim;
     int maxLength = 0;
     double thickness = 0;
+    // The least size of a free area kept as a remnant, mm: "Мин. длина
+    // остатка" (the longer side) and "Мин. ширина остатка" (the shorter);
+    // NULL reads as the defaults 300 and 150, 0 turns remnants off.
+    int remnantMinLength = DefaultRemnantMinLength;
+    int remnantMinWidth = DefaultRemnantMinWidth;
 
     bool allows(int sheetHeight) const;
     bool standard() const { return sheetLength > 0 && sheetWidth > 0; }
     // The trim the run takes off each side.
     int edgeTrim() const { return trim ? *trim : standard() ? StandardTrim : 0; }
     static constexpr int StandardTrim = 10;
+    static constexpr int DefaultRemnantMinLength = 300;
+    static constexpr int DefaultRemnantMinWidth = 150;
 };
 
 struct Group
@@ -128,6 +135,10 @@ QString setTrim(Database &db, const QString &name, const QString &text);
 QString setMaxLength(Database &db, const QString &name, const QString &text);
 // The thickness, with a point or a comma; an empty text stores NULL.
 QString setThickness(Database &db, const QString &name, const QString &text);
+// The least length and width of a remnant; an empty text stores NULL (the
+// default), 0 turns remnants off for the material.
+QString setRemnantMinLength(Database &db, const QString &name, const QString &text);
+QString setRemnantMinWidth(Database &db, const QString &name, const QString &text);
 
 // The minimum quantity typed into `min`: a real number, with a point or a
 // comma. False, and nothing stored, when the text is no number ("Неправильный

@@ -1,8 +1,10 @@
 #include "store/runinput.h"
 
+#include "cutting/remnants/remnantsize.h"
 #include "cutting/sheetformat.h"
 #include "store/database.h"
 #include "store/materialbank.h"
+#include "store/remnantstock.h"
 #include "store/settingsstore.h"
 #include "store/storeerror.h"
 
@@ -143,6 +145,9 @@ void readRunSettings(Database &db, CutJob &job)
     job.OddVisible = s.OddVisible;
     job.OddSize = s.OddSize.toInt();
     job.TextureAll = s.Texture;
+    job.UseRemnants = s.UseRemnants;
+    job.RemnantLeastUse = s.RemnantLeastUse;
+    job.ReportRemnants = s.UseRemnants;
 }
 
 Optimization readOptimization(Database &db)
@@ -155,7 +160,7 @@ Optimization readOptimization(Database &db)
     return o;
 }
 
-CutJob readCutJob(Database &db)
+CutJob readCutJob(Database &db, const QString &workstation, QStringList *notes)
 {
     CutJob job;
     readRunSettings(db, job);
@@ -189,12 +194,22 @@ CutJob readCutJob(Database &db)
         m.Trim = material->edgeTrim();
         m.MaxLength = material->maxLength;
         m.Thickness = material->thickness;
+        m.RemnantMinLength = material->remnantMinLength;
+        m.RemnantMinWidth = material->remnantMinWidth;
         // Sheet data written past the bank's checks (by SQL, by a script).
         if (const std::string problem = SheetFormatProblem(m); !problem.empty())
             throw StoreError(QStringLiteral("Материал «%1»: %2.")
                                  .arg(material->name, QString::fromStdString(problem)) +
                              NotCut);
         job.Materials.push_back(std::move(m));
+    }
+    if (job.UseRemnants) {
+        std::vector<std::string> cutFrom;
+        for (const CutJob::Material &m : job.Materials) {
+            if (m.RemnantMinLength > 0 && m.RemnantMinWidth > 0)
+                cutFrom.push_back(m.Name);
+        }
+        job.Stock = RemnantStock::forRun(db, cutFrom, workstation, notes);
     }
     return job;
 }
@@ -204,6 +219,44 @@ CutOutcome cutMarkedJob(Database &db, CutRun &run, Progress &progress,
 {
     const CutJob job = readCutJob(db);
     return run.Run(job, progress, std::move(onMessage));
+}
+
+CutOutcome cutAndReserve(Database &db, CutRun &run, Progress &progress, const QString &workstation,
+                         CutRun::MessageSink onMessage, CutJob *cutJob)
+{
+    const auto tell = [&onMessage](const QString &text) {
+        if (onMessage)
+            onMessage(text.toStdString());
+    };
+    QStringList notes;
+    CutJob job = readCutJob(db, workstation, &notes);
+    for (const QString &note : std::as_const(notes))
+        tell(note);
+    // Each time a remnant is lost to another workstation the job is cut
+    // again without it; the stock only shrinks, so this ends.
+    for (;;) {
+        if (cutJob)
+            *cutJob = job;
+        const CutOutcome outcome = run.Run(job, progress, onMessage);
+        if (outcome != CutOutcome::Done)
+            return outcome;
+        std::vector<CutJob::Remnant> used;
+        for (const std::string &code : RemnantsUsed(run)) {
+            const auto r =
+                std::find_if(job.Stock.begin(), job.Stock.end(),
+                             [&code](const CutJob::Remnant &s) { return s.Code == code; });
+            if (r != job.Stock.end())
+                used.push_back(*r);
+        }
+        const QList<RemnantStock::Lost> lost = RemnantStock::reserve(db, used, workstation);
+        if (lost.isEmpty())
+            return outcome;
+        for (const RemnantStock::Lost &l : lost) {
+            tell(l.Text);
+            const std::string code = l.Code.toStdString();
+            std::erase_if(job.Stock, [&code](const CutJob::Remnant &s) { return s.Code == code; });
+        }
+    }
 }
 
 } // namespace lamira::RunInput

@@ -3,6 +3,9 @@
 #include "cutting/cutjob.h"
 #include "cutting/cutrun.h"
 
+#include <QString>
+#include <QStringList>
+
 namespace lamira {
 
 class Database;
@@ -34,7 +37,12 @@ void readRunSettings(Database &db, CutJob &job);
 // MaxJobSaw or negative, more than MaxJobCopies copies): such a job is not
 // cut at all. A detail with a length or width of 0 is left to the run, which
 // lists it as uncut.
-CutJob readCutJob(Database &db);
+//
+// With "Сначала остатки" on (Settings.UseRemnants) the job also holds the
+// stock remnants of its materials in stock, and those `workstation` has
+// reserved (none when it is empty: the headless cutter); rows of the stock
+// that cannot be cut from are named in `notes`.
+CutJob readCutJob(Database &db, const QString &workstation = {}, QStringList *notes = nullptr);
 
 // How "В раскрой" optimises: the Settings columns Optimization ("Обычная"
 // or "Глубокая") and OptimizationTime (seconds the deep search may take).
@@ -52,6 +60,15 @@ Optimization readOptimization(Database &db);
 // run parameters. Messages go to onMessage as they arise.
 CutOutcome cutMarkedJob(Database &db, CutRun &run, Progress &progress,
                         CutRun::MessageSink onMessage = {});
+
+// "В раскрой" of a workstation: reads the job (with the stock it may cut
+// from), cuts it and reserves the remnants the run used for `workstation`,
+// freeing those it had reserved for its earlier run. When another
+// workstation took, changed or deleted a remnant meanwhile, that is told
+// ("Остаток О-17 уже взят другим рабочим местом") and the job is cut again
+// without it. `cutJob`, when given, receives the job as it was last cut.
+CutOutcome cutAndReserve(Database &db, CutRun &run, Progress &progress, const QString &workstation,
+                         CutRun::MessageSink onMessage = {}, CutJob *cutJob = nullptr);
 
 } // namespace RunInput
 

@@ -167,9 +167,12 @@ void refuse(int state)
         throw StoreError(QStringLiteral("Это не база данных Lamira: в ней нет таблиц Orders, "
                                         "Make, Detail и других"));
     if (state > Schema::CurrentVersion)
-        throw StoreError(QStringLiteral("База данных создана более новой версией программы "
-                                        "(версия %1)")
-                             .arg(state));
+        throw StoreError(QStringLiteral("База данных создана более новой версией программы: "
+                                        "версия базы данных %1, эта программа работает с версией "
+                                        "%2. Установите новую версию программы; база данных не "
+                                        "изменена.")
+                             .arg(state)
+                             .arg(Schema::CurrentVersion));
 }
 
 } // namespace
@@ -241,7 +244,33 @@ void Schema::prepare(Database &db)
         db.execute(QStringLiteral(
             "Create Index If Not Exists RunMapsOfRun On RunMaps (RunID, Slot, MapNo)"));
     }
-    // Later layouts add their steps here: if (from <= 4) { ... }
+    if (from <= 4) {
+        // Remnants: the least size of a free area worth keeping per
+        // material, cutting from stock first, the stock itself and the runs
+        // accepted into it. The defaults keep rows written without them (by
+        // an older copy, by SQL) working: NULL reads as the default too.
+        const QString tree = QStringLiteral("Tree");
+        const QString settings = QStringLiteral("Settings");
+        addColumn(db, tree, QStringLiteral("RemnantMinLength"),
+                  QStringLiteral("Integer Default 300"));
+        addColumn(db, tree, QStringLiteral("RemnantMinWidth"),
+                  QStringLiteral("Integer Default 150"));
+        addColumn(db, settings, QStringLiteral("UseRemnants"), QStringLiteral("Integer Default 0"));
+        addColumn(db, settings, QStringLiteral("RemnantLeastUse"),
+                  QStringLiteral("Integer Default 60"));
+        const QString key = keyType(db);
+        db.execute(
+            QStringLiteral(
+                "Create Table If Not Exists Remnants (ID %1, Code Text Unique, Material Text, "
+                "Width Integer, Height Integer, Origin Text, Place Text, "
+                "State Text, Added Text, Changed Text, ReservedBy Text, "
+                "MadeBy Integer, UsedBy Integer)")
+                .arg(key));
+        db.execute(
+            QStringLiteral("Create Table If Not Exists RemnantAcceptances (ID %1, Run Integer, "
+                           "Workstation Text, Accepted Text, Undone Integer Default 0)")
+                .arg(key));
+    }
     if (from <= 6) {
         // The numbers on the cut lines of the maps and the labels' layout.
         // NULL reads as today: no numbers, A4 sheets of 3 x 8, no QR code.
@@ -259,6 +288,7 @@ void Schema::prepare(Database &db)
         if (from <= 0)
             db.execute(QStringLiteral("Update Settings Set FirstStart=1"));
     }
+    // Later layouts add their steps here: if (from <= 8) { ... }
 
     if (from < Schema::CurrentVersion)
         writeVersion(db, Schema::CurrentVersion);

@@ -15,7 +15,10 @@ namespace Schema {
 // 1: the tables of the first layout; 2: Settings.Optimization and
 // Settings.OptimizationTime; 3: the sheets of a material (Tree.SheetLength,
 // SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
-// RunMaps); 7: Settings.CutNumbers, LabelLayout and LabelQr; 8: Settings.FirstStart.
+// RunMaps); 5: remnants (Tree.RemnantMinLength and RemnantMinWidth,
+// Settings.UseRemnants and RemnantLeastUse, the tables Remnants and
+// RemnantAcceptances); 7: Settings.CutNumbers, LabelLayout and LabelQr;
+// 8: Settings.FirstStart.
 constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an

@@ -71,6 +71,13 @@ Row read(Database &db)
     row.OddSize = QString::number(oddSize ? *oddSize : DefaultOddSize);
     row.Optimization = optimizationOf(s);
     row.OptimizationTime = optimizationTimeOf(s);
+    // Absent from a database of an older layout opened read-only.
+    const auto number = [&s](const QString &column) {
+        return s.hasColumn(column) ? s.wholeNumber(column) : std::nullopt;
+    };
+    row.UseRemnants = number(QStringLiteral("UseRemnants")) == 1;
+    const auto leastUse = number(QStringLiteral("RemnantLeastUse"));
+    row.RemnantLeastUse = leastUse ? int(qBound(0LL, *leastUse, 100LL)) : DefaultRemnantLeastUse;
     row.company = {s.text(QStringLiteral("City")), s.text(QStringLiteral("Address")),
                    s.text(QStringLiteral("SalonName")), s.text(QStringLiteral("Telephone"))};
     row.Logo = s.text(QStringLiteral("Logo"));
@@ -91,11 +98,13 @@ bool writeForm(Database &db, const FormSettings &settings)
     const Colours &c = settings.colours;
     db.execute(QStringLiteral("Update Settings Set OddSize=?, Texture=?, ListColor=?, "
                               "DetailColor=?, RestColor=?, EditorColor=?, FonColor=?, "
-                              "Optimization=?, OptimizationTime=?"),
+                              "Optimization=?, OptimizationTime=?, UseRemnants=?, "
+                              "RemnantLeastUse=?"),
                {oddSize, settings.Texture ? QStringLiteral("да") : QStringLiteral("нет"),
                 c.ListColor, c.DetailColor, c.RestColor, c.EditorColor, c.FonColor,
                 knownMode(settings.Optimization),
-                qBound(MinOptimizationTime, settings.OptimizationTime, MaxOptimizationTime)});
+                qBound(MinOptimizationTime, settings.OptimizationTime, MaxOptimizationTime),
+                settings.UseRemnants ? 1 : 0, qBound(0, settings.RemnantLeastUse, 100)});
     return true;
 }
 

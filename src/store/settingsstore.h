@@ -40,6 +40,10 @@ inline constexpr int DefaultOptimizationTime = 10; // seconds
 inline constexpr int MinOptimizationTime = 1;
 inline constexpr int MaxOptimizationTime = 3600;
 
+// Remnants: "Сначала остатки" and the least use in per cent a remnant's
+// layout must reach to be cut.
+inline constexpr int DefaultRemnantLeastUse = 60;
+
 struct Company
 {
     QString City;
@@ -58,6 +62,8 @@ struct FormSettings
     Colours colours;
     QString Optimization = QString::fromUtf8(OptimizationNormal);
     int OptimizationTime = DefaultOptimizationTime;
+    bool UseRemnants = false;
+    int RemnantLeastUse = DefaultRemnantLeastUse; // 0 to 100
 };
 
 struct Row
@@ -73,6 +79,11 @@ struct Row
     QString OddSize;
     QString Optimization;
     int OptimizationTime = DefaultOptimizationTime;
+    // UseRemnants 1 cuts each material's stock first; NULL or any other
+    // value is off. RemnantLeastUse: NULL or no whole number reads 60, one
+    // out of 0-100 the nearest bound.
+    bool UseRemnants = false;
+    int RemnantLeastUse = DefaultRemnantLeastUse;
     Company company;
     QString Logo;
 };
@@ -82,8 +93,8 @@ Row read(Database &db);
 // "Отображать слово "Остаток" на картах раскроя": stored at once.
 void setOddVisible(Database &db, bool visible);
 
-// Writes OddSize, Texture ("да"/"нет"), the five colours and the
-// optimisation in one statement. False, and nothing written, when OddSize
+// Writes OddSize, Texture ("да"/"нет"), the five colours, the
+// optimisation and the remnant settings in one statement. False, and nothing written, when OddSize
 // is no whole number.
 bool writeForm(Database &db, const FormSettings &settings);
 

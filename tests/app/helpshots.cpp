@@ -13,6 +13,7 @@
 #include "shell/translations.h"
 #include "store/database.h"
 #include "store/materialbank.h"
+#include "store/remnantstock.h"
 #include "store/settingsstore.h"
 #include "typing.h"
 
@@ -122,6 +123,13 @@ int main(int argc, char *argv[])
     showAndSave(windows.OrdersForm.get(), QStringLiteral("orders.png"));
     showAndSave(windows.BankOfMaterialsForm.get(), QStringLiteral("materials.png"));
     showAndSave(windows.BankOfProductsForm.get(), QStringLiteral("products.png"));
+    for (const auto &[w, h, place] : {std::tuple{"1190", "600", "Стеллаж 1"},
+                                      {"2000", "900", "Стеллаж 1"},
+                                      {"780", "450", "Стеллаж 2, верх"}})
+        lamira::RemnantStock::add(db, QStringLiteral("ЛДСП Белый 16"), QString::fromUtf8(w),
+                                  QString::fromUtf8(h), QString::fromUtf8(place));
+    windows.RemnantStockForm->FormShow();
+    showAndSave(windows.RemnantStockForm.get(), QStringLiteral("remnants.png"));
     showAndSave(windows.SettingsForm.get(), QStringLiteral("settings.png"));
     showAndSave(windows.AddressInfoForm.get(), QStringLiteral("company.png"));
     showAndSave(windows.LogoDlg.get(), QStringLiteral("logo.png"));

@@ -122,7 +122,7 @@ void MainFormTest::mainMenu()
     QStringList top;
     for (QAction *a : bar->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"Операции", "Раскрой", "Настройки", "Помощь", "Выход"}));
+    QCOMPARE(top, (QStringList{"Операции", "Раскрой", "Банки", "Настройки", "Помощь", "Выход"}));
     QCOMPARE(m_form->N1->objectName(), QString("N1"));
     QVERIFY(!m_form->N1->menu());
 
@@ -140,6 +140,9 @@ void MainFormTest::mainMenu()
                                        "N8=Перейти к работе с банком материалов",
                                        "N9=Перейти к работе с банком изделий",
                                        "ExportMapsItem=Экспорт карт..."}));
+    QCOMPARE(items("BanksMenu"),
+             (QStringList{"MaterialsBankItem=Банк материалов", "ProductsBankItem=Банк изделий",
+                          "RemnantStockItem=Склад остатков"}));
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
                                        "N20=Логотип производителя",
                                        "SawSettingsItem=Этикетки и порядок резов"}));

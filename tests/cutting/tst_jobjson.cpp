@@ -101,6 +101,7 @@ private slots:
     void cutterUsage();
     void emptyJobHasNothingToCut();
     void standardFormatInTheResult();
+    void remnantsInTheResult();
     void cutterDeepSavesSheetArea();
 };
 
@@ -266,6 +267,39 @@ void TestJobJson::cutterRejectsBadJobs_data()
         << job(sheets(R"("max_length": 1000)"), "")
         << QByteArray("job.json: materials[0].max_length: must be at least 1250 and leave room "
                       "inside the trims");
+    auto withStock = [&material, &row](const char *keys) {
+        return job(material, row).chopped(1) + ", " + keys + "}";
+    };
+    QTest::newRow("remnant of a material not in the job")
+        << withStock(
+               R"("remnants": [{"id": "О-1", "material": "МДФ", "width": 900, "height": 400}])")
+        << QByteArray("job.json: remnants[0].material: names no material of the job");
+    QTest::newRow("remnant of width 0")
+        << withStock(
+               R"("remnants": [{"id": "О-1", "material": "ЛДСП", "width": 0, "height": 400}])")
+        << QByteArray("job.json: remnants[0]: width and height must be above 0");
+    QTest::newRow("remnant of negative height")
+        << withStock(
+               R"("remnants": [{"id": "О-1", "material": "ЛДСП", "width": 900, "height": -4}])")
+        << QByteArray("job.json: remnants[0].height: must be a non-negative integer up to 100000");
+    QTest::newRow("remnant without an id")
+        << withStock(R"("remnants": [{"id": "", "material": "ЛДСП", "width": 900, "height": 400}])")
+        << QByteArray("job.json: remnants[0].id: must not be empty");
+    QTest::newRow("remnant listed twice")
+        << withStock(R"("remnants": [{"id": "О-1", "material": "ЛДСП", "width": 900, "height": 400},
+                                     {"id": "О-1", "material": "ЛДСП", "width": 800, "height": 300}])")
+        << QByteArray("job.json: remnants[1].id: is listed twice");
+    QTest::newRow("remnant higher than every sheet")
+        << withStock(
+               R"("remnants": [{"id": "О-1", "material": "ЛДСП", "width": 900, "height": 1300}])")
+        << QByteArray("job.json: remnants[0]: is larger than every sheet of its material");
+    QTest::newRow("least use above 100") << withStock(R"("use_remnants": {"least_use": 101})")
+                                         << QByteArray("job.json: use_remnants.least_use: must be "
+                                                       "a whole per cent from 0 to 100");
+    QTest::newRow("least remnant in letters")
+        << job(sheets(R"("remnant_min": {"length": "300", "width": 150})"), "")
+        << QByteArray("job.json: materials[0].remnant_min.length: must be a non-negative integer "
+                      "up to 100000");
     QTest::newRow("too many copies")
         << job(material, rowWith("\"quantity\": 2", "\"quantity\": 50001")
                              .replace("\"product_quantity\": 1", "\"product_quantity\": 2"))
@@ -312,6 +346,55 @@ void TestJobJson::standardFormatInTheResult()
     const QJsonObject plain = byLength.value("maps").toArray().at(0).toObject();
     QVERIFY(!plain.contains("trim"));
     QCOMPARE(plain.value("tree").toObject().value("left").toInt(), 10);
+}
+
+void TestJobJson::remnantsInTheResult()
+{
+    const QByteArray material =
+        R"({"name": "ЛДСП", "saw": 4, "sizes": [1000], "remnant_min": {"length": 200, "width": 100}})";
+    const QByteArray rows = QByteArray(ValidRow).replace("\"quantity\": 2", "\"quantity\": 3");
+    QByteArray text = job(material, rows).chopped(1) +
+                      R"(, "remnants": [{"id": "О-17", "material": "ЛДСП", "width": 1500,
+                                         "height": 600}], "use_remnants": {"least_use": 40}})";
+    const lamira::CutJob parsed = lamira::ReadCutJob(text);
+    QVERIFY(parsed.UseRemnants && parsed.ReportRemnants);
+    QCOMPARE(parsed.RemnantLeastUse, 40);
+    QCOMPARE(parsed.Materials[0].RemnantMinLength, 200);
+    QCOMPARE(parsed.Stock.size(), size_t(1));
+
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    run.Run(parsed, progress);
+    const QJsonObject result = lamira::CutResultJson(run);
+    QCOMPARE(result.value("remnants_used").toArray(), QJsonArray{"О-17"});
+    const QJsonArray maps =
+        result.value("materials").toArray().at(0).toObject().value("maps").toArray();
+    // Two of the 720 x 560 sides on the 1500 x 600 remnant, the third on a
+    // new sheet.
+    const QJsonObject cut = maps.at(0).toObject();
+    QCOMPARE(cut.value("remnant").toString(), QString("О-17"));
+    QCOMPARE(cut.value("count").toInt(), 1);
+    QCOMPARE(cut.value("width").toInt(), 1500);
+    QCOMPARE(cut.value("height").toInt(), 600);
+    QVERIFY(!cut.contains("trim"));
+    QVERIFY(!maps.at(1).toObject().contains("remnant"));
+    // Every usable remnant left, once per sheet, with the map it is on.
+    const QJsonArray made = result.value("remnants_new").toArray();
+    QVERIFY(!made.isEmpty());
+    for (const QJsonValue &v : made) {
+        const QJsonObject r = v.toObject();
+        QCOMPARE(r.keys(), (QStringList{"height", "map", "material", "width"}));
+        QCOMPARE(r.value("material").toString(), QString("ЛДСП"));
+        QVERIFY(std::max(r.value("width").toInt(), r.value("height").toInt()) >= 200);
+        QVERIFY(r.value("map").toInt() >= 1 && r.value("map").toInt() <= maps.size());
+    }
+
+    // Only the minimums: the keys are there, nothing is cut from stock.
+    lamira::CutRun plain;
+    plain.Run(lamira::ReadCutJob(job(material, rows)), progress);
+    const QJsonObject only = lamira::CutResultJson(plain);
+    QCOMPARE(only.value("remnants_used").toArray(), QJsonArray());
+    QVERIFY(only.contains("remnants_new"));
 }
 
 void TestJobJson::cutterRejectsBadJobs()

@@ -1,5 +1,6 @@
 #include "cutting/cutrun.h"
 #include "cutting/progress.h"
+#include "cutting/remnants/remnantsize.h"
 #include "jobfile/jobjson.h"
 #include "keptrun/rundocument.h"
 #include "maps_ui/mapedit.h"
@@ -209,6 +210,14 @@ void RunDocumentTest::readBackAsItWas_data()
     QTest::addColumn<bool>("edited");
     for (const char *name : {"cut-101", "cut-110", "cut-116", "cut-136", "cut-154", "cut-200"})
         QTest::newRow(name) << goldenJob(name) << false;
+    // Cut from stock first, with remnants kept: the stock and the settings
+    // in the job, the remnant codes on the maps, the minimums of the slots.
+    CutJob stock = goldenJob("cut-136");
+    stock.UseRemnants = true;
+    stock.RemnantLeastUse = 50;
+    stock.Materials[1].RemnantMinLength = 400;
+    stock.Stock = {{"О-17", "ДСП 22", 1190, 600}, {"О-18", "ДСП 22", 2000, 900}};
+    QTest::newRow("cut from stock") << stock << false;
     QTest::newRow("mixed lists") << mixedJob() << false;
     QTest::newRow("edited in the editor") << mixedJob() << true;
 }
@@ -267,7 +276,12 @@ void RunDocumentTest::readBackAsItWas()
         QCOMPARE(b.Format.Length, a.Format.Length);
         QCOMPARE(b.Format.Trim, a.Format.Trim);
         QCOMPARE(b.Format.MaxLength, a.Format.MaxLength);
+        QCOMPARE(b.Remnants, a.Remnants);
     }
+    QCOMPARE(r.ReportRemnants, run->ReportRemnants);
+    QCOMPARE(lamira::RemnantsUsed(r), lamira::RemnantsUsed(*run));
+    QCOMPARE(back.Origin.Job.Stock.size(), job.Stock.size());
+    QCOMPARE(back.Origin.Job.UseRemnants, job.UseRemnants);
     if (edited) {
         QVERIFY(r.Maps.front()->Edited);
         QVERIFY(r.Maps.front()->Piece->Edited);

@@ -3,6 +3,7 @@
 
 #include "cutting/cutorder/sheetplan.h"
 #include "cutting/cutrun.h"
+#include "cutting/remnants/remnantsize.h"
 #include "labels/barcode.h"
 #include "labels/labellayout.h"
 #include "labels/labellist.h"
@@ -32,9 +33,10 @@ namespace {
 
 // 24 sides of a cabinet of order 12 and two shelves of the products bank on
 // standard sheets: four identical sheets make one map that stands for them.
-std::unique_ptr<lamira::CutRun> cabinetRun()
+std::unique_ptr<lamira::CutRun> cabinetRun(bool remnants = true)
 {
     lamira::CutJob job;
+    job.ReportRemnants = remnants;
     lamira::CutJob::Material m;
     m.Name = "ЛДСП Белый 16";
     m.Saw = 4;
@@ -171,7 +173,7 @@ void TestLabels::labelsOfARun()
             QCOMPARE(l.Name, QStringLiteral("Остаток"));
             QVERIFY(l.Order.isEmpty() && l.Row.isEmpty());
             const QStringList size = l.CutSize.split(QStringLiteral(" × "));
-            QVERIFY(lamira::usableRemnant(size[0].toInt(), size[1].toInt()));
+            QVERIFY(lamira::RemnantMin().Usable(size[0].toInt(), size[1].toInt()));
         }
     }
     QCOMPARE(int(labels.size()) - remnants, 26);
@@ -179,6 +181,8 @@ void TestLabels::labelsOfARun()
     QCOMPARE(ids.size(), labels.size());
     QVERIFY(ids.count("12-3-24") && ids.count("12-3-1") && ids.count("0-2-2"));
     QVERIFY(ids.count("R2-4-1") && !ids.count("R2-5-1"));
+    // A run that keeps no remnants labels its details only.
+    QCOMPARE(int(lamira::runLabels(*cabinetRun(false)).size()), 26);
 
     // Map by map, sheet by sheet.
     QStringList sheets;

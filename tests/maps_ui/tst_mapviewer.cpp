@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSet>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -78,6 +79,7 @@ private slots:
     void colourSettings();
     void drawMapShowsKindsAndCuts();
     void cutNumbersOverTheSheets();
+    void usableRemnantsAreHatchedWithTheirSize();
 
 private:
     void show(int width = 1200, int height = 900);
@@ -776,6 +778,54 @@ void MapViewerTest::cutNumbersOverTheSheets()
     QCOMPARE(overlays().size(), 4);
     m_viewer->setCutNumbers(false);
     QVERIFY(overlays().isEmpty());
+}
+
+void MapViewerTest::usableRemnantsAreHatchedWithTheirSize()
+{
+    // 2800 x 2070, saw 4: a 2000 x 1000 detail leaves 796 x 2070 right of it
+    // (a remnant at 300 x 150) and 2000 x 1066 under it; a 1990 x 1060 one
+    // there leaves a sliver 6 x 1066 beside it (waste) and nothing under it.
+    lamira::Detail &big = m_f->detail("Бок", 2000, 1000);
+    lamira::Detail &under = m_f->detail("Полка", 1990, 1060);
+    lamira::OwnedMaps maps;
+    maps.push_back(RunFixture::sheet(2800, 2070, 4, {&big}));
+    maps.front()->Below->Fill(std::vector<lamira::Detail *>{&under});
+    m_f->file("ЛДСП", std::move(maps)).Remnants = {300, 150};
+    show();
+    const CTree &map = *m_f->run.Maps.front();
+    const MapPanel *remnant = panel(map.Right.get());
+    const MapPanel *sliver = panel(map.Below->Right.get());
+    QVERIFY(remnant && sliver);
+    QVERIFY(remnant->isHatched());
+    QCOMPARE(remnant->caption(), QString("Остаток 796 x 2070"));
+    QCOMPARE(remnant->shortCaption(), QString("796 x 2070"));
+    // Waste keeps its plain colour and word.
+    QVERIFY(!sliver->isHatched());
+    QCOMPARE(sliver->caption(), QString("Остаток"));
+    QCOMPARE(sliver->colour(), remnant->colour());
+
+    // A run that keeps no remnants shows none.
+    m_f->run.MapStore.Slot(0).Remnants = {0, 0};
+    m_viewer->showRun(m_f->run);
+    QVERIFY(!panel(m_f->run.Maps.front()->Right.get())->isHatched());
+
+    // The renderer of the reports' pictures and the editor hatches it too:
+    // lines of a darker shade cross the rest colour.
+    const lamira::MapColours colours = lamira::MapColours::fromRun(m_f->run);
+    QImage image(700, 520, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        lamira::MapDrawOptions options;
+        options.Remnants = {300, 150};
+        lamira::drawMap(painter, QRectF(0, 0, 700, 520), map, colours, options);
+    }
+    // The remnant spans x 503..700 at a quarter of the size.
+    QSet<QRgb> inRemnant;
+    for (int x = 520; x < 560; ++x)
+        inRemnant.insert(image.pixel(x, 60));
+    QVERIFY(inRemnant.contains(colours.Rest.rgb()));
+    QVERIFY(inRemnant.size() >= 2);
 }
 
 QTEST_MAIN(MapViewerTest)

@@ -145,6 +145,8 @@ private slots:
     void mapTablesContinueOnANewPage();
     void uncutPageContinuesOnANewPage();
     void detailCaptions();
+    void usableRemnantsOnMapPages();
+    void mapsCutFromStockAreNamed();
     void headerOnEveryPage();
     void headerLayout_data();
     void headerLayout();
@@ -703,6 +705,80 @@ void ReportBuilderTest::detailCaptions()
     QVERIFY2(lines.contains("9 нет 8 600 400"), qPrintable(lines.join('|')));
     QVERIFY2(lines.contains("10 нет 4 600 400"), qPrintable(lines.join('|')));
     QVERIFY2(lines.contains("7 нет 4 716 396"), qPrintable(lines.join('|')));
+}
+
+void ReportBuilderTest::usableRemnantsOnMapPages()
+{
+    // Two sheets 2800 x 2070 (one map, count 2) with a 2000 x 1000 detail
+    // each: free 796 x 2070 right of it and 2000 x 1066 under it, both
+    // usable at 300 x 150; at 2050 x 150 only the first.
+    RunFixture f;
+    std::vector<Detail *> details = row(f, 1, 2, 2000, 1000);
+    details[1]->IsPlaced = true;
+    f.file("ЛДСП", maps(placed(f, 2800, 2070, 4, {details[0]}, 2))).Remnants = {2050, 150};
+    f.run.RunDetails.push_back(details[1]);
+
+    // A run that keeps no remnants has no such row.
+    QCOMPARE(statistic(build(f.run, ReportKind::Statistics).page(0), "Деловые остатки", 120),
+             QString("<no label Деловые остатки>"));
+    f.run.ReportRemnants = true;
+    const Built statistics = build(f.run, ReportKind::Statistics);
+    const ReportPage &stats = statistics.page(0);
+    QCOMPARE(statistic(stats, "Деловые остатки", 120), ": 2");
+    QCOMPARE(statistic(stats, "Деловые остатки", 150), "3.295 m2"); // 2 x 796 x 2070
+    // Below the rows of old, above the sheet table.
+    QCOMPARE(boxesWithText(stats, "Деловые остатки").front()->Top, 70.0);
+    QCOMPARE(boxesWithText(stats, "Листы").front()->Top, 80.0);
+
+    const Built b = build(f.run, ReportKind::Maps);
+    const ReportPage &page = b.page(0);
+    QList<const ReportBox *> hatched;
+    for (const ReportBox &box : page.Boxes) {
+        if (box.Hatch)
+            hatched.append(&box);
+    }
+    QCOMPARE(hatched.size(), 1);
+    const double s = b.builder->ReportScale();
+    QCOMPARE(hatched.front()->Width, 796 * s);
+    QCOMPARE(boxesWithText(page, "Остаток 796 x 2070").size(), 1);
+    // The table follows the residuals table (the map uses a third of the
+    // sheet), here low enough to go on the next page: material, size, count
+    // over both sheets, map.
+    QVERIFY(boxesWithText(page, "Деловые остатки").isEmpty());
+    QVERIFY(!boxesWithText(page, "Остатки").isEmpty());
+    const ReportPage &next = b.page(1);
+    const QList<const ReportBox *> title = boxesWithText(next, "Деловые остатки");
+    QCOMPARE(title.size(), 1);
+    QCOMPARE(title.front()->Top, 30.0);
+    QCOMPARE(rowAt(next, 34),
+             QStringList({"Материал", "Размеры", "Количество", "Карта", "Примечание"}));
+    QCOMPARE(rowAt(next, 38), QStringList({"ЛДСП", "796", "2070", "2", "1", "     "}));
+}
+
+void ReportBuilderTest::mapsCutFromStockAreNamed()
+{
+    // Two equal remnants, each taking two 600 x 400 fronts: two rows of one
+    // size in the sheet table, each with its remnant; the new sheets
+    // without a note.
+    lamira::CutJob job;
+    job.Materials = {{"ЛДСП", 4, true, false, false, false}};
+    using S = lamira::CutJob::Source;
+    job.Rows = {{S::Order, "Фасад", 600, 400, 4, 1, "ЛДСП", true},
+                {S::Order, "Бок", 900, 500, 3, 1, "ЛДСП", true}};
+    job.UseRemnants = true;
+    job.Stock = {{"О-7", "ЛДСП", 1210, 410}, {"О-8", "ЛДСП", 1210, 410}};
+    CutRun run;
+    lamira::NullProgress progress;
+    QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
+    QVERIFY(QString::fromStdString(run.Maps.front()->InfoText()).endsWith("  остаток: О-7"));
+
+    const Built b = build(run, ReportKind::Full);
+    const ReportPage &first = b.page(0);
+    const double top = boxesWithText(first, "Листы").front()->Top + 8;
+    QCOMPARE(rowAt(first, top), QStringList({"ЛДСП", "4", "1", "1210", "410", "Остаток О-7"}));
+    QCOMPARE(rowAt(first, top + 4), QStringList({"ЛДСП", "4", "1", "1210", "410", "Остаток О-8"}));
+    QCOMPARE(rowAt(first, top + 8).value(5), QString("       "));
+    QCOMPARE(rowAt(b.page(1), 44), QStringList({"ЛДСП", "4", "1", "1210", "410", "Остаток О-7"}));
 }
 
 void ReportBuilderTest::headerOnEveryPage()

@@ -94,7 +94,7 @@ void SettingsFormsTest::settingsFormShowsTheRow()
                  {0x0000FF, "да", "Глубокая", 45});
     TSettingsForm form(db());
     QCOMPARE(form.windowTitle(), QString("Настройки"));
-    QCOMPARE(form.size(), QSize(475, 301));
+    QCOMPARE(form.size(), QSize(475, 346)); // 301 and the group "Остатки"
     QCOMPARE(form.GroupBox1->title(), QString("Учет текстуры"));
     QCOMPARE(form.GroupBox2->title(), QString("Настройки цвета"));
     QCOMPARE(form.GroupBox2->geometry(), QRect(8, 104, 457, 105));
@@ -102,7 +102,7 @@ void SettingsFormsTest::settingsFormShowsTheRow()
     QCOMPARE(form.CheckBox1->pos(), QPoint(177, 50));
     QCOMPARE(form.ColorBox1->geometry(), QRect(120, 14, 105, 25));
     QCOMPARE(form.ColorBox5->geometry(), QRect(331, 62, 105, 25));
-    QCOMPARE(form.OKButton->pos(), QPoint(288, 256));
+    QCOMPARE(form.OKButton->pos(), QPoint(288, 301));
     QCOMPARE(form.CancelButton->text(), QString("Отмена"));
     QVERIFY(form.ColorBox4->isHidden() && form.Label4->isHidden() && form.Edit1->isHidden());
     // FonColor colours the maps tab's drawing area, not the editor.

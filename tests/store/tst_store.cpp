@@ -151,18 +151,42 @@ void StoreTest::newDatabaseHasTheTables_data()
                                                "Width",   "Height", "Quantity", "Material",
                                                "Texture", "Area",   "Cut",      "V"};
     QTest::newRow("Tree") << "Tree"
-                          << QStringList{"NameGroup",   "NameMaterial", "1000mm",    "1250mm",
-                                         "1500mm",      "2000mm",       "SawHeight", "MinQuantity",
-                                         "SheetLength", "SheetWidth",   "EdgeTrim",  "MaxLength",
-                                         "Thickness"};
+                          << QStringList{"NameGroup",  "NameMaterial",     "1000mm",
+                                         "1250mm",     "1500mm",           "2000mm",
+                                         "SawHeight",  "MinQuantity",      "SheetLength",
+                                         "SheetWidth", "EdgeTrim",         "MaxLength",
+                                         "Thickness",  "RemnantMinLength", "RemnantMinWidth"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
-    QTest::newRow("Settings")
-        << "Settings"
-        << QStringList{"Indent",           "ListColor",  "DetailColor", "RestColor",
-                       "EditorColor",      "FonColor",   "OddVisible",  "MinList",
-                       "OddSize",          "Texture",    "Logo",        "City",
-                       "Address",          "SalonName",  "Telephone",   "Optimization",
-                       "OptimizationTime", "CutNumbers", "LabelLayout", "LabelQr", "FirstStart"};
+    QTest::newRow("Settings") << "Settings"
+                              << QStringList{"Indent",
+                                             "ListColor",
+                                             "DetailColor",
+                                             "RestColor",
+                                             "EditorColor",
+                                             "FonColor",
+                                             "OddVisible",
+                                             "MinList",
+                                             "OddSize",
+                                             "Texture",
+                                             "Logo",
+                                             "City",
+                                             "Address",
+                                             "SalonName",
+                                             "Telephone",
+                                             "Optimization",
+                                             "OptimizationTime",
+                                             "UseRemnants",
+                                             "RemnantLeastUse",
+                                             "CutNumbers",
+                                             "LabelLayout",
+                                             "LabelQr",
+                                             "FirstStart"};
+    QTest::newRow("Remnants") << "Remnants"
+                              << QStringList{"ID",         "Code",   "Material", "Width", "Height",
+                                             "Origin",     "Place",  "State",    "Added", "Changed",
+                                             "ReservedBy", "MadeBy", "UsedBy"};
+    QTest::newRow("RemnantAcceptances")
+        << "RemnantAcceptances" << QStringList{"ID", "Run", "Workstation", "Accepted", "Undone"};
 }
 
 void StoreTest::newDatabaseHasTheTables()

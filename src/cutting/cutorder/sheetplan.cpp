@@ -64,11 +64,6 @@ private:
 
 } // namespace
 
-bool usableRemnant(int width, int height)
-{
-    return std::max(width, height) >= 300 && std::min(width, height) >= 150;
-}
-
 std::vector<MapPlan> planSheets(const std::vector<CTree *> &maps,
                                 const std::vector<const Detail *> &details)
 {
@@ -111,7 +106,10 @@ std::vector<MapPlan> planSheets(const CutRun &run)
     details.reserve(run.Records().size());
     for (const Detail &d : run.Records())
         details.push_back(&d);
-    return planSheets(maps, details);
+    std::vector<MapPlan> plans = planSheets(maps, details);
+    for (MapPlan &plan : plans)
+        plan.Remnants = RemnantMinOf(run, plan.Map->Material);
+    return plans;
 }
 
 } // namespace lamira

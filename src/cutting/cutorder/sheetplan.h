@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutting/cutorder/cutsequence.h"
+#include "cutting/remnants/remnantsize.h"
 
 #include <vector>
 
@@ -21,11 +22,10 @@ struct MapPlan
     std::vector<const CTree *> Leaves;
     // Sheets[s][i]: the detail cut at Leaves[i] on sheet s (0-based).
     std::vector<std::vector<const Detail *>> Sheets;
+    // Which free areas go back to stock: the run's least remnant of the
+    // map's material (off when the run keeps no remnants).
+    RemnantMin Remnants{0, 0};
 };
-
-// A free area that goes back to stock rather than to waste: at least 300 mm
-// long and 150 mm wide (either way round).
-bool usableRemnant(int width, int height);
 
 // The plans of the maps, in order. A map that stands for several identical
 // sheets holds only the details of its first one: the others were merged
@@ -35,7 +35,8 @@ bool usableRemnant(int width, int height);
 // (an edited map), the first sheet's detail stands in.
 std::vector<MapPlan> planSheets(const std::vector<CTree *> &maps,
                                 const std::vector<const Detail *> &details);
-// The plans of every map of the run, whatever material the maps tab shows.
+// The plans of every map of the run, whatever material the maps tab shows,
+// each with its material's least remnant.
 std::vector<MapPlan> planSheets(const CutRun &run);
 
 } // namespace lamira

@@ -2,6 +2,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/deep/materialsearch.h"
+#include "cutting/deep/placement.h"
 
 #include <algorithm>
 #include <atomic>
@@ -64,31 +65,10 @@ OwnedMaps materialize(const Material &m, const Solution &solution)
 {
     const std::vector<PieceType> &types = m.model.types;
     std::vector<size_t> next(types.size(), 0);
-    const std::vector<Detail *> none;
     OwnedMaps maps;
     for (const Sheet &sheet : solution.sheets) {
         auto root = CTree::NewSheet(sheet.length, sheet.height, m.model.saw, m.name);
-        CTree *region = root.get();
-        for (const Column &column : sheet.columns) {
-            if (!region)
-                break; // the columns always fit the sheet; a guard only
-            std::vector<std::pair<CTree *, int>> todo{{region, 0}};
-            while (!todo.empty()) {
-                auto [at, index] = todo.back();
-                todo.pop_back();
-                const Node &n = column.nodes[size_t(index)];
-                const PieceType &p = types[size_t(n.type)];
-                Detail &d = *m.records[size_t(n.type)][next[size_t(n.type)]++];
-                d.Width = n.turned ? p.h : p.w;
-                d.Height = n.turned ? p.w : p.h;
-                at->PlaceDetail(d, none);
-                if (n.below >= 0 && at->Below)
-                    todo.push_back({at->Below.get(), n.below});
-                if (n.right >= 0 && at->Right)
-                    todo.push_back({at->Right.get(), n.right});
-            }
-            region = region->Right.get();
-        }
+        deep::PlaceColumns(*root, sheet.columns, types, m.records, next);
         maps.push_back(std::move(root));
     }
     return maps;
@@ -117,6 +97,12 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     // and a trimmed material keep the maps the run made.
     if (slot.Format.Standard() || slot.Format.Trim > 0)
         return false;
+    // Maps cut from stock remnants are kept as the run made them, and with
+    // them the rest of the material.
+    for (const auto &map : slot.Maps) {
+        if (!map->Remnant.empty())
+            return false;
+    }
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
