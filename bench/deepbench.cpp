@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -39,7 +40,7 @@ Figures figuresOf(const CutRun &run, double seconds)
     for (const auto &slot : run.MapStore.Slots()) {
         std::set<std::pair<int, int>> sizes;
         for (const auto &map : slot.Maps) {
-            f.area += double(map->Width) * map->Height * map->Count;
+            f.area += map->SheetArea() * map->Count;
             f.sheets += map->Count;
             sizes.insert({map->Width, map->Height});
             std::vector<lamira::Detail *> on;
@@ -70,8 +71,8 @@ Rules rulesOf(CutRun &run, const CutJob &job)
             if (m.Name == slot.Material)
                 saw = m.Saw;
         }
-        r.rules.push_back(
-            lamira::RulesAfterRun(run.MapStore.View(int(r.rules.size())), r.copies.back(), saw));
+        r.rules.push_back(lamira::RulesAfterRun(run.MapStore.View(int(r.rules.size())),
+                                                r.copies.back(), saw, slot.Format));
     }
     return r;
 }
@@ -92,6 +93,43 @@ double sawBound(const CutJob &job)
         widened += double(r.Width + saw) * (r.Height + saw) * copies;
     }
     return widened > 0 ? details / widened * 100 : 0;
+}
+
+// On fixed sheets the saw-width bound tightens further: the widened details
+// need whole sheets (each sheet widened by one saw width too, for the cuts
+// along its edges), and every sheet counts whole.
+double bound(const CutJob &job)
+{
+    double best = sawBound(job);
+    for (const auto &m : job.Materials) {
+        if (!m.Standard())
+            continue;
+        double details = 0, widened = 0;
+        for (const auto &r : job.Rows) {
+            if (r.Material != m.Name)
+                continue;
+            const double copies = double(r.Quantity) * std::max(1, r.ProductQuantity);
+            details += double(r.Width) * r.Height * copies;
+            widened += double(r.Width + m.Saw) * (r.Height + m.Saw) * copies;
+        }
+        const double usable =
+            double(m.SheetLength - 2 * m.Trim + m.Saw) * (m.SheetWidth - 2 * m.Trim + m.Saw);
+        const double sheets = std::ceil(widened / usable);
+        if (sheets > 0)
+            best = std::min(best, details / (sheets * m.SheetLength * m.SheetWidth) * 100);
+    }
+    return best;
+}
+
+// The job's one material on fixed sheets of length x width, no trim.
+CutJob onSheets(CutJob job, int length, int width)
+{
+    for (auto &m : job.Materials) {
+        m.SheetLength = length;
+        m.SheetWidth = width;
+        m.Trim = 0;
+    }
+    return job;
 }
 
 struct Deep
@@ -139,7 +177,7 @@ Deep deepen(const CutJob &job, double seconds, std::uint64_t effort)
 // One row of the table: the standard run, the deep search for each time
 // given, and the saw-width bound.
 void bench(const char *name, const CutJob &job, const std::vector<double> &seconds,
-           std::uint64_t effortPerSecond)
+           std::uint64_t effortPerSecond, const char *goal = nullptr)
 {
     if (!only.empty() && std::string(name).find(only) == std::string::npos)
         return;
@@ -164,8 +202,19 @@ void bench(const char *name, const CutJob &job, const std::vector<double> &secon
                     d.figures.sizes, d.figures.seconds, d.cpu, d.valid ? "" : " FAULTS");
         std::fflush(stdout);
     }
-    std::printf(" %6.2f\n", sawBound(job));
+    std::printf(" %6.2f", bound(job));
+    if (goal)
+        std::printf(" | %s", goal);
+    std::printf("\n");
     std::fflush(stdout);
+}
+
+void header(const std::vector<double> &seconds, const char *last)
+{
+    std::printf("%-28s | %-16s |", "job", "standard");
+    for (double s : seconds)
+        std::printf(" deep %-6.0fs %17s |", s, "");
+    std::printf(" bound%s\n", last);
 }
 
 // A display that presses "Отменить" at a given moment and notes the longest
@@ -221,6 +270,7 @@ int main(int argc, char **argv)
     std::uint64_t effort = 0;
     bool quick = false;
     bool more = false;
+    int table = 0; // both
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
             seed = std::uint32_t(std::stoul(argv[++i]));
@@ -243,10 +293,12 @@ int main(int argc, char **argv)
             clockOff = true;
         } else if (!std::strcmp(argv[i], "--more")) {
             more = true;
+        } else if (!std::strcmp(argv[i], "--table") && i + 1 < argc) {
+            table = std::stoi(argv[++i]);
         } else {
             std::fprintf(stderr, "usage: lamira-deep-bench [--seed N] [--deep S1,S2,...] "
                                  "[--effort UNITS-PER-SECOND] [--no-clock] [--repeat N] [--only "
-                                 "TEXT] [--quick] [--more]\n");
+                                 "TEXT] [--quick] [--more] [--table 1|2]\n");
             return 2;
         }
     }
@@ -256,23 +308,42 @@ int main(int argc, char **argv)
                 "sizes, seconds (median), processor seconds; %.0f M work units per second "
                 "given\n",
                 seed, double(effort) / 1e6);
-    std::printf("%-28s | %-16s |", "job", "standard");
-    for (double s : seconds)
-        std::printf(" deep %-6.0fs %17s |", s, "");
-    std::printf(" saw bound\n");
-    bench("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed), seconds,
-          effort);
-    bench("1000 of 50 sizes, grain", lamira::GenerateSizesJob(1000, 50, true, seed), seconds,
-          effort);
-    bench("1000 distinct, turning", lamira::GenerateSizesJob(1000, 1000, false, seed), seconds,
-          effort);
-    bench("1000 distinct, grain", lamira::GenerateSizesJob(1000, 1000, true, seed), seconds,
-          effort);
-    if (!quick) {
-        bench("10000 of 200 sizes, turning", lamira::GenerateSizesJob(10000, 200, false, seed),
-              seconds, effort);
-        bench("10000 of 200 sizes, grain", lamira::GenerateSizesJob(10000, 200, true, seed),
-              seconds, effort);
+    if (table != 2) {
+        std::printf("sheets by length (1250-5950 mm, heights 1000-2000 mm); bound: saw width\n");
+        header(seconds, "");
+        bench("1000 of 50 sizes, turning", lamira::GenerateSizesJob(1000, 50, false, seed), seconds,
+              effort);
+        bench("1000 of 50 sizes, grain", lamira::GenerateSizesJob(1000, 50, true, seed), seconds,
+              effort);
+        bench("1000 distinct, turning", lamira::GenerateSizesJob(1000, 1000, false, seed), seconds,
+              effort);
+        bench("1000 distinct, grain", lamira::GenerateSizesJob(1000, 1000, true, seed), seconds,
+              effort);
+        if (!quick) {
+            bench("10000 of 200 sizes, turning", lamira::GenerateSizesJob(10000, 200, false, seed),
+                  seconds, effort);
+            bench("10000 of 200 sizes, grain", lamira::GenerateSizesJob(10000, 200, true, seed),
+                  seconds, effort);
+        }
+    }
+    if (table != 1) {
+        // The same jobs on one standard format, every sheet counted whole.
+        std::printf("standard format 2800 x 2070 mm, no trim; bound: whole sheets of the "
+                    "saw-widened details\n");
+        header(seconds, " | goal in 10 s");
+        bench("1000 distinct, turning",
+              onSheets(lamira::GenerateSizesJob(1000, 1000, false, seed), 2800, 2070), seconds,
+              effort, ">= 96.5");
+        bench("1000 of 50 sizes, turning",
+              onSheets(lamira::GenerateSizesJob(1000, 50, false, seed), 2800, 2070), seconds,
+              effort, ">= 97.0");
+        bench("1000 of 50 sizes, grain",
+              onSheets(lamira::GenerateSizesJob(1000, 50, true, seed), 2800, 2070), seconds, effort,
+              ">= 93.0");
+        if (!quick)
+            bench("10000 of 200 sizes, turning",
+                  onSheets(lamira::GenerateSizesJob(10000, 200, false, seed), 2800, 2070), seconds,
+                  effort, ">= 97.8");
     }
     if (!more)
         return 0;

@@ -11,6 +11,7 @@
 #include "banks_ui/ordersform.h"
 #include "cutting/deep/deepoptimizer.h"
 #include "cutting/progress.h"
+#include "deepoffer/deepoffer.h"
 #include "help/openhelp.h"
 #include "install/programfiles.h"
 #include "maps_ui/mapviewer.h"
@@ -112,6 +113,11 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
 
     m_keeper = new lamira::RunKeeper(m_database, this);
     connect(m_keeper, &lamira::RunKeeper::staleChanged, m_mapViewer, &MapViewer::setStale);
+    m_deepOffer = new lamira::DeepOffer(this);
+    m_deepOffer->setSwapper([this](std::unique_ptr<lamira::CutRun> run, bool deep) {
+        return swapCutRun(std::move(run), deep);
+    });
+    m_mapViewer->setDeepOffer(m_deepOffer);
     // Whatever may change the job is followed by a look at it: the job
     // list's every change, and the maps tab coming into view.
     connect(JobTab, &CutJobTab::refreshed, this, &TMainForm::checkJob);
@@ -555,18 +561,53 @@ void TMainForm::SpeedButton1Click()
     // of its own to show.
     auto run = std::make_unique<lamira::CutRun>();
     lamira::RunOrigin origin;
+    // The search of the maps shown so far gives way to the new run.
+    m_deepOffer->cancel();
     if (cutMarkedJob(*run, &origin) != lamira::CutOutcome::Done)
         return;
     origin.DeepSeconds = deepenRun(*run);
     origin.Deep = origin.DeepSeconds > 0;
+    const bool deep = origin.Deep;
     showCutRun(std::move(run));
     WaitCursor hourglass;
     m_keeper->keepNew(*m_cutRun, std::move(origin));
     showAcceptance();
+    if (!deep)
+        offerDeepRun();
+}
+
+void TMainForm::offerDeepRun()
+{
+    // The usual optimisation was asked for: the deep one looks in the
+    // background for the seconds of the setting while the maps are in use.
+    const auto setting =
+        lamira::guarded(this, [this] { return lamira::RunInput::readOptimization(m_database); });
+    if (setting && m_cutRun)
+        m_deepOffer->start(*m_cutRun, setting->Seconds);
+}
+
+std::unique_ptr<lamira::CutRun> TMainForm::swapCutRun(std::unique_ptr<lamira::CutRun> run,
+                                                      bool deep)
+{
+    std::unique_ptr<lamira::CutRun> shown = std::move(m_cutRun);
+    // The colours may have been changed in the settings since the copy was made.
+    if (shown) {
+        run->ListColor = shown->ListColor;
+        run->DetailColor = shown->DetailColor;
+        run->RestColor = shown->RestColor;
+        run->EditorColor = shown->EditorColor;
+        run->FonColor = shown->FonColor;
+    }
+    showCutRun(std::move(run));
+    WaitCursor hourglass;
+    m_keeper->keepSwapped(*m_cutRun, deep ? m_deepOffer->seconds() : 0);
+    showAcceptance();
+    return shown;
 }
 
 void TMainForm::adoptRun(std::unique_ptr<lamira::CutRun> run)
 {
+    m_deepOffer->cancel();
     m_keeper->forget();
     showCutRun(std::move(run));
 }

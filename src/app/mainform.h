@@ -41,6 +41,7 @@ class TRunsForm;
 
 namespace lamira {
 class Database;
+class DeepOffer;
 class Progress;
 class RunKeeper;
 struct JobOrders;
@@ -105,6 +106,9 @@ public:
     // Keeps the cut runs in the database and knows where the run shown
     // comes from.
     lamira::RunKeeper *runKeeper() const { return m_keeper; }
+    // After a usual run, the deep search in the background for the Settings
+    // row's OptimizationTime seconds and the offer of its maps on the maps tab.
+    lamira::DeepOffer *deepOffer() const { return m_deepOffer; }
 
     // The order sheet.
     TOrderSheet *orderSheet() const { return m_sheet; }
@@ -350,6 +354,11 @@ private:
     void showReport(int kind);
     // Shows the run on the maps tab (adoptRun without a word to the keeper).
     void showCutRun(std::unique_ptr<lamira::CutRun> run);
+    // The deep offer swaps the run shown: shown and kept in its place; the
+    // run shown until then is given back.
+    // After a run cut the usual way: the deep search in the background.
+    void offerDeepRun();
+    std::unique_ptr<lamira::CutRun> swapCutRun(std::unique_ptr<lamira::CutRun> run, bool deep);
     // At start-up: the run last kept comes back on the maps tab.
     void restoreLastRun();
     // Before "В раскрой" replaces an accepted run: the user is asked.
@@ -376,6 +385,7 @@ private:
     TLogoDlg *m_logoDlg = nullptr;
     TRunsForm *m_runsForm = nullptr;
     lamira::RunKeeper *m_keeper = nullptr;
+    lamira::DeepOffer *m_deepOffer = nullptr;
     lamira::Progress *m_runProgress = nullptr;
     std::unique_ptr<lamira::CutRun> m_cutRun;
     bool m_shown = false;

@@ -4,6 +4,7 @@
 #include "app/mainform.h"
 
 #include "cutting/remnants/remnantsize.h"
+#include "deepoffer/deepoffer.h"
 #include "maps_ui/mapviewer.h"
 #include "runs_ui/runkeeper.h"
 #include "shell/guarded.h"
@@ -97,6 +98,8 @@ void TMainForm::acceptRun()
                                 .arg(added),
                             this);
     m_mapViewer->setAcceptance(MapViewer::Acceptance::Accepted);
+    // The stock now follows these maps: other maps are no longer offered.
+    m_deepOffer->cancel();
 }
 
 void TMainForm::undoAcceptance()

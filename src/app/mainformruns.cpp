@@ -2,6 +2,7 @@
 
 #include "app/mainform.h"
 
+#include "deepoffer/deepoffer.h"
 #include "maps_ui/mapviewer.h"
 #include "reports/reportpreview.h"
 #include "runs_ui/runkeeper.h"
@@ -41,6 +42,7 @@ bool TMainForm::openKeptRun(qint64 id)
     auto restored = m_keeper->load(id);
     if (!restored)
         return false;
+    m_deepOffer->cancel();
     m_keeper->showing(id, std::move(restored->Origin));
     showCutRun(std::move(restored->Run));
     return true;
@@ -79,6 +81,7 @@ void TMainForm::keptRunRemoved(qint64 id)
     if (!m_cutRun || id != m_keeper->keptId())
         return;
     // The run deleted is the one shown: it goes from the maps tab too.
+    m_deepOffer->cancel();
     m_mapViewer->forgetRun();
     m_cutRun.reset();
     m_keeper->forget();

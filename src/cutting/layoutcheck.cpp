@@ -80,8 +80,9 @@ void checkNode(const CTree &n, const CTree &root, int edge, const std::string &w
     const int s = n.Saw;
     if ((p.Width + s < widthOf(n)) != bool(n.Right))
         fault("the area right of the piece is missing or must not exist");
-    else if (n.Right && (widthOf(*n.Right) != widthOf(n) - p.Width - s || n.Right->Height != n.Height ||
-                         n.Right->Left != n.Left + p.Width + s || n.Right->Top != n.Top))
+    else if (n.Right &&
+             (widthOf(*n.Right) != widthOf(n) - p.Width - s || n.Right->Height != n.Height ||
+              n.Right->Left != n.Left + p.Width + s || n.Right->Top != n.Top))
         fault("the area right of the piece has the wrong geometry");
     if ((p.Height + s < n.Height) != bool(n.Below))
         fault("the area under the piece is missing or must not exist");
@@ -103,18 +104,28 @@ std::vector<PlacedCopy> PlacedCopies(CutRun &run, const std::string &material)
 }
 
 LayoutRules RulesAfterRun(const std::vector<CTree *> &maps, const std::vector<PlacedCopy> &copies,
-                          int saw)
+                          int saw, const SheetFormat &format)
 {
     LayoutRules rules;
     rules.Saw = saw;
+    rules.Trim = format.Trim;
+    const int trims = 2 * format.Trim;
     if (!copies.empty()) {
-        for (int h : {1000, 1250, 1500, 2000}) {
-            if (allowsHeight(*copies.front().Record, h))
-                rules.Heights.push_back(h);
+        for (int h : format.Heights()) {
+            if (format.Allows(*copies.front().Record, h))
+                rules.Heights.push_back(h - trims);
         }
     }
-    for (const PlacedCopy &c : copies)
-        rules.MaxLength = std::max(rules.MaxLength, c.Width + 10);
+    if (format.Standard()) {
+        rules.MinLength = rules.MaxLength = format.Length - trims;
+    } else {
+        rules.MinLength -= trims;
+        rules.MaxLength -= trims;
+        for (const PlacedCopy &c : copies)
+            rules.MaxLength = std::max(rules.MaxLength, c.Width + 10);
+        if (format.MaxLength > 0)
+            rules.MaxLength = format.MaxLength - trims;
+    }
     std::set<std::pair<int, int>> sizes;
     for (const CTree *map : maps)
         sizes.insert({map->Width, map->Height});
@@ -140,8 +151,11 @@ std::vector<std::string> CheckLayout(const std::vector<CTree *> &maps,
         const CTree &root = *maps[m];
         const std::string where = "map " + std::to_string(m + 1);
         sizes.insert({root.Width, root.Height});
-        if (root.Parent || root.Left != 10 || root.Top != 10)
-            faults.push_back(where + ": the sheet is not a root at 10, 10");
+        const int corner = 10 + rules.Trim;
+        if (root.Parent || root.Left != corner || root.Top != corner || root.Trim != rules.Trim)
+            faults.push_back(where + ": the sheet is not a root at " + std::to_string(corner) +
+                             ", " + std::to_string(corner) + " with a trim of " +
+                             std::to_string(rules.Trim));
         if (root.Count < 1)
             faults.push_back(where + ": count below 1");
         if (std::find(rules.Heights.begin(), rules.Heights.end(), root.Height) ==
@@ -180,8 +194,7 @@ std::vector<std::string> CheckLayout(const std::vector<CTree *> &maps,
                 } else {
                     const PlacedCopy &c = *it->second;
                     if (c.Texture && (p.Width != c.Width || p.Height != c.Height))
-                        faults.push_back(where + ": detail " + d->Name +
-                                         " with texture is turned");
+                        faults.push_back(where + ": detail " + d->Name + " with texture is turned");
                     balance[keyOf(c.Name, c.RowNo, p.Width, p.Height, c.Texture)] -= root.Count;
                 }
             }
@@ -199,12 +212,11 @@ std::vector<std::string> CheckLayout(const std::vector<CTree *> &maps,
     }
     for (const auto &[key, left] : balance) {
         if (left != 0)
-            faults.push_back("detail " + std::get<0>(key) + " (row " +
-                             std::to_string(std::get<1>(key)) + ", " +
-                             std::to_string(std::get<2>(key)) + "x" +
-                             std::to_string(std::get<3>(key)) + "): " +
-                             (left > 0 ? std::to_string(left) + " copies missing"
-                                       : std::to_string(-left) + " copies too many"));
+            faults.push_back(
+                "detail " + std::get<0>(key) + " (row " + std::to_string(std::get<1>(key)) + ", " +
+                std::to_string(std::get<2>(key)) + "x" + std::to_string(std::get<3>(key)) + "): " +
+                (left > 0 ? std::to_string(left) + " copies missing"
+                          : std::to_string(-left) + " copies too many"));
     }
     if (rules.MaxSizes > 0 && int(sizes.size()) > rules.MaxSizes)
         faults.push_back(std::to_string(sizes.size()) + " sheet sizes, more than " +

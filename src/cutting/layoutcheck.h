@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cutting/maplist.h"
+#include "cutting/sheetformat.h"
 
 #include <string>
 #include <vector>
@@ -25,7 +26,8 @@ struct PlacedCopy
 // included), in record order.
 std::vector<PlacedCopy> PlacedCopies(CutRun &run, const std::string &material);
 
-// What a material's maps must keep to.
+// What a material's maps must keep to. Heights and lengths are those of the
+// roots: the usable area inside the trim.
 struct LayoutRules
 {
     std::vector<int> Heights; // sheet heights the material allows
@@ -33,13 +35,16 @@ struct LayoutRules
     int MaxLength = 5950;
     int MaxSizes = 0; // distinct sheet sizes at most; 0: any number
     int Saw = 0;
+    int Trim = 0; // every root carries it and lies at 10 + Trim, 10 + Trim
 };
 
 // The rules for new maps of a material a run has cut into `maps`: the
 // heights its records allow, lengths up to 5950 mm or the longest placed
-// copy + 10 mm, no more sheet sizes than `maps` have, and the saw given.
+// copy + 10 mm (up to the material's longest sheet where it has one), no
+// more sheet sizes than `maps` have, and the saw given; with a standard
+// format its one sheet size; less two trims where the material has one.
 LayoutRules RulesAfterRun(const std::vector<CTree *> &maps, const std::vector<PlacedCopy> &copies,
-                          int saw);
+                          int saw, const SheetFormat &format = {});
 
 // Checks a material's maps from the outside: every node keeps the split
 // rules of the tree (Piece at the corner, Right and Below with the saw width

@@ -2,6 +2,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/rounding.h"
+#include "deepoffer/deepoffer.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/cutnumbers.h"
 #include "maps_ui/editorform.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -194,6 +196,8 @@ void MapViewer::buildToolBar()
     RunNote->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
     RunNote->setGeometry(8, 72, 0, 20);
 
+    buildDeepOfferBar();
+
     connect(FirstButton, &QToolButton::clicked, this, &MapViewer::FirstButtonClick);
     connect(SpeedButton3, &QToolButton::clicked, this, &MapViewer::SpeedButton3Click);
     connect(SpeedButton4, &QToolButton::clicked, this, &MapViewer::SpeedButton4Click);
@@ -224,6 +228,63 @@ void MapViewer::setEditorForm(TEditorForm *form)
     m_editorForm = form;
     if (m_editorForm)
         connect(m_editorForm, &QDialog::finished, this, &MapViewer::showFirstMap);
+}
+
+void MapViewer::buildDeepOfferBar()
+{
+    // In the tool bar, so that it never changes the drawing area's size
+    // when it comes and goes.
+    DeepOfferBar = new QFrame(Panel3);
+    DeepOfferBar->setObjectName(QStringLiteral("DeepOfferBar"));
+    DeepOfferBar->setFrameStyle(QFrame::Box | QFrame::Plain);
+    DeepOfferBar->setStyleSheet(
+        QStringLiteral("QFrame#DeepOfferBar { background: #fff4c2; border: 1px solid #c8a000; }"));
+    DeepOfferBar->setGeometry(1014, 4, 250, 66);
+    QFont small = font();
+    small.setPixelSize(12);
+    DeepOfferLabel = new QLabel(DeepOfferBar);
+    DeepOfferLabel->setObjectName(QStringLiteral("DeepOfferLabel"));
+    DeepOfferLabel->setFont(small);
+    DeepOfferLabel->setWordWrap(true);
+    DeepOfferLabel->setGeometry(6, 2, 240, 34);
+    DeepApplyButton = new QPushButton(QStringLiteral("Применить"), DeepOfferBar);
+    DeepApplyButton->setObjectName(QStringLiteral("DeepApplyButton"));
+    DeepApplyButton->setToolTip(QStringLiteral("Показать карты глубокой оптимизации"));
+    DeepApplyButton->setGeometry(6, 38, 100, 24);
+    DeepRevertButton = new QPushButton(QStringLiteral("Вернуть"), DeepOfferBar);
+    DeepRevertButton->setObjectName(QStringLiteral("DeepRevertButton"));
+    DeepRevertButton->setToolTip(QStringLiteral("Вернуть карты обычной оптимизации"));
+    DeepRevertButton->setGeometry(6, 38, 100, 24);
+    DeepOfferBar->hide();
+    connect(DeepApplyButton, &QPushButton::clicked, this, [this] {
+        if (m_deepOffer)
+            m_deepOffer->apply();
+    });
+    connect(DeepRevertButton, &QPushButton::clicked, this, [this] {
+        if (m_deepOffer)
+            m_deepOffer->revert();
+    });
+}
+
+void MapViewer::setDeepOffer(lamira::DeepOffer *offer)
+{
+    if (m_deepOffer)
+        disconnect(m_deepOffer, nullptr, this, nullptr);
+    m_deepOffer = offer;
+    if (m_deepOffer)
+        connect(m_deepOffer, &lamira::DeepOffer::stateChanged, this, &MapViewer::showDeepOffer);
+    showDeepOffer();
+}
+
+void MapViewer::showDeepOffer()
+{
+    using State = lamira::DeepOffer::State;
+    const State state = m_deepOffer ? m_deepOffer->state() : State::Idle;
+    const bool shown = state == State::Offered || state == State::Applied;
+    DeepOfferLabel->setText(shown ? m_deepOffer->text() : QString());
+    DeepApplyButton->setVisible(state == State::Offered);
+    DeepRevertButton->setVisible(state == State::Applied);
+    DeepOfferBar->setVisible(shown);
 }
 
 // ---- the run ----
@@ -626,6 +687,9 @@ void MapViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setInfoLine(Label1->text());
+    // Right of the controls; in a narrow window over the zoom's right end,
+    // so that the offer is always seen.
+    DeepOfferBar->move(std::max(8, std::min(1014, width() - DeepOfferBar->width() - 8)), 4);
 }
 
 void MapViewer::setStale(bool stale)
@@ -769,6 +833,10 @@ void MapViewer::EditorButtonClick()
                             QStringLiteral("Принятый раскрой"), lamira::MessageButtons::YesNo,
                             lamira::MessageIcon::Question, this) != lamira::MessageAnswer::Yes)
         return;
+    // The maps are being edited: the deep search of the run as it was
+    // offers nothing any more.
+    if (m_deepOffer)
+        m_deepOffer->cancel();
     for (CTree *map : m_run->Maps)
         DeletePanels(*map);
     // The editor works on one material: "Все" gives way to the first.

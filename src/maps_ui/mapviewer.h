@@ -11,6 +11,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
+class QPushButton;
 class QScrollArea;
 class QSlider;
 class QToolButton;
@@ -21,6 +22,7 @@ namespace lamira {
 class CTree;
 class CutNumbersOverlay;
 class CutRun;
+class DeepOffer;
 class MapPanel;
 } // namespace lamira
 
@@ -75,6 +77,10 @@ public:
     // The windows the tool bar opens; created once by the program.
     void setCountForm(TCountForm *form);
     void setEditorForm(TEditorForm *form);
+    // The deep search after a usual run: while it offers better maps, the
+    // tool bar shows what they save with "Применить" (or, once applied,
+    // "Вернуть"); opening the editor drops the offer.
+    void setDeepOffer(lamira::DeepOffer *offer);
 
     // Redraws the current map and the further maps of the layout.
     void ShowMaps();
@@ -159,7 +165,11 @@ public:
     QLabel *Label1;         // the information line of the current map
     QLabel *RunNote;        // the run's notes, on the information line after Label1
     QScrollArea *DrawPanel; // the drawing area of the maps
-    QPointer<QLabel> NotePanel; // the note of a panel while a button is held on it
+    QFrame *DeepOfferBar;   // the deep search's offer, right of the tool bar's controls
+    QLabel *DeepOfferLabel; // "Глубокая оптимизация: −N листов, −A м² (−P %)"
+    QPushButton *DeepApplyButton;  // "Применить": the deep maps are shown
+    QPushButton *DeepRevertButton; // "Вернуть": the usual maps come back
+    QPointer<QLabel> NotePanel;    // the note of a panel while a button is held on it
 
 signals:
     // The maps tab should become visible and active.
@@ -176,6 +186,8 @@ protected:
 
 private:
     void buildToolBar();
+    void buildDeepOfferBar();
+    void showDeepOffer();
     void gotoMap(int number);
     void deleteAllPanels(); // without reading any node
     void deletePanelsOfStore();
@@ -211,6 +223,7 @@ private:
     bool m_showCutNumbers = false;
     TCountForm *m_countForm = nullptr;
     TEditorForm *m_editorForm = nullptr;
+    lamira::DeepOffer *m_deepOffer = nullptr;
     QStringList m_notes; // the run's messages that only inform
     bool m_stale = false;
     Acceptance m_acceptance = Acceptance::None;

@@ -51,6 +51,20 @@ void RunKeeper::keepNew(const CutRun &run, RunOrigin origin)
 
 void RunKeeper::keepEdited(const CutRun &run)
 {
+    keepAgain(run, QStringLiteral("Изменения карт раскроя не сохранены в базе данных: %1"));
+}
+
+void RunKeeper::keepSwapped(const CutRun &run, int deepSeconds)
+{
+    if (!m_origin)
+        return;
+    m_origin->Deep = deepSeconds > 0;
+    m_origin->DeepSeconds = deepSeconds;
+    keepAgain(run, QStringLiteral("Карты раскроя не сохранены в базе данных: %1"));
+}
+
+void RunKeeper::keepAgain(const CutRun &run, const QString &failure)
+{
     if (!m_origin || m_database.access() == Database::Access::ReadOnly)
         return;
     try {
@@ -60,9 +74,7 @@ void RunKeeper::keepEdited(const CutRun &run)
             m_id = RunStore::keep(m_database, run, *m_origin);
         }
     } catch (const std::exception &e) {
-        showError(
-            QStringLiteral("Изменения карт раскроя не сохранены в базе данных: %1").arg(reason(e)),
-            m_window);
+        showError(failure.arg(reason(e)), m_window);
     }
 }
 

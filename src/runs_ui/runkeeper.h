@@ -44,6 +44,10 @@ public:
     // The edit of the run shown was applied: the kept run is stored again in
     // its place (as a new one when it has been deleted meanwhile).
     void keepEdited(const CutRun &run);
+    // The maps of the deep search (deepSeconds > 0, the seconds it was given)
+    // or the usual ones took the place of the run shown: the kept run is
+    // stored again in its place, with how it was optimised.
+    void keepSwapped(const CutRun &run, int deepSeconds);
     // The run shown is not the database's, or nothing is shown.
     void forget();
 
@@ -69,6 +73,9 @@ signals:
 
 private:
     void setStale(bool stale);
+    // Stores the run shown again in its place; `failure` heads the message
+    // should that fail.
+    void keepAgain(const CutRun &run, const QString &failure);
 
     Database &m_database;
     QWidget *m_window;

@@ -112,7 +112,11 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
                                lamira::SettingsStore::MaxOptimizationTime);
     OptimizationTime->setGeometry(180, 46, 64, 24);
     label(OptimizationBox, "OptimizationTimeUnit", QStringLiteral("с"), {249, 48, 16, 22});
-    connect(OptimizationDeep, &QRadioButton::toggled, OptimizationTime, &QWidget::setEnabled);
+    // The seconds serve both choices: the deep optimisation's own, or after
+    // a usual run the deep search in the background that offers its maps.
+    OptimizationTime->setToolTip(
+        QStringLiteral("Время глубокой оптимизации; при обычной оптимизации — время поиска "
+                       "лучших карт в фоне после раскроя"));
 
     RemnantsBox = named(new QGroupBox(QStringLiteral("Остатки"), this), "RemnantsBox");
     RemnantsBox->setGeometry(288, 215, 177, 78);
@@ -166,7 +170,6 @@ void TSettingsForm::FormCreate()
         row.Optimization == QString::fromUtf8(lamira::SettingsStore::OptimizationDeep);
     (deep ? OptimizationDeep : OptimizationNormal)->setChecked(true);
     OptimizationTime->setValue(row.OptimizationTime);
-    OptimizationTime->setEnabled(deep);
     RemnantsFirst->setChecked(row.UseRemnants);
     RemnantLeastUse->setValue(row.RemnantLeastUse);
     RemnantLeastUse->setEnabled(row.UseRemnants);

@@ -6,7 +6,8 @@
 #include <vector>
 
 // A materials-bank entry allowing the given sheet heights.
-inline lamira::CutJob::Material bank(const std::string &name, int saw, const std::vector<int> &sizes)
+inline lamira::CutJob::Material bank(const std::string &name, int saw,
+                                     const std::vector<int> &sizes)
 {
     lamira::CutJob::Material m;
     m.Name = name;
@@ -21,9 +22,8 @@ inline lamira::CutJob::Material bank(const std::string &name, int saw, const std
 }
 
 // A marked detail row of a job.
-inline lamira::CutJob::Row row(const std::string &material, int width, int height,
-                               int quantity = 1, bool texture = false,
-                               const std::string &name = "Деталь",
+inline lamira::CutJob::Row row(const std::string &material, int width, int height, int quantity = 1,
+                               bool texture = false, const std::string &name = "Деталь",
                                lamira::CutJob::Source source = lamira::CutJob::Source::Order,
                                int productQuantity = 1)
 {
@@ -37,4 +37,16 @@ inline lamira::CutJob::Row row(const std::string &material, int width, int heigh
     r.Material = material;
     r.Texture = texture;
     return r;
+}
+
+// Shelves, sides with grain and plinths on 1000 and 2000 mm sheets: a job
+// the deep search cuts on markedly less sheet area than the run.
+inline lamira::CutJob shelvesJob()
+{
+    lamira::CutJob job;
+    job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
+    job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
+                row("ЛДСП", 600, 300, 25, false, "Дно"),
+                row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
+    return job;
 }

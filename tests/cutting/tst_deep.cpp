@@ -55,6 +55,16 @@ CutJob randomJob(std::mt19937 &rng)
         job.Rows.push_back(row(material, width, height, uniform(1, 8), uniform(0, 3) == 0,
                                "Д" + std::to_string(r)));
     }
+    // Now and then a standard format or a trim, drawn last so that the rest
+    // of the job is what it always was.
+    for (auto &m : job.Materials) {
+        if (uniform(0, 4) == 0) {
+            m.SheetLength = uniform(2440, 3660);
+            m.SheetWidth = uniform(1220, 2100);
+        }
+        if (uniform(0, 4) == 0)
+            m.Trim = uniform(5, 20);
+    }
     return job;
 }
 
@@ -72,7 +82,7 @@ double areaOf(const std::vector<CTree *> &maps, int *sheets = nullptr)
     double area = 0;
     int count = 0;
     for (const CTree *m : maps) {
-        area += double(m->Width) * m->Height * m->Count;
+        area += m->SheetArea() * m->Count;
         count += m->Count;
     }
     if (sheets)
@@ -93,7 +103,7 @@ Standard standardOf(CutRun &run, const CutJob &job)
                 saw = m.Saw;
         }
         const lamira::LayoutRules rules =
-            lamira::RulesAfterRun(run.MapStore.View(i), s.copies.back(), saw);
+            lamira::RulesAfterRun(run.MapStore.View(i), s.copies.back(), saw, slot.Format);
         s.rules.push_back(rules);
         int sheets = 0;
         s.areas.push_back(areaOf(run.MapStore.View(i), &sheets));
@@ -159,14 +169,14 @@ CutJob repeatedJob(bool grain)
     return job;
 }
 
-CutJob shelvesJob()
+// A material of a standard format (length, width) with a trim; by length
+// when no format is given.
+CutJob::Material formatted(CutJob::Material m, int length, int width, int trim)
 {
-    CutJob job;
-    job.Materials = {bank("ЛДСП", 4, {1000, 2000})};
-    job.Rows = {row("ЛДСП", 800, 400, 30, false, "Полка"), row("ЛДСП", 1200, 560, 12, true, "Бок"),
-                row("ЛДСП", 600, 300, 25, false, "Дно"),
-                row("ЛДСП", 2100, 120, 6, false, "Цоколь")};
-    return job;
+    m.SheetLength = length;
+    m.SheetWidth = width;
+    m.Trim = trim;
+    return m;
 }
 
 } // namespace
@@ -305,6 +315,20 @@ void TestDeep::improvesAndKeepsTheRules_data()
     QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0;
     QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0;
     QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0;
+    // Fixed sheets: fewer of them is the only gain there is.
+    CutJob standard = repeatedJob(false);
+    standard.Materials = {formatted(standard.Materials.front(), 2800, 2070, 0)};
+    QTest::newRow("standard format") << standard << 2.0;
+    CutJob trimmed = repeatedJob(true);
+    trimmed.Materials = {formatted(trimmed.Materials.front(), 2750, 1830, 15)};
+    QTest::newRow("standard format with a trim, grain") << trimmed << 1.5;
+    CutJob byLength = shelvesJob();
+    byLength.Materials = {formatted(byLength.Materials.front(), 0, 0, 12)};
+    QTest::newRow("by length with a trim") << byLength << 3.0;
+    CutJob longest = shelvesJob();
+    longest.Materials.front().MaxLength = 3000;
+    longest.Materials.front().Trim = 8;
+    QTest::newRow("longest sheet and a trim") << longest << 3.0;
 }
 
 void TestDeep::improvesAndKeepsTheRules()
@@ -336,7 +360,7 @@ void TestDeep::improvesAndKeepsTheRules()
         const auto &slot = run.MapStore.Slot(i);
         double sheets = 0;
         for (const CTree *m : run.MapStore.View(i))
-            sheets += double(m->Width) * m->Height * m->Count;
+            sheets += m->SheetArea() * m->Count;
         QVERIFY(slot.SheetArea >= sheets - 0.5 && slot.SheetArea <= sheets + 0.5);
         QVERIFY(slot.FillPercent > 0 && slot.FillPercent <= 99.99);
     }

@@ -3,6 +3,7 @@
 #include "cutting/deep/assembly.h"
 #include "cutting/deep/coverlp.h"
 #include "cutting/deep/patterns.h"
+#include "cutting/deep/sheetemptying.h"
 
 #include <QTest>
 
@@ -39,6 +40,7 @@ private slots:
     void coverProgramme();
     void assemblyFillsSheets();
     void patternsMixKinds();
+    void emptyingGathersCopiesOnFewerSheets();
 };
 
 void TestDeepParts::coverProgramme()
@@ -114,6 +116,39 @@ void TestDeepParts::patternsMixKinds()
         QVERIFY(c.nodes[0].type != c.nodes[1].type);
         QCOMPARE(c.nodes[0].below, 1); // the second piece under the first
     }
+}
+
+void TestDeepParts::emptyingGathersCopiesOnFewerSheets()
+{
+    // Fixed sheets 2000 x 1000, saw 4: three columns of a 600 x 1000 piece
+    // fit a sheet (1808 mm), so twelve copies spread one to a sheet need
+    // four sheets only; a 300 x 450 piece fits two to a column's gap.
+    const std::vector<PieceType> types = {{600, 1000, false, 12}, {300, 450, true, 0}};
+    const SheetKind kind{1000, 2000, 2000};
+    std::vector<Sheet> spread;
+    for (int i = 0; i < 12; ++i) {
+        Column c;
+        c.width = 600;
+        c.height = 1000;
+        c.pieceArea = 600.0 * 1000;
+        c.nodes.push_back({0, false, -1, -1});
+        spread.push_back({2000, 1000, {c}});
+    }
+    Work work = plenty();
+    SheetEmptying search(types, 4, kind, spread, work, 3);
+    for (int step = 0; step < 5000 && search.Sheets().size() > 4; ++step)
+        search.Step();
+    QCOMPARE(search.Sheets().size(), size_t(4));
+    int copies = 0;
+    for (const Sheet &s : search.Sheets()) {
+        QCOMPARE(s.length, 2000);
+        QVERIFY(usedLength(s.columns, 4) <= 2000);
+        for (const Column &c : s.columns) {
+            QVERIFY(c.height <= 1000);
+            copies += int(c.nodes.size());
+        }
+    }
+    QCOMPARE(copies, 12);
 }
 
 QTEST_APPLESS_MAIN(TestDeepParts)

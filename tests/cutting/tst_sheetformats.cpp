@@ -3,6 +3,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/deep/deepoptimizer.h"
+#include "cutting/layoutcheck.h"
 #include "cutting/sheetformat.h"
 
 #include "jobrows.h"
@@ -86,7 +87,7 @@ private slots:
     void detailLongerThanTheLongestSheet();
     void sheetFormatProblems_data();
     void sheetFormatProblems();
-    void deepSearchLeavesStandardFormatsAlone();
+    void deepSearchFillsWholeSheetsOfTheFormat();
     void deepSearchKeepsTheLongestSheet();
 };
 
@@ -306,28 +307,57 @@ void TestSheetFormats::sheetFormatProblems()
     QVERIFY2(problem.empty() == sound, problem.c_str());
 }
 
-void TestSheetFormats::deepSearchLeavesStandardFormatsAlone()
+// Fixed sheets: the deep search fills the usable area of whole sheets of the
+// format, the trim on every side, and saves only by needing fewer of them.
+void TestSheetFormats::deepSearchFillsWholeSheetsOfTheFormat()
 {
     CutJob job;
     job.Materials.push_back(standard("ЛДСП", 2800, 2070, 10));
     job.Materials.push_back(standard("ХДФ", 2745, 1700, 0));
     job.Rows = {row("ЛДСП", 720, 560, 14), row("ЛДСП", 1600, 450, 5), row("ХДФ", 700, 500, 9)};
+    for (int r = 0; r < 6; ++r)
+        job.Rows.push_back(row("ЛДСП", 300 + 170 * r, 200 + 90 * r, 7, r % 2 == 0));
     CutRun run;
     QCOMPARE(cut(run, job), CutOutcome::Done);
-    std::vector<std::string> before;
-    for (const CTree *map : run.Maps)
-        before.push_back(map->Up() + "/" + std::to_string(map->Count) + "/" +
-                         std::to_string(map->CutCount()));
+    std::vector<std::vector<lamira::PlacedCopy>> copies;
+    std::vector<lamira::LayoutRules> rules;
+    std::vector<int> sheets;
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        const auto &slot = run.MapStore.Slot(i);
+        copies.push_back(lamira::PlacedCopies(run, slot.Material));
+        rules.push_back(lamira::RulesAfterRun(run.MapStore.View(i), copies.back(), 4, slot.Format));
+        // The run's own maps keep the rules of their format.
+        QCOMPARE(lamira::CheckLayout(run.MapStore.View(i), copies.back(), rules.back()),
+                 std::vector<std::string>());
+        int count = 0;
+        for (const CTree *map : run.MapStore.View(i))
+            count += map->Count;
+        sheets.push_back(count);
+    }
     lamira::NullProgress progress;
     lamira::DeepOptions options;
-    options.Effort = 1'000'000;
+    options.Effort = 3'000'000;
     const auto outcome = lamira::DeepOptimize(run, options, progress);
-    QCOMPARE(outcome.MaterialsImproved, 0);
-    std::vector<std::string> after;
-    for (const CTree *map : run.Maps)
-        after.push_back(map->Up() + "/" + std::to_string(map->Count) + "/" +
-                        std::to_string(map->CutCount()));
-    QCOMPARE(after, before);
+    QVERIFY(outcome.MaterialsImproved >= 1);
+    QVERIFY(outcome.DeepSheets < outcome.StandardSheets);
+    for (int i = 0; i < run.MaterialCount(); ++i) {
+        const auto &slot = run.MapStore.Slot(i);
+        QCOMPARE(lamira::CheckLayout(run.MapStore.View(i), copies[size_t(i)], rules[size_t(i)]),
+                 std::vector<std::string>());
+        int count = 0;
+        double area = 0;
+        for (const CTree *map : run.MapStore.View(i)) {
+            QCOMPARE(map->SheetWidth(), slot.Format.Length);
+            QCOMPARE(map->SheetHeight(), slot.Format.Width);
+            QCOMPARE(map->Trim, slot.Format.Trim);
+            count += map->Count;
+            area += map->SheetArea() * map->Count;
+        }
+        QVERIFY(count <= sheets[size_t(i)]);
+        // Filed as the run files them: whole sheets, the trim as waste.
+        QCOMPARE(slot.SheetArea, area);
+        QCOMPARE(slot.MaxSheetWidth, slot.Format.Length);
+    }
 }
 
 void TestSheetFormats::deepSearchKeepsTheLongestSheet()

@@ -116,8 +116,9 @@ void SettingsFormsTest::settingsFormShowsTheRow()
     QVERIFY(form.OptimizationDeep->isChecked());
     QCOMPARE(form.OptimizationTime->value(), 45);
     QVERIFY(form.OptimizationTime->isEnabled());
+    // The usual optimisation searches deeper in the background for as long.
     form.OptimizationNormal->setChecked(true);
-    QVERIFY(!form.OptimizationTime->isEnabled());
+    QVERIFY(form.OptimizationTime->isEnabled());
 }
 
 void SettingsFormsTest::checkBoxIsStoredAtOnceAlsoOnCancel()

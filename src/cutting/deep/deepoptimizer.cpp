@@ -33,7 +33,6 @@ using deep::Work;
 
 constexpr int MinLength = 1250;
 constexpr int MaxLength = 5950;
-constexpr int Heights[] = {1000, 1250, 1500, 2000};
 
 // One material of a finished run, as the search sees it, with the records
 // its copies stand for.
@@ -44,6 +43,18 @@ struct Material
     std::vector<std::vector<Detail *>> records; // per kind, in map order
     double standardArea = 0;
     int standardSheets = 0;
+    int trim = 0; // taken off every side of a sheet; the search sees the usable area
+
+    // The area of whole sheets of a layout, trims included.
+    double sheetArea(const Solution &solution) const
+    {
+        if (trim == 0)
+            return solution.area;
+        double area = 0;
+        for (const Sheet &sheet : solution.sheets)
+            area += double(sheet.length + 2 * trim) * (sheet.height + 2 * trim);
+        return area;
+    }
 };
 
 // The shortest length a kind needs on some sheet height of the material.
@@ -67,7 +78,8 @@ OwnedMaps materialize(const Material &m, const Solution &solution)
     std::vector<size_t> next(types.size(), 0);
     OwnedMaps maps;
     for (const Sheet &sheet : solution.sheets) {
-        auto root = CTree::NewSheet(sheet.length, sheet.height, m.model.saw, m.name);
+        auto root = CTree::NewSheet(sheet.length + 2 * m.trim, sheet.height + 2 * m.trim,
+                                    m.model.saw, m.name, m.trim);
         deep::PlaceColumns(*root, sheet.columns, types, m.records, next);
         maps.push_back(std::move(root));
     }
@@ -93,16 +105,14 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
         onMaps += details.size() * size_t(map->Count);
     }
     m.model.maxSizes = int(sizes.size());
-    // The search builds untrimmed sheets by length only: a standard format
-    // and a trimmed material keep the maps the run made.
-    if (slot.Format.Standard() || slot.Format.Trim > 0)
-        return false;
     // Maps cut from stock remnants are kept as the run made them, and with
     // them the rest of the material.
     for (const auto &map : slot.Maps) {
         if (!map->Remnant.empty())
             return false;
     }
+    const SheetFormat &format = slot.Format;
+    m.trim = format.Trim;
 
     std::vector<Detail *> placed;
     for (Detail &d : run.Records()) {
@@ -111,10 +121,12 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
     }
     if (placed.size() != onMaps || placed.empty())
         return false;
+    // The search fills the usable area of each sheet: the sheet less a
+    // trim on every side.
     std::vector<int> heights;
-    for (int s : Heights) {
-        if (allowsHeight(*placed.front(), s))
-            heights.push_back(s);
+    for (int s : format.Heights()) {
+        if (format.Allows(*placed.front(), s) && format.Usable(s) > 0)
+            heights.push_back(format.Usable(s));
     }
     if (heights.empty())
         return false;
@@ -133,6 +145,17 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
         ++types[it->second].count;
         m.records[it->second].push_back(d);
     }
+    if (format.Standard()) {
+        // One fixed sheet: every map is a whole sheet of the format.
+        const int length = format.Length - 2 * format.Trim;
+        for (const PieceType &p : types) {
+            if (!deep::fits(p, heights.front(), length))
+                return false;
+        }
+        m.model.kinds.push_back({heights.front(), length, length});
+        m.model.maxSizes = 1;
+        return true;
+    }
     int longest = 0;
     for (const PieceType &p : types) {
         const int need = neededLength(p, heights);
@@ -140,16 +163,17 @@ bool describe(CutRun &run, const MaterialSlot &slot, Material &m)
             return false;
         longest = std::max(longest, need);
     }
-    int maxLength = std::max(MaxLength, longest + 10);
+    const int trims = 2 * format.Trim;
+    int maxLength = std::max(MaxLength - trims, longest + 10);
     // A longest sheet of the material's own: the run's details all fit it.
-    if (slot.Format.MaxLength > 0) {
-        if (longest + 10 > slot.Format.MaxLength)
+    if (format.MaxLength > 0) {
+        if (longest + 10 > format.MaxLength - trims)
             return false;
-        maxLength = slot.Format.MaxLength;
+        maxLength = format.MaxLength - trims;
     }
     // Sold by length: one kind of sheet per height class.
     for (int h : heights)
-        m.model.kinds.push_back({h, MinLength, maxLength});
+        m.model.kinds.push_back({h, std::min(MinLength - trims, maxLength), maxLength});
     return true;
 }
 
@@ -160,9 +184,10 @@ void refile(CutRun &run, int index, OwnedMaps maps)
     slot.SheetArea = 0;
     slot.KerfArea = 0;
     for (const auto &map : maps) {
-        const double sheet = double(map->Width) * map->Height;
-        slot.SheetArea += sheet;
-        slot.KerfArea += sheet - map->SumLeafArea();
+        // As the run files them: the whole sheet, the trim as waste, the
+        // kerfs those inside the usable area.
+        slot.SheetArea += map->SheetArea();
+        slot.KerfArea += double(map->Width) * map->Height - map->SumLeafArea();
     }
     const double leaf = slot.SheetArea - slot.KerfArea;
     slot.FillPercent = leaf > 0 ? std::min(99.99, slot.DetailArea / leaf * 100) : 0;
@@ -322,16 +347,20 @@ DeepOutcome DeepOptimize(CutRun &run, const DeepOptions &options, Progress &prog
         units -= std::min(units, spent);
         outcome.Units += work.Spent() + helperWork.Spent();
 
+        // Whole sheets are compared: with a trim, the area the search saw
+        // is the usable area only.
         const Solution *best = search.Best();
         const Solution *other = helperFailed ? nullptr : helper.Best();
-        if (other && (!best || deep::better(other->area, other->count, best->area, best->count)))
+        if (other && (!best || deep::better(m.sheetArea(*other), other->count, m.sheetArea(*best),
+                                            best->count)))
             best = other;
-        if (best && deep::better(best->area, best->count, m.standardArea, m.standardSheets)) {
+        const double bestArea = best ? m.sheetArea(*best) : 0;
+        if (best && deep::better(bestArea, best->count, m.standardArea, m.standardSheets)) {
             refile(run, i, materialize(m, *best));
-            outcome.DeepArea += best->area - m.standardArea;
+            outcome.DeepArea += bestArea - m.standardArea;
             outcome.DeepSheets += best->count - m.standardSheets;
             ++outcome.MaterialsImproved;
-            savedBefore += m.standardArea - best->area;
+            savedBefore += m.standardArea - bestArea;
         }
         bestNow = 0;
     }

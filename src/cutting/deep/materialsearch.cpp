@@ -2,8 +2,10 @@
 
 #include "cutting/deep/patterns.h"
 #include "cutting/deep/ruinrecreate.h"
+#include "cutting/deep/sheetemptying.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -71,6 +73,13 @@ MaterialSearch::MaterialSearch(const MaterialModel &model, Work &work, std::uint
     const double edges = double(model.saw) * (lMax + hMax + model.saw);
     const double smallest = double(lMin) * model.kinds.front().height;
     m_bound = std::max({pieces, oneSheet, widened / (1 + edges / smallest)});
+    // Sheets of one fixed size count whole: the widened pieces need at
+    // least so many sheets widened by a saw width.
+    if (model.kinds.size() == 1 && model.kinds.front().fixedLength()) {
+        const SheetKind &k = model.kinds.front();
+        const double sheet = double(k.maxLength + model.saw) * (k.height + model.saw);
+        m_bound = std::max(m_bound, std::ceil(widened / sheet) * k.maxLength * k.height);
+    }
 }
 
 std::vector<std::vector<int>> MaterialSearch::classesFor(int mainKind) const
@@ -248,10 +257,30 @@ void MaterialSearch::patterns(int mainKind)
     });
 }
 
+void MaterialSearch::emptySheets()
+{
+    const SheetKind &kind = m_m.kinds.front();
+    SheetEmptying search(m_m.types, m_m.saw, kind, m_best.sheets, m_work, m_seed);
+    while (!m_work.Exhausted() && !proven() && search.Sheets().size() >= 2) {
+        if (!search.Step())
+            continue;
+        m_best.sheets = search.Sheets();
+        m_best.count = int(m_best.sheets.size());
+        m_best.area = double(m_best.count) * kind.maxLength * kind.height;
+        if (m_onBetter)
+            m_onBetter(m_best.area);
+    }
+}
+
 void MaterialSearch::improve()
 {
     if (!m_hasBest)
         return;
+    // Sheets of one fixed size: only fewer of them is better.
+    if (m_m.kinds.size() == 1 && m_m.kinds.front().fixedLength()) {
+        emptySheets();
+        return;
+    }
     std::vector<std::vector<Column>> columns(m_m.kinds.size());
     for (const Sheet &sheet : m_best.sheets) {
         for (size_t k = 0; k < m_m.kinds.size(); ++k) {
@@ -346,6 +375,18 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         }
         return true;
     };
+    // Sheets of one fixed size: the sheets are emptied into each other as
+    // soon as possible, the first search from planned columns, the second
+    // from columns of more openers.
+    if (kinds == 1 && m_m.kinds.front().fixedLength()) {
+        if (m_seed % 2 == 1)
+            patterns(bestKind);
+        else if (!variants({0.5}, {4}))
+            return;
+        if (!proven())
+            improve();
+        return;
+    }
     // The two searches go different ways before both improve what they
     // found: the first plans column patterns, the second tries more
     // openers per column.

@@ -63,6 +63,9 @@ private:
     // Improves the best layout's columns by ruin and recreate until the
     // work is done.
     void improve();
+    // Sheets of one fixed length: empties sheets into the others until the
+    // work is done.
+    void emptySheets();
     // Keeps the cheapest choice among the per-kind alternatives when it
     // beats the best so far.
     void consider(std::vector<std::vector<Assembly>> &options);
