@@ -80,6 +80,8 @@ int main(int argc, char **argv)
     job.RestColor = lamira::InitialSettings::RestColor;
     job.OddVisible = true;
     job.OddSize = lamira::InitialSettings::OddSize;
+    // A workshop that keeps remnants: they get labels too, the DXF a layer.
+    job.ReportRemnants = true;
     lamira::CutRun run;
     lamira::NullProgress quiet;
     const Stopwatch cutting;
