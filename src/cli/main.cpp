@@ -58,10 +58,10 @@ const QList<lamira::OptionSpec> &options()
          "Then search up to SECONDS (0.1 to 3600) for maps that use less sheet area under "
          "the same rules, and keep them where they do."},
         {{"report"},
-         "statistics|details|maps|full|cuts|labels",
-         "Build that report of the run as the program's \"Отчеты\" does (\"cuts\" the order "
-         "of the cuts, \"labels\" a label per detail); the result JSON is then written only "
-         "with -o."},
+         "statistics|details|maps|full|edges|cuts|labels",
+         "Build that report of the run as the program's \"Отчеты\" does (\"edges\" the band "
+         "metres, \"cuts\" the order of the cuts, \"labels\" a label per detail); the result "
+         "JSON is then written only with -o."},
         {{"pdf"}, "FILE", "Write the report as PDF."},
         {{"rtf"}, "FILE", "Write the report as RTF."},
         {{"boxes"}, "FILE", "Write the report's page boxes as JSON."},
@@ -96,7 +96,7 @@ const char Synopsis[] =
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS] [--keep]\n"
     "       lamira-cut --database PATH|URL --last [-o RESULT.json]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
-    "                  --report statistics|details|maps|full|cuts|labels\n"
+    "                  --report statistics|details|maps|full|edges|cuts|labels\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
     "                  [--label-layout LAYOUT] [--label-start N] [--label-qr]\n"
     "       lamira-cut --database PATH|URL --last --report ...\n"

@@ -27,6 +27,7 @@ constexpr KindName Kinds[] = {{"statistics", ReportKind::Statistics},
                               {"details", ReportKind::Details},
                               {"maps", ReportKind::Maps},
                               {"full", ReportKind::Full},
+                              {"edges", ReportKind::Edges},
                               {"cuts", ReportKind::CutOrder},
                               {LabelsKind, ReportKind::Full}};
 

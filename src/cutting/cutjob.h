@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cutting/edges/band.h"
+#include "cutting/edges/pricelist.h"
+
 #include <string>
 #include <vector>
 
@@ -107,10 +110,19 @@ struct CutJob
         std::string Customer{};
         std::string Product{};
         int OrderRow = 0;
+        // The bands on the four sides; Width and Height are then the size
+        // the detail must have once banded.
+        EdgeNames Edges = {};
     };
     // In job order; the run reads order rows before bank rows, as the two
     // database selects return them.
     std::vector<Row> Rows;
+
+    // Cut banded details smaller by the bands' thickness less pre-milling
+    // ("Вычитать толщину кромки").
+    bool SubtractEdges = true;
+    // The band bank and the prices of the order.
+    PriceList Prices;
 };
 
 } // namespace lamira

@@ -142,7 +142,7 @@ void MainFormTest::mainMenu()
                                        "ExportMapsItem=Экспорт карт..."}));
     QCOMPARE(items("BanksMenu"),
              (QStringList{"MaterialsBankItem=Банк материалов", "ProductsBankItem=Банк изделий",
-                          "RemnantStockItem=Склад остатков"}));
+                          "RemnantStockItem=Склад остатков", "BandBankItem=Кромка"}));
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
                                        "N20=Логотип производителя",
                                        "SawSettingsItem=Этикетки и порядок резов"}));
