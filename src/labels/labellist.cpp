@@ -4,6 +4,8 @@
 #include "cutting/cutorder/sheetplan.h"
 #include "cutting/cutrun.h"
 
+#include <algorithm>
+
 namespace lamira {
 
 namespace {
@@ -25,6 +27,11 @@ QString orderText(const DetailOrigin &origin)
 }
 
 } // namespace
+
+bool Label::hasBands() const
+{
+    return std::find(Banded.begin(), Banded.end(), true) != Banded.end();
+}
 
 QString sizeText(int length, int width)
 {
@@ -69,6 +76,15 @@ std::vector<Label> runLabels(const CutRun &run)
                 const bool rowSize = d->RowWidth > 0 && d->RowHeight > 0;
                 label.CutSize =
                     rowSize ? sizeText(d->RowWidth, d->RowHeight) : sizeText(d->Width, d->Height);
+                if (d->Edges) {
+                    // Length x width as the row gives them, as the cut size.
+                    if (d->Edges->finishedDiffers())
+                        label.FinishedSize =
+                            sizeText(d->Edges->FinishedLength, d->Edges->FinishedWidth);
+                    label.Banded = bandedSides(*d);
+                    label.LyingWidth = d->Width;
+                    label.LyingHeight = d->Height;
+                }
                 if (d->Origin) {
                     label.Row = QStringLiteral("№ %1").arg(d->Origin->Row);
                     label.Order =

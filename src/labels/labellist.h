@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/edgemarks.h"
+
 #include <QString>
 
 #include <vector>
@@ -22,6 +24,14 @@ struct Label
     QString FinishedSize;
     QString Material;
     QString Sheet; // "карта 3, лист 2 из 5"
+    // The banded sides as the copy lies on its sheet and its size there
+    // (turned with it), for the small picture of its edges; none banded
+    // for a copy without bands and for a remnant.
+    BandedSides Banded{};
+    int LyingWidth = 0;
+    int LyingHeight = 0;
+
+    bool hasBands() const;
 };
 
 // One label per copy of a detail the run cuts: map after map, each map's

@@ -175,6 +175,11 @@ private:
             lineWidth -= qrSide + 1;
         }
 
+        if (label.hasBands())
+            lineWidth -= edgeMarks(page, label, x + w - margin - (m_options.Qr ? qrSide + 1 : 0),
+                                   top, std::min(10 * s, barsTop - 0.5 - top), s) +
+                         1;
+
         ReportBox &size =
             text(page, left, top, lineWidth, 4.5 * s, label.CutSize, 10.5 * s, 6, true);
         if (!label.FinishedSize.isEmpty()) {
@@ -208,6 +213,36 @@ private:
         ReportBox &id =
             text(page, left, barsTop + barsHeight, inner, idHeight, label.Id, 6.5 * s, 4.5, false);
         id.Alignment = ReportBox::Align::Center;
+    }
+
+    // The small picture of the copy as it lies with its banded sides thick,
+    // right-aligned to `right` within a square of `side`; returns its width.
+    double edgeMarks(ReportPage &page, const Label &label, double right, double top, double side,
+                     double s)
+    {
+        if (side <= 0 || label.LyingWidth <= 0 || label.LyingHeight <= 0)
+            return 0;
+        // In the copy's proportions, but never thinner than a third of the
+        // square, so that a strip still shows four sides.
+        double width = side;
+        double height = side;
+        if (label.LyingWidth >= label.LyingHeight)
+            height = std::max(side / 3, side * label.LyingHeight / label.LyingWidth);
+        else
+            width = std::max(side / 3, side * label.LyingWidth / label.LyingHeight);
+        std::vector<QRectF> rects =
+            edgeMarkBars(BandedSides{true, true, true, true}, width, height, 0.2);
+        const std::vector<QRectF> banded =
+            edgeMarkBars(label.Banded, width, height, std::max(0.5, 0.8 * s));
+        rects.insert(rects.end(), banded.begin(), banded.end());
+        ReportBox &box = page.Boxes.emplace_back();
+        box.kind = ReportBox::Kind::Bars;
+        box.Left = right - width;
+        box.Top = top + (side - height) / 2;
+        box.Width = width;
+        box.Height = height;
+        box.Bars = std::make_shared<const std::vector<QRectF>>(std::move(rects));
+        return width;
     }
 
     std::shared_ptr<const std::vector<QRectF>> bars(Symbology symbology, const QString &id,

@@ -7,6 +7,7 @@
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "maps_ui/treewalk.h"
+#include "reports/edgemarks.h"
 #include "reports/reporttable.h"
 
 #include <algorithm>
@@ -329,20 +330,9 @@ void ReportBuilder::edgeMarks(ReportPage &page, double left, double top, double 
     const double bar = std::min(0.8, std::min(width, height) / 5);
     if (bar <= 0)
         return;
-    const auto sides = bandsOnSheet(detail);
     const QColor dark(0x20, 0x20, 0x20);
-    const auto mark = [&](double l, double t, double w, double h) {
-        ReportBox &b = text(page, l, t, w, h, QString());
-        b.Fill = dark;
-    };
-    if (!sides[SheetTop].empty())
-        mark(left, top, width, bar);
-    if (!sides[SheetBottom].empty())
-        mark(left, top + height - bar, width, bar);
-    if (!sides[SheetLeft].empty())
-        mark(left, top, bar, height);
-    if (!sides[SheetRight].empty())
-        mark(left + width - bar, top, bar, height);
+    for (const QRectF &r : edgeMarkBars(bandedSides(detail), width, height, bar))
+        text(page, left + r.left(), top + r.top(), r.width(), r.height(), QString()).Fill = dark;
 }
 
 } // namespace lamira

@@ -105,6 +105,7 @@ private slots:
     void fitText_data();
     void fitText();
     void labelsOfARun();
+    void bandedLabels();
     void pages_data();
     void pages();
     void barcodesScan_data();
@@ -203,6 +204,108 @@ void TestLabels::labelsOfARun()
                                     [](const Label &l) { return l.Id.startsWith("0-"); });
     QCOMPARE(shelf->Order, QStringLiteral("Банк изделий"));
     QCOMPARE(shelf->Product, QStringLiteral("Стеллаж"));
+}
+
+// A banded detail's label says its finished size beside the cut size and
+// pictures its banded sides as the copy lies, turned with it.
+void TestLabels::bandedLabels()
+{
+    lamira::CutJob job;
+    lamira::CutJob::Material m;
+    m.Name = "ЛДСП Белый 16";
+    m.Saw = 4;
+    m.SheetLength = 2800;
+    m.SheetWidth = 2070;
+    job.Materials.push_back(m);
+    lamira::Band band;
+    band.Name = "ПВХ 2";
+    band.Thickness = 2;
+    job.Prices.Bands.push_back(band);
+    lamira::CutJob::Row door;
+    door.Name = "Дверь";
+    door.Width = 720;
+    door.Height = 400;
+    door.Quantity = 1;
+    door.ProductQuantity = 1;
+    door.Material = m.Name;
+    door.OrderNumber = 5;
+    door.Texture = true;                          // lies as the row gives it
+    door.Edges = {"ПВХ 2", "", "ПВХ 2", "ПВХ 2"}; // Д1, Ш1, Ш2
+    job.Rows.push_back(door);
+    // Wider than the sheet: it can only lie turned, its length across.
+    lamira::CutJob::Row plinth = door;
+    plinth.Name = "Цоколь";
+    plinth.Width = 500;
+    plinth.Height = 2200;
+    plinth.Texture = false;
+    plinth.Edges = {"ПВХ 2", "", "", ""}; // Д1 only
+    job.Rows.push_back(plinth);
+    lamira::CutJob::Row shelf = door;
+    shelf.Name = "Полка";
+    shelf.Edges = {};
+    job.Rows.push_back(shelf);
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    run.Run(job, progress);
+    const std::vector<Label> labels = lamira::runLabels(run);
+    QCOMPARE(int(labels.size()), 3);
+    const auto named = [&](const char *name) {
+        return *std::find_if(labels.begin(), labels.end(),
+                             [&](const Label &l) { return l.Name == QString::fromUtf8(name); });
+    };
+    using B = lamira::BandedSides;
+    const Label doorLabel = named("Дверь");
+    QCOMPARE(doorLabel.CutSize, QStringLiteral("716 × 398"));
+    QCOMPARE(doorLabel.FinishedSize, QStringLiteral("720 × 400"));
+    // Not turned: Д1 above, Ш1 left, Ш2 right.
+    QCOMPARE(doorLabel.Banded, (B{true, false, true, true}));
+    QCOMPARE(QSize(doorLabel.LyingWidth, doorLabel.LyingHeight), QSize(716, 398));
+    const Label plinthLabel = named("Цоколь");
+    QCOMPARE(plinthLabel.CutSize, QStringLiteral("500 × 2198"));
+    QCOMPARE(plinthLabel.FinishedSize, QStringLiteral("500 × 2200"));
+    // Turned a quarter: its Д1 is the left side as it lies.
+    QCOMPARE(QSize(plinthLabel.LyingWidth, plinthLabel.LyingHeight), QSize(2198, 500));
+    QCOMPARE(plinthLabel.Banded, (B{false, false, true, false}));
+    const Label shelfLabel = named("Полка");
+    QVERIFY(shelfLabel.FinishedSize.isEmpty() && !shelfLabel.hasBands());
+
+    // On the page: "чистовой" and the size, and one picture of the sides
+    // (four thin lines and a bar per banded side) beside the QR code,
+    // inside the label and clear of the text.
+    LabelOptions options;
+    options.Layout = QStringLiteral("roll-62x29");
+    options.Qr = true;
+    const Report report = lamira::labelReport({doorLabel, shelfLabel}, options);
+    QCOMPARE(report.pageCount(), 2);
+    const auto texts = [](const lamira::ReportPage &page) {
+        QStringList out;
+        for (const ReportBox &b : page.Boxes)
+            out << b.Text;
+        return out;
+    };
+    QVERIFY(texts(report.Pages[0]).contains(QStringLiteral("чистовой 720 × 400")));
+    QVERIFY(!texts(report.Pages[1]).join(' ').contains(QStringLiteral("чистовой")));
+    const auto pictures = [](const lamira::ReportPage &page) {
+        std::vector<ReportBox> out;
+        for (const ReportBox &b : page.Boxes)
+            if (b.kind == ReportBox::Kind::Bars)
+                out.push_back(b);
+        return out;
+    };
+    QCOMPARE(int(pictures(report.Pages[1]).size()), 2); // the bar code and the QR code
+    const std::vector<ReportBox> boxes = pictures(report.Pages[0]);
+    QCOMPARE(int(boxes.size()), 3);
+    const auto marks = std::find_if(boxes.begin(), boxes.end(),
+                                    [&](const ReportBox &b) { return b.Bars->size() == 4 + 3; });
+    QVERIFY(marks != boxes.end());
+    const QRectF picture(marks->Left, marks->Top, marks->Width, marks->Height);
+    QVERIFY(picture.width() > picture.height()); // lying along, as on the map
+    QVERIFY(QRectF(0, 0, 62, 29).contains(picture));
+    for (const ReportBox &b : report.Pages[0].Boxes) {
+        if (b.kind == ReportBox::Kind::Text && !b.Text.isEmpty())
+            QVERIFY2(!picture.intersects(QRectF(b.Left, b.Top, b.Width, b.Height)),
+                     qPrintable(b.Text));
+    }
 }
 
 void TestLabels::pages_data()
