@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 namespace lamira {
 
 // Writes `data` to the file at `path`, whole or not at all.
@@ -15,5 +17,21 @@ namespace lamira {
 //
 // Returns false and sets `error` (the system's reason) when it fails.
 bool writeFileSafely(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// One file of several written into a folder: its name there and its bytes.
+struct NamedBytes
+{
+    QString Name;
+    QByteArray Bytes;
+};
+
+// Writes many files into the folder `folder` (which must exist) as
+// writeFileSafely writes one, but with one flush to the disk for all of them
+// rather than one per file: each goes to a temporary file beside it first,
+// and the files are put in place only when all were written; at the first
+// failure the temporary files are removed and nothing is replaced. `error`
+// then names the file and the system's reason.
+bool writeFilesSafely(const QString &folder, const std::vector<NamedBytes> &files,
+                      QString *error = nullptr);
 
 } // namespace lamira

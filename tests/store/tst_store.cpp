@@ -183,6 +183,9 @@ void StoreTest::newDatabaseHasTheTables_data()
                                              "SubtractEdges",
                                              "CutPrice",
                                              "RemnantShare",
+                                             "CutNumbers",
+                                             "LabelLayout",
+                                             "LabelQr",
                                              "FirstStart"};
     QTest::newRow("Remnants") << "Remnants"
                               << QStringList{"ID",         "Code",   "Material", "Width", "Height",
