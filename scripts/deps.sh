@@ -10,6 +10,7 @@ PACKAGES=(
     postgresql-15
     xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fonts-liberation2 poppler-utils
     fp-utils
+    libzint-dev qt6-svg-dev python3-ezdxf zbar-tools
     desktop-file-utils xdg-utils libfile-mimeinfo-perl librsvg2-bin shared-mime-info man-db dpkg-dev file jq
 )
 

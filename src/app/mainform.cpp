@@ -107,6 +107,7 @@ TMainForm::TMainForm(lamira::Database &database, QWidget *parent)
     buildToolBar();
     buildWorkArea();
     wireFrame();
+    buildSawMenu();
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     connect(m_sheet, &TOrderSheet::notice, this, &TMainForm::notify);
 

@@ -197,6 +197,12 @@ public:
     void printShownMaps(const QString &material);
     void EdgeReportItemClick(); // "Кромка": the band metres per band and detail
 
+    // At the saw.
+    void CutOrderItemClick();    // "Порядок резов": the report of the cuts, map by map
+    void LabelsItemClick();      // "Этикетки": the labels of the details
+    void ExportMapsItemClick();  // "Экспорт карт": DXF, SVG or CSV files of the maps
+    void SawSettingsItemClick(); // "Этикетки и порядок резов": the settings
+
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
     void RemnantStockItemClick();      // "Склад остатков"
@@ -279,19 +285,23 @@ public:
     QScrollArea *ScrollBox1;       // the product panels
     QVBoxLayout *ProductArea;
 
-    QMenu *OrderButtonMenu;      // of OrderButton
-    QAction *NewItem;            // "Новый"
-    QAction *OpenItem;           // "Открыть"
-    QAction *SaveItem;           // "Сохранить"
-    QAction *SaveAsItem;         // "Сохранить как..."
-    QMenu *PopupMenu2;           // of ReportButton: the four reports
-    QAction *N15;                // "Статистика и список листов"
-    QAction *N16;                // "Список деталей"
-    QAction *N17;                // "Карты раскроя"
-    QAction *N18;                // "Полный отчет"
-    QAction *EdgeReportItem;     // "Кромка"
-    QAction *N13;                // "Сохранить в файл"
-    QAction *N14;                // "Открыть из файла"
+    QMenu *OrderButtonMenu;  // of OrderButton
+    QAction *NewItem;        // "Новый"
+    QAction *OpenItem;       // "Открыть"
+    QAction *SaveItem;       // "Сохранить"
+    QAction *SaveAsItem;     // "Сохранить как..."
+    QMenu *PopupMenu2;       // of ReportButton: the four reports
+    QAction *N15;            // "Статистика и список листов"
+    QAction *N16;            // "Список деталей"
+    QAction *N17;            // "Карты раскроя"
+    QAction *N18;            // "Полный отчет"
+    QAction *EdgeReportItem; // "Кромка"
+    QAction *CutOrderItem;   // "Порядок резов"
+    QAction *LabelsItem;     // "Этикетки"
+    QAction *ExportMapsItem; // "Операции" → "Экспорт карт"
+    QAction *SawSettingsItem; // "Настройки" → "Этикетки и порядок резов"
+    QAction *N13;             // "Сохранить в файл"
+    QAction *N14;             // "Открыть из файла"
     QFileDialog *SaveDialog1;    // the order file for N13
     QFileDialog *OpenDialog1;    // the order file for N14
     QMenu *PopupMenu1;           // of ProductsButton
@@ -332,6 +342,9 @@ private:
     void buildOrderHeader();
     void buildOrderFileDialogs();
     void wireFrame();
+    // The items of the saw's commands in the menus, and the cut numbers of
+    // the settings on the maps tab.
+    void buildSawMenu();
 
     lamira::OrderHeader headerOfEdits() const;
     // The open order with Header as the header edits show it.

@@ -2,6 +2,7 @@
 // headlessly and writes the result as JSON.
 
 #include "cli/commandline.h"
+#include "cli/exportoutput.h"
 #include "cli/reportoutput.h"
 #include "cli/terminalprogress.h"
 #include "cutting/cutrun.h"
@@ -58,12 +59,25 @@ const QList<lamira::OptionSpec> &options()
          "Then search up to SECONDS (0.1 to 3600) for maps that use less sheet area under "
          "the same rules, and keep them where they do."},
         {{"report"},
-         "statistics|details|maps|full",
-         "Build that report of the run as the program's \"Отчеты\" does; the result JSON "
-         "is then written only with -o."},
+         "statistics|details|maps|full|edges|cuts|labels",
+         "Build that report of the run as the program's \"Отчеты\" does (\"edges\" the band "
+         "metres, \"cuts\" the order of the cuts, \"labels\" a label per detail); the result "
+         "JSON is then written only with -o."},
         {{"pdf"}, "FILE", "Write the report as PDF."},
         {{"rtf"}, "FILE", "Write the report as RTF."},
         {{"boxes"}, "FILE", "Write the report's page boxes as JSON."},
+        {{"label-layout"},
+         "a4-70x36|a4-63.5x38.1|roll-62x29|roll-89x36",
+         "The labels' stock: A4 sheets of 3 x 8 or 3 x 7, or a roll, a label a page (else "
+         "the database's, else a4-70x36)."},
+        {{"label-start"}, "N", "Begin the labels at label N of the first A4 sheet."},
+        {{"label-qr"}, "", "Put a QR code of the id on each label."},
+        {{"dxf"},
+         "DIR",
+         "Write the maps into DIR as DXF drawings, map-N.dxf per distinct map; the result JSON "
+         "is then written only with -o."},
+        {{"svg"}, "DIR", "Write the maps into DIR as SVG pictures, map-N.svg per distinct map."},
+        {{"csv"}, "DIR", "Write details.csv and cuts.csv of the maps into DIR."},
         {{"keep"},
          "",
          "Store the run in the database, with the job it was cut from, as the program keeps "
@@ -83,9 +97,12 @@ const char Synopsis[] =
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS] [--keep]\n"
     "       lamira-cut --database PATH|URL --last [-o RESULT.json]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
-    "                  --report statistics|details|maps|full|edges\n"
+    "                  --report statistics|details|maps|full|edges|cuts|labels\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
+    "                  [--label-layout LAYOUT] [--label-start N] [--label-qr]\n"
     "       lamira-cut --database PATH|URL --last --report ...\n"
+    "       lamira-cut JOB.json|--database PATH|URL [--last] [--dxf DIR] [--svg DIR]\n"
+    "                  [--csv DIR]\n"
     "Cuts the job file, or the cutting job marked in the database, and writes the\n"
     "result as JSON. A report needs at least one of --pdf, --rtf and --boxes.\n";
 
@@ -93,12 +110,12 @@ const char ExitStatus[] =
     "Exit status: 0 cut (also when there was nothing to cut); 2 usage error, bad\n"
     "job file (also one larger than 64 MB), a database that cannot be opened or\n"
     "read or whose job is beyond the cutter's limits, no kept run or a damaged one\n"
-    "for --last, or too little memory; 1 the result, the report or the kept run\n"
-    "cannot be written, or the run has nothing to report.\n"
+    "for --last, or too little memory; 1 the result, the report, the maps or the\n"
+    "kept run cannot be written, or the run has nothing to report or export.\n"
     "A database is only read, never changed, but for the run --keep stores there\n"
     "(and the upgrade of an older database's tables that may need). RESULT.json and\n"
-    "the report files are replaced as a whole; a device or a pipe given as an\n"
-    "output is written into.\n";
+    "the report files are replaced as a whole, the files of the maps all or none;\n"
+    "a device or a pipe given as an output is written into.\n";
 
 void printUsage(FILE *stream, const lamira::CommandLine &line)
 {
@@ -241,6 +258,19 @@ int cut(int argc, char **argv)
     report.pdf = text("pdf");
     report.rtf = text("rtf");
     report.boxes = text("boxes");
+    report.labelLayout = text("label-layout");
+    report.labelQr = line.isSet(QStringLiteral("label-qr"));
+    if (line.isSet(QStringLiteral("label-start"))) {
+        bool number = false;
+        const int start = line.value(QStringLiteral("label-start")).toInt(&number);
+        if (!number || start < 1 || start > 1000)
+            return fail(ExitBadInput, "--label-start needs a label number from 1");
+        report.labelStart = start;
+    }
+    lamira::ExportRequest exports;
+    exports.dxf = text("dxf");
+    exports.svg = text("svg");
+    exports.csv = text("csv");
     const bool keep = line.isSet(QStringLiteral("keep"));
     const bool last = line.isSet(QStringLiteral("last"));
     double deepSeconds = 0;
@@ -264,7 +294,7 @@ int cut(int argc, char **argv)
     // report needs fonts, hence a GUI application (offscreen unless another
     // platform is asked for) with the program's number conventions.
     std::unique_ptr<QCoreApplication> app;
-    if (report.wanted()) {
+    if (report.wanted() || exports.svg) {
         // The cutter reports its own failures; Qt's notes on the platform
         // (no XDG_RUNTIME_DIR, ...) would only clutter them.
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
@@ -376,6 +406,12 @@ int cut(int argc, char **argv)
         }
     }
 
+    if (exports.wanted()) {
+        std::string error;
+        if (!lamira::writeExports(exports, run, error))
+            return fail(ExitFailure, error);
+    }
+
     // Written as it is made: the result of many small parts is far larger
     // than the run that made it. A run that is kept, or one read back, is
     // held as its text.
@@ -407,8 +443,8 @@ int cut(int argc, char **argv)
     if (outPath) {
         if (const int status = writeOutput(outPath, result))
             return status;
-    } else if (report.wanted()) {
-        // The report's files are the output asked for.
+    } else if (report.wanted() || exports.wanted()) {
+        // The report's and the maps' files are the output asked for.
     } else if (QString error; !lamira::writeStandardOutput(result, &error)) {
         return fail(ExitFailure,
                     "cannot write the result to standard output: " + error.toStdString());

@@ -15,12 +15,20 @@ struct JobOrders;
 // What --report asks of lamira-cut: which report and where its forms go.
 struct ReportRequest
 {
-    const char *kind = nullptr; // statistics|details|maps|full|edges
+    const char *kind = nullptr; // statistics|details|maps|full|edges|cuts|labels
     const char *pdf = nullptr;
     const char *rtf = nullptr;
     const char *boxes = nullptr;
+    // Labels: the layout (else the database's, else A4 3 x 8), the first
+    // label of the first sheet, a QR code beside the texts.
+    const char *labelLayout = nullptr;
+    int labelStart = 1;
+    bool labelQr = false;
 
-    bool wanted() const { return kind || pdf || rtf || boxes; }
+    bool wanted() const
+    {
+        return kind || pdf || rtf || boxes || labelLayout || labelQr || labelStart != 1;
+    }
     // A known kind and at least one output.
     bool valid() const;
 };
@@ -32,12 +40,12 @@ struct ReportOutput
     QByteArray bytes;
 };
 
-// Builds the report of the run: with a database, the header, company line
-// and logo of that database (the orders named are `orders`, those of the
-// run's job, when given), else those of a new database; the colours and
-// residual rules of the run. Fills `outputs` in the order pdf, rtf, boxes;
-// false with the reason in `error` (no details or maps: "Нет раскроенных
-// деталей").
+// Builds the report of the run: with a database, the header, company line,
+// logo, cut numbers and label settings of that database (the orders named
+// are `orders`, those of the run's job, when given), else those of a new
+// database; the colours and residual rules of the run. Fills `outputs` in
+// the order pdf, rtf, boxes; false with the reason in `error` (no details
+// or maps: "Нет раскроенных деталей").
 bool buildReport(const ReportRequest &request, const CutRun &run, Database *database,
                  const JobOrders *orders, Progress &progress, std::vector<ReportOutput> &outputs,
                  std::string &error);

@@ -112,6 +112,13 @@ struct CutJob
         int ProductQuantity = 0; // quantity of the row's product
         std::string Material;
         bool Texture = false;
+        // The order, product and row number the row belongs to (see
+        // DetailOrigin); a job that names none numbers its rows in order.
+        int OrderNumber = 0;
+        std::string OrderName{};
+        std::string Customer{};
+        std::string Product{};
+        int OrderRow = 0;
         // The bands on the four sides; Width and Height are then the size
         // the detail must have once banded.
         EdgeNames Edges = {};

@@ -43,6 +43,20 @@ void turn(Detail &d)
     std::swap(d.Width, d.Height);
 }
 
+// What the copies of the job's row `index` carry of their order; a row
+// without a number of its own takes its place in the job.
+std::shared_ptr<const DetailOrigin> originOf(const CutJob::Row &row, size_t index)
+{
+    auto origin = std::make_shared<DetailOrigin>();
+    origin->OrderNumber = row.OrderNumber;
+    origin->OrderName = row.OrderName;
+    origin->Customer = row.Customer;
+    origin->Product = row.Product;
+    origin->Row = row.OrderRow > 0 ? row.OrderRow : int(index + 1);
+    origin->Bank = row.From == CutJob::Source::Bank;
+    return origin;
+}
+
 } // namespace
 
 void CutRun::message(const std::string &text)
@@ -114,7 +128,8 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
     // material missing from the bank get no row number.
     int rowNo = 1;
     for (CutJob::Source source : {CutJob::Source::Order, CutJob::Source::Bank}) {
-        for (const CutJob::Row &row : job.Rows) {
+        for (size_t index = 0; index < job.Rows.size(); ++index) {
+            const CutJob::Row &row = job.Rows[index];
             if (row.From != source || row.Material != material)
                 continue;
             // A row needs a positive quantity and a product with a positive
@@ -155,8 +170,11 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
             // large; a material the saw cannot cut names none of its rows.
             const bool judged = large && cut && cuttable;
             bool named = false;
+            const auto origin = copies > 0 ? originOf(row, index) : nullptr;
             for (std::int64_t c = 0; c < copies; ++c) {
                 Detail &d = newRecord(row, bank, bank ? rowNo : 0, total, edges);
+                d.Origin = origin;
+                d.Copy = int(c + 1);
                 const bool fits = bank && judged && Format.Fits(d);
                 if (fits)
                     RunDetails.push_back(&d);

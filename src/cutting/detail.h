@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutting/detailorigin.h"
 #include "cutting/edges/detailedges.h"
 
 #include <memory>
@@ -24,6 +25,11 @@ struct Detail
     bool Texture = false; // must keep its orientation
     int AreaM2 = 0;       // whole square metres, truncated
     int RowNo = 0;        // source row within the material
+    // The order, product and row the record was made from, shared by the
+    // row's copies (null for a record made from no row), and which of the
+    // row's copies it is, from 1.
+    std::shared_ptr<const DetailOrigin> Origin;
+    int Copy = 0;
     bool IsPlaced = false;
     int SheetHeight = 0;       // height class of the detail's group, 0 = none
     int Quantity = 0;          // copies made of the source row

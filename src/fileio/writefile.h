@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -38,5 +39,21 @@ bool writeStandardOutput(const FileProducer &produce, QString *error = nullptr);
 // disk filling up gives before its error. False, with the system's reason in
 // `error`, when a write fails.
 bool writeAll(QIODevice &device, QByteArrayView data, QString *error);
+
+// One file of several written into a folder: its name there and its bytes.
+struct NamedBytes
+{
+    QString Name;
+    QByteArray Bytes;
+};
+
+// Writes many files into the folder `folder` (which must exist) as
+// writeFileSafely writes one, but with one flush to the disk for all of them
+// rather than one per file: each goes to a temporary file beside it first,
+// and the files are put in place only when all were written; at the first
+// failure the temporary files are removed and nothing is replaced. `error`
+// then names the file and the system's reason.
+bool writeFilesSafely(const QString &folder, const std::vector<NamedBytes> &files,
+                      QString *error = nullptr);
 
 } // namespace lamira

@@ -220,6 +220,17 @@ CutJob::Row readRow(const QJsonObject &object, const std::string &path)
     r.ProductQuantity = readInteger(object, "product_quantity", path);
     r.Material = readText(object, "material", path);
     r.Texture = readBool(object, "texture", path);
+    // Where the row comes from, each optional: the labels' texts and ids.
+    if (const QJsonValue order = object.value(QLatin1String("order")); !order.isUndefined())
+        r.OrderNumber = readLength(order, join(path, "order"), 2147483647);
+    if (const QJsonValue row = object.value(QLatin1String("row")); !row.isUndefined())
+        r.OrderRow = readLength(row, join(path, "row"), 2147483647);
+    for (const auto &[key, text] :
+         {std::pair{"order_name", &r.OrderName}, std::pair{"customer", &r.Customer},
+          std::pair{"product", &r.Product}}) {
+        if (object.contains(QLatin1String(key)))
+            *text = readText(object, key, path);
+    }
     const QJsonValue edges = object.value(QLatin1String("edges"));
     if (!edges.isUndefined()) {
         const std::string at = join(path, "edges");
@@ -497,6 +508,16 @@ QJsonObject CutJobJson(const CutJob &job)
         o.insert(QStringLiteral("product_quantity"), r.ProductQuantity);
         o.insert(QStringLiteral("material"), QString::fromStdString(r.Material));
         o.insert(QStringLiteral("texture"), r.Texture);
+        if (r.OrderNumber > 0)
+            o.insert(QStringLiteral("order"), r.OrderNumber);
+        if (!r.OrderName.empty())
+            o.insert(QStringLiteral("order_name"), QString::fromStdString(r.OrderName));
+        if (!r.Customer.empty())
+            o.insert(QStringLiteral("customer"), QString::fromStdString(r.Customer));
+        if (!r.Product.empty())
+            o.insert(QStringLiteral("product"), QString::fromStdString(r.Product));
+        if (r.OrderRow > 0)
+            o.insert(QStringLiteral("row"), r.OrderRow);
         if (hasEdges(r.Edges)) {
             QJsonObject edges;
             for (int side = 0; side < EdgeSideCount; ++side) {

@@ -19,6 +19,8 @@ namespace lamira {
 namespace {
 
 using RecordIndex = std::unordered_map<const Detail *, int>;
+// The origins of the records' rows, each written once.
+using OriginIndex = std::unordered_map<const DetailOrigin *, int>;
 // The edges of the rows, shared by their copies, by their place in the
 // run document's "edges".
 using EdgesIndex = std::unordered_map<const DetailEdges *, int>;
@@ -62,9 +64,21 @@ QJsonArray allowedHeights(const Detail &d)
     return sizes;
 }
 
-// Every field of a record but the editor's panel; its edges by their place
-// in the run's list of edges.
-QJsonObject detailJson(const Detail &d, const EdgesIndex &edges)
+QJsonObject originJson(const DetailOrigin &o)
+{
+    QJsonObject out;
+    out.insert(QStringLiteral("order"), o.OrderNumber);
+    out.insert(QStringLiteral("order_name"), text(o.OrderName));
+    out.insert(QStringLiteral("customer"), text(o.Customer));
+    out.insert(QStringLiteral("product"), text(o.Product));
+    out.insert(QStringLiteral("row"), o.Row);
+    out.insert(QStringLiteral("bank"), o.Bank);
+    return out;
+}
+
+// Every field of a record but the editor's panel; its row's origin by its
+// place in `origins`, its edges by their place in the run's list of edges.
+QJsonObject detailJson(const Detail &d, const OriginIndex &origins, const EdgesIndex &edges)
 {
     QJsonObject o;
     o.insert(QStringLiteral("name"), text(d.Name));
@@ -80,6 +94,9 @@ QJsonObject detailJson(const Detail &d, const EdgesIndex &edges)
     o.insert(QStringLiteral("sheet_height"), d.SheetHeight);
     o.insert(QStringLiteral("quantity"), d.Quantity);
     o.insert(QStringLiteral("sizes"), allowedHeights(d));
+    if (d.Origin)
+        o.insert(QStringLiteral("origin"), origins.at(d.Origin.get()));
+    o.insert(QStringLiteral("copy"), d.Copy);
     if (d.Edges)
         o.insert(QStringLiteral("edges"), edges.at(d.Edges.get()));
     return o;
@@ -375,7 +392,25 @@ Fields element(const QJsonArray &array, qsizetype i, const QString &where)
     return Fields(array.at(i).toObject(), indexed(where, i));
 }
 
-Detail readDetail(const Fields &f)
+std::vector<std::shared_ptr<const DetailOrigin>> readOrigins(const Fields &f)
+{
+    std::vector<std::shared_ptr<const DetailOrigin>> out;
+    const QJsonArray list = f.array("origins", false);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Fields o = element(list, i, QStringLiteral("origins"));
+        auto origin = std::make_shared<DetailOrigin>();
+        origin->OrderNumber = o.integer("order");
+        origin->OrderName = utf8(o.string("order_name"));
+        origin->Customer = utf8(o.string("customer"));
+        origin->Product = utf8(o.string("product"));
+        origin->Row = o.integer("row");
+        origin->Bank = o.boolean("bank");
+        out.push_back(std::move(origin));
+    }
+    return out;
+}
+
+Detail readDetail(const Fields &f, const std::vector<std::shared_ptr<const DetailOrigin>> &origins)
 {
     Detail d;
     d.Name = utf8(f.string("name"));
@@ -390,6 +425,11 @@ Detail readDetail(const Fields &f)
     d.IsPlaced = f.boolean("placed");
     d.SheetHeight = f.integer("sheet_height");
     d.Quantity = f.integer("quantity");
+    // A run kept before records knew their rows has neither.
+    const long long origin = f.whole("origin", -1, -1, (long long)origins.size() - 1);
+    if (origin >= 0)
+        d.Origin = origins[size_t(origin)];
+    d.Copy = f.integer("copy");
     const QJsonArray sizes = f.array("sizes", false);
     for (const QJsonValue &size : sizes) {
         switch (size.toInt()) {
@@ -629,14 +669,18 @@ RunDocuments WriteRunDocuments(const CutRun &run, const RunOrigin &origin)
 {
     RecordIndex index;
     index.reserve(run.Records().size());
+    OriginIndex originIndex;
+    QJsonArray origins;
     EdgesIndex edgesIndex;
     QJsonArray edges;
     QJsonArray records;
     for (const Detail &d : run.Records()) {
         index.emplace(&d, int(index.size()));
+        if (d.Origin && originIndex.emplace(d.Origin.get(), int(originIndex.size())).second)
+            origins.append(originJson(*d.Origin));
         if (d.Edges && edgesIndex.emplace(d.Edges.get(), int(edges.size())).second)
             edges.append(edgesJson(*d.Edges));
-        records.append(detailJson(d, edgesIndex));
+        records.append(detailJson(d, originIndex, edgesIndex));
     }
 
     RunDocuments out;
@@ -651,6 +695,7 @@ RunDocuments WriteRunDocuments(const CutRun &run, const RunOrigin &origin)
     QJsonObject o;
     o.insert(QStringLiteral("format"), RunDocumentFormat);
     o.insert(QStringLiteral("parameters"), parametersJson(run));
+    o.insert(QStringLiteral("origins"), origins);
     o.insert(QStringLiteral("records"), records);
     if (!edges.isEmpty())
         o.insert(QStringLiteral("edges"), edges);
@@ -673,11 +718,12 @@ RestoredRun ReadRunDocuments(const RunDocuments &documents)
     CutRun &run = *out.Run;
 
     readParameters(f.object("parameters"), run);
+    const auto origins = readOrigins(f);
     const std::vector<std::shared_ptr<const DetailEdges>> edges = readEdges(f);
     const QJsonArray records = f.array("records");
     for (qsizetype i = 0; i < records.size(); ++i) {
         const Fields record = element(records, i, QStringLiteral("records"));
-        Detail &d = run.Records().emplace_back(readDetail(record));
+        Detail &d = run.Records().emplace_back(readDetail(record, origins));
         // The copies of a row share its edges, as when they were cut.
         if (!record.value("edges", false).isUndefined())
             d.Edges = edges[size_t(record.whole("edges", 0, 0, qint64(edges.size()) - 1))];

@@ -5,6 +5,7 @@
 #include "cutting/rounding.h"
 #include "deepoffer/deepoffer.h"
 #include "maps_ui/countform.h"
+#include "maps_ui/cutnumbers.h"
 #include "maps_ui/editorform.h"
 #include "maps_ui/mapcolours.h"
 #include "maps_ui/mapgeometry.h"
@@ -471,6 +472,7 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
         m_panels.insert(panel);
         node.Panel = panel;
     });
+    placeCutNumbers(map);
 }
 
 void MapViewer::LayoutPanels(CTree &map, int dx, int dy, int band)
@@ -483,6 +485,30 @@ void MapViewer::LayoutPanels(CTree &map, int dx, int dy, int band)
                 lamira::viewerRect(node, dx, dy, m_run->MapScale, MapZoom).translated(0, band));
     });
     placeCaption(map);
+    placeCutNumbers(map);
+}
+
+void MapViewer::setCutNumbers(bool shown)
+{
+    if (shown == m_showCutNumbers)
+        return;
+    m_showCutNumbers = shown;
+    if (m_run && currentMap() > 0)
+        ShowMaps();
+}
+
+void MapViewer::placeCutNumbers(const CTree &map)
+{
+    const MapPanel *sheet = panelOf(map);
+    if (!m_showCutNumbers || !sheet)
+        return;
+    lamira::CutNumbersOverlay *&numbers = m_cutNumbers[&map];
+    if (!numbers) {
+        numbers = new lamira::CutNumbersOverlay(map, m_drawing);
+        numbers->show();
+    }
+    numbers->setGeometry(sheet->geometry());
+    numbers->raise();
 }
 
 QString MapViewer::thicknessSuffix(double thickness)
@@ -552,6 +578,10 @@ void MapViewer::placeCaption(const CTree &map)
 
 void MapViewer::DeletePanels(CTree &map)
 {
+    if (QWidget *numbers = m_cutNumbers.take(&map)) {
+        numbers->hide();
+        numbers->deleteLater();
+    }
     if (QLabel *caption = m_captions.take(&map)) {
         caption->hide();
         caption->deleteLater();
@@ -579,6 +609,11 @@ void MapViewer::deleteAllPanels()
         caption->deleteLater();
     }
     m_captions.clear();
+    for (QWidget *numbers : std::as_const(m_cutNumbers)) {
+        numbers->hide();
+        numbers->deleteLater();
+    }
+    m_cutNumbers.clear();
 }
 
 void MapViewer::deletePanelsOfStore()

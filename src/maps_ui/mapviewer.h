@@ -20,6 +20,7 @@ class TEditorForm;
 
 namespace lamira {
 class CTree;
+class CutNumbersOverlay;
 class CutRun;
 class DeepOffer;
 class MapPanel;
@@ -90,6 +91,10 @@ public:
     // current zoom.
     void LayoutPanels(lamira::CTree &map, int dx, int dy, int band = 0);
     void DeletePanels(lamira::CTree &map);
+    // The number of each cut on its line over the maps shown (the setting
+    // "Номера резов на картах"); off until set.
+    void setCutNumbers(bool shown);
+    bool cutNumbersShown() const { return m_showCutNumbers; }
     // Gives every panel of the map its kind's colour again.
     void Recolour(lamira::CTree &map);
     // After the run's colours changed: the drawing area's background and
@@ -196,6 +201,8 @@ private:
     void styleCaption(QLabel *caption) const;
     // Moves the map's caption above its sheet panel.
     void placeCaption(const lamira::CTree &map);
+    // Puts the map's cut numbers over its sheet panel, when they are shown.
+    void placeCutNumbers(const lamira::CTree &map);
     void setInfoOfMap(int number);
     // Label1 shows the map's information, the run's notes follow it.
     void setInfoLine(const QString &mapInfo);
@@ -216,6 +223,9 @@ private:
     // Captions of the maps shown in a layout of several maps, by map; the
     // key is only compared, never followed.
     QHash<const lamira::CTree *, QLabel *> m_captions;
+    // The cut numbers over the maps shown, by map (compared, never followed).
+    QHash<const lamira::CTree *, lamira::CutNumbersOverlay *> m_cutNumbers;
+    bool m_showCutNumbers = false;
     TCountForm *m_countForm = nullptr;
     TEditorForm *m_editorForm = nullptr;
     lamira::DeepOffer *m_deepOffer = nullptr;

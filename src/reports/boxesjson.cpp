@@ -17,6 +17,8 @@ QString kindName(ReportBox::Kind kind)
         return QStringLiteral("line");
     case ReportBox::Kind::Picture:
         return QStringLiteral("picture");
+    case ReportBox::Kind::Bars:
+        return QStringLiteral("bars");
     case ReportBox::Kind::Text:
         break;
     }
@@ -61,6 +63,12 @@ QByteArray boxesJson(const Report &report)
             o.insert(QStringLiteral("align"), alignName(b.Alignment));
             if (b.Hatch)
                 o.insert(QStringLiteral("hatch"), true);
+            if (b.kind == ReportBox::Kind::Bars && b.Bars) {
+                QJsonArray bars;
+                for (const QRectF &r : *b.Bars)
+                    bars.append(QJsonArray{r.left(), r.top(), r.width(), r.height()});
+                o.insert(QStringLiteral("bars"), bars);
+            }
             boxes.append(o);
         }
         pages.append(QJsonObject{{QStringLiteral("boxes"), boxes}});

@@ -7,6 +7,7 @@
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "maps_ui/treewalk.h"
+#include "reports/edgemarks.h"
 #include "reports/reporttable.h"
 
 #include <algorithm>
@@ -221,14 +222,22 @@ void ReportBuilder::AddMapPages()
 
 void ReportBuilder::DrawReportMap(const CTree &root, ReportPage &page, double scale)
 {
+    drawMapAt(root, page, scale, MapLeft, MapTop);
+    if (m_settings.CutNumbers)
+        drawCutNumbers(root, page, scale, MapLeft, MapTop);
+}
+
+void ReportBuilder::drawMapAt(const CTree &root, ReportPage &page, double scale, double x0,
+                              double y0)
+{
     auto s = [scale](double mm) { return mm * scale; };
     const RemnantMin remnants = RemnantMinOf(m_run, root.Material);
     // Drawn widths are compared as the paper shows them, to a millionth of a
     // millimetre: 100 mm at 180 / 1800 is 10 mm, not a hair above.
     constexpr double Tolerance = 1e-6;
     forEachNode(root, [&](const CTree &node) {
-        const double left = s(node.Left) + MapLeft;
-        const double top = s(node.Top) + MapTop;
+        const double left = s(node.Left) + x0;
+        const double top = s(node.Top) + y0;
         const double width = s(node.Width);
         const double height = s(node.Height);
         if (!node.Parent && node.Trim > 0) {
@@ -321,20 +330,9 @@ void ReportBuilder::edgeMarks(ReportPage &page, double left, double top, double 
     const double bar = std::min(0.8, std::min(width, height) / 5);
     if (bar <= 0)
         return;
-    const auto sides = bandsOnSheet(detail);
     const QColor dark(0x20, 0x20, 0x20);
-    const auto mark = [&](double l, double t, double w, double h) {
-        ReportBox &b = text(page, l, t, w, h, QString());
-        b.Fill = dark;
-    };
-    if (!sides[SheetTop].empty())
-        mark(left, top, width, bar);
-    if (!sides[SheetBottom].empty())
-        mark(left, top + height - bar, width, bar);
-    if (!sides[SheetLeft].empty())
-        mark(left, top, bar, height);
-    if (!sides[SheetRight].empty())
-        mark(left + width - bar, top, bar, height);
+    for (const QRectF &r : edgeMarkBars(bandedSides(detail), width, height, bar))
+        text(page, left + r.left(), top + r.top(), r.width(), r.height(), QString()).Fill = dark;
 }
 
 } // namespace lamira

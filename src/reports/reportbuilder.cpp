@@ -255,6 +255,10 @@ ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
         return Outcome::NothingCut;
 
     try {
+        if (kind == ReportKind::CutOrder) {
+            AddCutOrderPages();
+            return Outcome::Built;
+        }
         if (ReportEdges) {
             AddEdgeReport();
             return Outcome::Built;

@@ -17,13 +17,14 @@ class CutRun;
 class Progress;
 struct Detail;
 
-// The four reports of "Отчеты".
+// The reports of "Отчеты".
 enum class ReportKind
 {
     Statistics, // "Статистика и список листов"
     Details,    // "Список деталей"
     Maps,       // "Карты раскроя"
     Full,       // "Полный отчет"
+    CutOrder,   // "Порядок резов"
     Edges       // "Кромка": the band metres per band, detail and side
 };
 
@@ -100,8 +101,14 @@ public:
     // and metres, the band's total; the costs when the run knows prices.
     void AddEdgeReport();
     // Draws the map's sheet, its free areas and its details to `scale`
-    // paper millimetres per sheet millimetre.
+    // paper millimetres per sheet millimetre (with the cut numbers when the
+    // settings ask for them).
     void DrawReportMap(const CTree &root, ReportPage &page, double scale);
+    // "Порядок резов": the run's number and length of cuts as the
+    // statistics count them, then per map its drawing with the cut numbers
+    // and the list of its cuts in the order they are made, identical cuts in
+    // a row joined into one line.
+    void AddCutOrderPages();
 
     // The page header's order and customer lines ("Заказ: …", "Заказчик: …";
     // for a job of several orders "Заказы: A, B и ещё 2" and their
@@ -167,6 +174,12 @@ private:
     ReportBox &area(ReportPage &page, double left, double top, double width, double height,
                     const QColor &fill);
     void detailCaption(ReportBox &box, const CTree &node) const;
+    // The map drawn with its millimetre (x, y) at (x0 + scale x, y0 + scale y)
+    // on the paper.
+    void drawMapAt(const CTree &root, ReportPage &page, double scale, double x0, double y0);
+    // The number of each cut in a small framed box on its line, the map
+    // placed as drawMapAt places it.
+    void drawCutNumbers(const CTree &root, ReportPage &page, double scale, double x0, double y0);
     // The size of a usable remnant drawn `width` x `height` at left, top.
     void remnantLabel(ReportPage &page, const CTree &node, double left, double top, double width,
                       double height);

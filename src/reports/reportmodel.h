@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QString>
 
+#include <QRectF>
+
 #include <deque>
+#include <memory>
 #include <vector>
 
 namespace lamira {
@@ -31,8 +34,9 @@ struct ReportBox
     enum class Kind
     {
         Text,
-        Line,   // horizontal: Left, Top, Width; Height 0
-        Picture // Image drawn into the box
+        Line,    // horizontal: Left, Top, Width; Height 0
+        Picture, // Image drawn into the box
+        Bars     // black rectangles (a bar code's bars and modules) in the box
     };
     enum class Align
     {
@@ -56,6 +60,9 @@ struct ReportBox
     Align Alignment = Align::Left;
     QImage Image;            // pictures: empty when the file could not be read
     bool KeepAspect = false; // pictures: scaled to fit with proportions kept
+    // Bars: the rectangles in millimetres from the box's top-left corner,
+    // shared by the boxes that show the same code.
+    std::shared_ptr<const std::vector<QRectF>> Bars;
 
     double fontSize() const { return Size > 0 ? Size : ReportPaper::DefaultFontSize; }
 };
@@ -69,6 +76,10 @@ struct ReportPage
 struct Report
 {
     std::deque<ReportPage> Pages;
+    // The paper, in millimetres: A4 portrait unless the report is printed on
+    // something else (a roll of labels).
+    double PageWidth = ReportPaper::Width;
+    double PageHeight = ReportPaper::Height;
 
     int pageCount() const { return int(Pages.size()); }
     bool empty() const { return Pages.empty(); }

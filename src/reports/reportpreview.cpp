@@ -10,6 +10,7 @@
 #include "shell/messages.h"
 #include "shell/operationcancelled.h"
 #include "store/reportheader.h"
+#include "store/sawsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,7 +73,7 @@ ReportPreview::ReportPreview(Report report, QWidget *parent)
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setWindowTitle(QStringLiteral("Просмотр отчета"));
-    setUpPrinter(*printer());
+    setUpPrinter(*printer(), m_report);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter *p) { printReport(m_report, *p); });
 
@@ -155,9 +156,15 @@ std::optional<Report> buildReport(ReportKind kind, const std::string &material, 
         return std::nullopt;
     }
     ReportHeader header;
-    if (!guarded(parent, [&] { header = readReportHeader(database, orders); }))
+    bool cutNumbers = false;
+    if (!guarded(parent, [&] {
+            header = readReportHeader(database, orders);
+            cutNumbers = SawSettings::read(database).CutNumbers;
+        }))
         return std::nullopt;
-    ReportBuilder builder(*run, ReportSettings::fromRun(*run, header), progress);
+    ReportSettings settings = ReportSettings::fromRun(*run, header);
+    settings.CutNumbers = cutNumbers;
+    ReportBuilder builder(*run, settings, progress);
     if (!material.empty())
         builder.limitToMaterial(material);
     ReportBuilder::Outcome outcome = ReportBuilder::Outcome::Cancelled;
@@ -217,7 +224,7 @@ void printMaps(const std::string &material, const CutRun *run, Database &databas
     if (!report)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    setUpPrinter(printer);
+    setUpPrinter(printer, *report);
     if (!printerChooser()(printer, parent))
         return;
     Hourglass hourglass;

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QStaticText>
@@ -45,6 +46,9 @@ private:
             return;
         case ReportBox::Kind::Picture:
             drawPicture(box, rect);
+            return;
+        case ReportBox::Kind::Bars:
+            drawBars(box);
             return;
         case ReportBox::Kind::Text:
             break;
@@ -104,6 +108,22 @@ private:
         m_painter.drawImage(target, box.Image);
     }
 
+    void drawBars(const ReportBox &box)
+    {
+        if (!box.Bars || box.Bars->empty())
+            return;
+        // One fill of all the bars, each a rectangle ("re" in a PDF, a
+        // quarter of the bytes of a path's lines).
+        m_rects.clear();
+        m_rects.reserve(qsizetype(box.Bars->size()));
+        for (const QRectF &bar : *box.Bars)
+            m_rects.append(QRectF((box.Left + bar.left()) * m_k, (box.Top + bar.top()) * m_ky,
+                                  bar.width() * m_k, bar.height() * m_ky));
+        m_painter.setPen(Qt::NoPen);
+        m_painter.setBrush(Qt::black);
+        m_painter.drawRects(m_rects.constData(), int(m_rects.size()));
+    }
+
     // Fonts and laid-out texts are kept by size to a hundredth of a point and weight.
     static int fontKey(double points, bool bold) { return int(points * 100) * 2 + (bold ? 1 : 0); }
 
@@ -149,12 +169,21 @@ private:
     double m_ky;
     QPen m_pen;
     QHash<int, QFont> m_fonts;
+    QList<QRectF> m_rects;
 };
 
-QPageLayout a4()
+QPageLayout paper(const Report &report)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
+    if (report.PageWidth == ReportPaper::Width && report.PageHeight == ReportPaper::Height)
+        return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                           QPageLayout::Millimeter);
+    // A page size is given upright; a label wider than high is its landscape.
+    const QPageSize size(QSizeF(std::min(report.PageWidth, report.PageHeight),
+                                std::max(report.PageWidth, report.PageHeight)),
+                         QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    return QPageLayout(
+        size, report.PageWidth > report.PageHeight ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
 void renderAll(QPainter &painter, const Report &report, QPagedPaintDevice &device)
@@ -174,10 +203,10 @@ void renderPage(QPainter &painter, const Report &report, int index)
     PageRenderer(painter).drawPage(report, index);
 }
 
-void setUpPrinter(QPrinter &printer)
+void setUpPrinter(QPrinter &printer, const Report &report)
 {
     printer.setFullPage(true);
-    printer.setPageLayout(a4());
+    printer.setPageLayout(paper(report));
 }
 
 void printReport(const Report &report, QPrinter &printer)
@@ -196,7 +225,7 @@ QByteArray pdfDocument(const Report &report)
         pdf.setCreator(QStringLiteral("Lamira 2.0 SE"));
         pdf.setTitle(QStringLiteral("Lamira 2.0 SE"));
         pdf.setResolution(600);
-        pdf.setPageLayout(a4());
+        pdf.setPageLayout(paper(report));
         QPainter painter(&pdf);
         renderAll(painter, report, pdf);
     }

@@ -13,9 +13,9 @@ struct Report;
 // device's origin; its logical resolution gives the millimetre.
 void renderPage(QPainter &painter, const Report &report, int index);
 
-// Sets the printer to A4 portrait without margins, so that positions are
-// taken from the paper's corner.
-void setUpPrinter(QPrinter &printer);
+// Sets the printer to the report's paper (A4 portrait, or the labels of a
+// roll) without margins, so that positions are taken from the paper's corner.
+void setUpPrinter(QPrinter &printer, const Report &report);
 // Prints every page (the preview prints through this too).
 void printReport(const Report &report, QPrinter &printer);
 

@@ -23,6 +23,7 @@ struct ReportSettings
     QColor RestColor;              // free areas
     bool OddVisible = false;       // free areas carry "Остаток"
     int OddSize = 0;               // per cent of waste above which a map lists its residuals
+    bool CutNumbers = false;       // the map pages show the number of each cut on its line
     QLocale Locale = QLocale::c(); // decimal separator of the figures
 
     // The run's colours and residual rules (the values the settings row

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
@@ -32,7 +34,11 @@ public:
                  "{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}"
                  "{\\colortbl;\\red0\\green0\\blue0;}"
                  "{\\*\\generator Lamira 2.0 SE;}\n"
-                 "\\paperw11906\\paperh16838\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
+                 "\\paperw";
+        number(twips(report.PageWidth));
+        m_out += "\\paperh";
+        number(twips(report.PageHeight));
+        m_out += "\\margl0\\margr0\\margt0\\margb0\\viewkind1\n";
         const int total = report.pageCount();
         for (int i = 0; i < total; ++i) {
             m_out += "\\pard\\plain\\f0\\fs2 ";
@@ -87,6 +93,9 @@ private:
             return;
         case ReportBox::Kind::Picture:
             picture(box);
+            return;
+        case ReportBox::Kind::Bars:
+            bars(box);
             return;
         case ReportBox::Kind::Text:
             break;
@@ -169,6 +178,33 @@ private:
         end();
     }
 
+    // A word processor's shapes are too coarse for bars: they go as a
+    // picture drawn at 12 dots a millimetre (about 300 dpi).
+    void bars(const ReportBox &box)
+    {
+        if (!box.Bars || box.Bars->empty())
+            return;
+        constexpr double DotsPerMm = 12;
+        auto it = m_barImages.find(box.Bars.get());
+        if (it == m_barImages.end()) {
+            QImage image(qMax(1, int(std::lround(box.Width * DotsPerMm))),
+                         qMax(1, int(std::lround(box.Height * DotsPerMm))),
+                         QImage::Format_Grayscale8);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(DotsPerMm, DotsPerMm);
+            for (const QRectF &bar : *box.Bars)
+                painter.fillRect(bar, Qt::black);
+            painter.end();
+            it = m_barImages.insert(
+                box.Bars.get(), image.convertToFormat(QImage::Format_Mono, Qt::ThresholdDither));
+        }
+        ReportBox picture = box;
+        picture.kind = ReportBox::Kind::Picture;
+        picture.Image = *it;
+        this->picture(picture);
+    }
+
     // The same picture on every page is encoded once.
     const QByteArray &png(const QImage &image)
     {
@@ -206,6 +242,7 @@ private:
     QByteArray m_out;
     qint64 m_shapes = 0;
     QHash<qint64, QByteArray> m_pngs;
+    QHash<const void *, QImage> m_barImages;
 };
 
 } // namespace

@@ -10,7 +10,10 @@
 #include "store/settingsstore.h"
 #include "store/storeerror.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <climits>
 
 namespace lamira::RunInput {
 
@@ -23,6 +26,63 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+// What the labels need of an order row: the order's №, name and customer
+// and the row's place among the order's rows (its products by №, each one's
+// rows by theirs; rows pending deletion last). Read once per order.
+class OrderRows
+{
+public:
+    explicit OrderRows(Database &db) : m_db(db) {}
+
+    void describe(qint64 orderId, qint64 rowId, CutJob::Row &row)
+    {
+        auto it = m_orders.find(orderId);
+        if (it == m_orders.end())
+            it = m_orders.insert(orderId, read(orderId));
+        row.OrderNumber = it->number;
+        row.OrderName = it->name;
+        row.Customer = it->customer;
+        row.OrderRow = it->rows.value(rowId, 0);
+    }
+
+private:
+    struct Order
+    {
+        int number = 0;
+        std::string name;
+        std::string customer;
+        QHash<qint64, int> rows; // Detail.ID -> place, from 1
+    };
+
+    Order read(qint64 orderId)
+    {
+        Order order;
+        const Cursor o = m_db.select(
+            QStringLiteral("Select № As Number, Name, Customer From Orders Where ID=?"), {orderId});
+        if (!o.isEmpty()) {
+            // A number that is none, or out of range, leaves the label's
+            // order part 0 rather than failing the cut.
+            const auto n = o.wholeNumber(QStringLiteral("Number"));
+            order.number = n && *n > 0 && *n <= INT_MAX ? int(*n) : 0;
+            order.name = utf8(o.text(QStringLiteral("Name")));
+            order.customer = utf8(o.text(QStringLiteral("Customer")));
+        }
+        int place = 0;
+        for (Cursor c = m_db.select(
+                 QStringLiteral("Select d.ID From Detail d Join Make p On p.ID = d.IDName "
+                                "Where p.IDName=? Order By Case When Coalesce(d.Del, 0) <> 0 "
+                                "Or Coalesce(p.Del, 0) <> 0 Then 1 Else 0 End, p.№, p.ID, d.№, "
+                                "d.ID"),
+                 {orderId});
+             !c.eof(); c.next())
+            order.rows.insert(c.value(QStringLiteral("ID")).toLongLong(), ++place);
+        return order;
+    }
+
+    Database &m_db;
+    QHash<qint64, Order> m_orders;
+};
+
 // The marked rows of Detail or DetailBank with the quantity of their
 // product, in ID order as the job's selects return them.
 void readRows(Database &db, CutJob &job, CutJob::Source source)
@@ -32,14 +92,20 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
     const QString sql =
         QStringLiteral("Select d.ID, d.Name, d.Width, d.Height, d.Quantity, d.Material, d.Texture, "
                        "d.EdgeL1, d.EdgeL2, d.EdgeW1, d.EdgeW2, "
-                       "p.ID As ProductID, p.Quantity As ProductQuantity From %1 d Left Join %2 p "
+                       "p.ID As ProductID, p.Quantity As ProductQuantity, p.Name As ProductName, "
+                       "p.IDName As OrderID From %1 d Left Join %2 p "
                        "On p.ID = d.IDName Where d.V='V' Order By d.ID");
     const QString details = fromOrder ? QStringLiteral("Detail") : QStringLiteral("DetailBank");
     const QString products = fromOrder ? QStringLiteral("Make") : QStringLiteral("MakeBank");
+    OrderRows orders(db);
     for (Cursor c = db.select(sql.arg(details, products)); !c.eof(); c.next()) {
         CutJob::Row row;
         row.From = source;
         row.Name = utf8(c.text(QStringLiteral("Name")));
+        row.Product = utf8(c.text(QStringLiteral("ProductName")));
+        if (fromOrder && !c.isNull(QStringLiteral("OrderID")))
+            orders.describe(c.value(QStringLiteral("OrderID")).toLongLong(),
+                            c.value(QStringLiteral("ID")).toLongLong(), row);
         // A size of 0 gets through to the run, which lists the detail as
         // uncut and says so; a negative or too large one is damage.
         row.Width = c.integer(QStringLiteral("Width"), 0, MaxJobLength, details);

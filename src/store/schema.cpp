@@ -304,6 +304,14 @@ void Schema::prepare(Database &db)
     }
     if (from <= 5)
         addEdgesAndPrices(db);
+    if (from <= 6) {
+        // The numbers on the cut lines of the maps and the labels' layout.
+        // NULL reads as today: no numbers, A4 sheets of 3 x 8, no QR code.
+        const QString settings = QStringLiteral("Settings");
+        addColumn(db, settings, QStringLiteral("CutNumbers"), QStringLiteral("Integer Default 0"));
+        addColumn(db, settings, QStringLiteral("LabelLayout"), QStringLiteral("Text Default Null"));
+        addColumn(db, settings, QStringLiteral("LabelQr"), QStringLiteral("Integer Default 0"));
+    }
     if (from <= 7) {
         // Whether the window "Начало работы" is still to be offered: 1 in a
         // database created here; NULL, as in every database in use before,

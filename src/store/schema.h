@@ -19,7 +19,8 @@ namespace Schema {
 // Settings.UseRemnants and RemnantLeastUse, the tables Remnants and
 // RemnantAcceptances); 6: edge bands and prices (the table Band, the edges
 // of Detail and DetailBank rows, Tree.Price, Settings.SubtractEdges,
-// CutPrice and RemnantShare); 8: Settings.FirstStart.
+// CutPrice and RemnantShare); 7: Settings.CutNumbers, LabelLayout and
+// LabelQr; 8: Settings.FirstStart.
 constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an

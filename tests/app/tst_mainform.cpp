@@ -138,12 +138,14 @@ void MainFormTest::mainMenu()
     QCOMPARE(items("N4"), (QStringList{"N5=Перейти к работе с заказами", "N6=Отправить в раскрой",
                                        "N7=Показать отчет по текущему раскрою",
                                        "N8=Перейти к работе с банком материалов",
-                                       "N9=Перейти к работе с банком изделий"}));
+                                       "N9=Перейти к работе с банком изделий",
+                                       "ExportMapsItem=Экспорт карт..."}));
     QCOMPARE(items("BanksMenu"),
              (QStringList{"MaterialsBankItem=Банк материалов", "ProductsBankItem=Банк изделий",
                           "RemnantStockItem=Склад остатков", "BandBankItem=Кромка"}));
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
-                                       "N20=Логотип производителя"}));
+                                       "N20=Логотип производителя",
+                                       "SawSettingsItem=Этикетки и порядок резов"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));
     QCOMPARE(items("RunMenu"), QStringList{"RunsItem=Раскрои"});
 }

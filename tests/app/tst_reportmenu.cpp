@@ -91,7 +91,8 @@ void ReportMenuTest::menuUnderTheButton()
         captions << a->objectName() + '=' + a->text();
     QCOMPARE(captions,
              QStringList({"N15=Статистика и список листов    ", "N16=Список деталей",
-                          "N17=Карты раскроя", "N18=Полный отчет", "EdgeReportItem=Кромка"}));
+                          "N17=Карты раскроя", "N18=Полный отчет", "EdgeReportItem=Кромка",
+                          "CutOrderItem=Порядок резов", "LabelsItem=Этикетки"}));
     m_form->ReportButton->click();
     QTRY_VERIFY(m_form->PopupMenu2->isVisible());
     const QPoint corner =

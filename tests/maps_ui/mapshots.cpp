@@ -92,6 +92,12 @@ int main(int argc, char *argv[])
     save(viewer, out.filePath("maps-2x2.png"));
     viewer.chooseViewMode(6);
     save(viewer, out.filePath("maps-3x2.png"));
+    // The numbers of the cuts on their lines, as the settings may ask.
+    viewer.chooseViewMode(1);
+    viewer.setCutNumbers(true);
+    save(viewer, out.filePath("maps-cuts.png"));
+    viewer.setCutNumbers(false);
+    viewer.chooseViewMode(6);
     viewer.ComboBox1->showPopup();
     QTest::qWait(300);
     {

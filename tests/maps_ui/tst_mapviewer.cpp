@@ -1,4 +1,5 @@
 #include "maps_ui/countform.h"
+#include "maps_ui/cutnumbers.h"
 #include "maps_ui/mapcolours.h"
 #include "maps_ui/mapgeometry.h"
 #include "maps_ui/mappanel.h"
@@ -77,6 +78,7 @@ private slots:
     void colourSettings_data();
     void colourSettings();
     void drawMapShowsKindsAndCuts();
+    void cutNumbersOverTheSheets();
     void usableRemnantsAreHatchedWithTheirSize();
 
 private:
@@ -541,8 +543,8 @@ void MapViewerTest::runNotesOnTheInformationLine()
     QVERIFY(m_viewer->RunNote->x() > m_viewer->Label1->x());
 
     m_viewer->setStale(true);
-    QCOMPARE(m_viewer->runNote(), "Раскрой устарел: задание изменилось  ·  " +
-                                      QString::fromStdString(note));
+    QCOMPARE(m_viewer->runNote(),
+             "Раскрой устарел: задание изменилось  ·  " + QString::fromStdString(note));
     m_viewer->LastButtonClick();
     QCOMPARE(m_viewer->Label1->text(), infoOf(m_f->run.Maps[1]));
     QVERIFY(m_viewer->runNote().startsWith("Раскрой устарел"));
@@ -749,6 +751,33 @@ void MapViewerTest::drawMapShowsKindsAndCuts()
     QCOMPARE(image.pixelColor(551, 300), colours.Sheet);
     QCOMPARE(image.pixelColor(20, 20), QColor(Qt::white));
     QCOMPARE(image.pixelColor(1060, 300), QColor(Qt::white));
+}
+
+// The setting's numbers on the cut lines: one layer over each sheet shown,
+// above its panels and the mouse passing through; gone when switched off.
+void MapViewerTest::cutNumbersOverTheSheets()
+{
+    m_f->fileMaps("ЛДСП", 6);
+    show();
+    const auto overlays = [this] {
+        QList<lamira::CutNumbersOverlay *> shown;
+        for (auto *o : m_viewer->DrawPanel->widget()->findChildren<lamira::CutNumbersOverlay *>())
+            if (o->isVisible())
+                shown << o;
+        return shown;
+    };
+    QVERIFY(overlays().isEmpty());
+    m_viewer->setCutNumbers(true);
+    QCOMPARE(overlays().size(), 1);
+    const CTree *map = m_f->run.Maps[0];
+    QCOMPARE(overlays().front()->geometry(), panel(map)->geometry());
+    QVERIFY(overlays().front()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    const QObjectList children = m_viewer->DrawPanel->widget()->children();
+    QVERIFY(children.indexOf(overlays().front()) > children.indexOf(panel(map->Piece.get())));
+    m_viewer->chooseViewMode(5); // 2 x 2
+    QCOMPARE(overlays().size(), 4);
+    m_viewer->setCutNumbers(false);
+    QVERIFY(overlays().isEmpty());
 }
 
 void MapViewerTest::usableRemnantsAreHatchedWithTheirSize()

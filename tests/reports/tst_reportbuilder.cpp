@@ -155,6 +155,7 @@ private slots:
     void cancelAbandonsTheReport();
     void nothingCut();
     void exchangeSortAsWritten();
+    void cutOrderCountsAsTheStatistics();
 };
 
 void ReportBuilderTest::statistics_data()
@@ -1057,6 +1058,53 @@ void ReportBuilderTest::exchangeSortAsWritten()
         lamira::exchangeSort(list, rows);
         QCOMPARE(list, literal);
     }
+}
+
+// "Порядок резов": a page a map whose cut list numbers exactly its cuts,
+// the numbers on its drawing, and the run's cuts and their length as the
+// statistics count them.
+void ReportBuilderTest::cutOrderCountsAsTheStatistics()
+{
+    CutRun run;
+    lamira::NullProgress quiet;
+    run.Run(lamira::test::threeMaterialJob(), quiet);
+    auto settings = plainSettings();
+    const Built cuts = build(run, ReportKind::CutOrder, settings);
+    const Built statistics = build(run, ReportKind::Statistics, settings);
+
+    const int maps = int(run.Maps.size());
+    QVERIFY(maps >= 3);
+    std::vector<int> counted(size_t(maps), 0);
+    std::vector<int> numbers(size_t(maps), 0);
+    int map = -1;
+    QString total;
+    QString length;
+    for (const ReportPage &page : cuts.report().Pages) {
+        for (const lamira::ReportBox &b : page.Boxes) {
+            if (b.Text.startsWith(QStringLiteral("Порядок резов · карта "))) {
+                ++map;
+                QCOMPARE(b.Text,
+                         QStringLiteral("Порядок резов · карта %1 из %2").arg(map + 1).arg(maps));
+            } else if (b.Frame && b.Fill == Qt::white && b.Size == 5) {
+                ++numbers[size_t(map)]; // a number on a cut line
+            } else if (b.Frame && !b.Fill.isValid() && b.Left == 160 && b.Text != "Количество") {
+                counted[size_t(map)] += b.Text.toInt();
+            } else if (b.Text.startsWith(QStringLiteral("Количество резов : "))) {
+                total = b.Text.section(QStringLiteral(" : "), 1);
+            } else if (b.Text.startsWith(QStringLiteral("Длина резов : "))) {
+                length = b.Text.section(QStringLiteral(" : "), 1);
+            }
+        }
+    }
+    QCOMPARE(map + 1, maps);
+    for (int m = 0; m < maps; ++m) {
+        QCOMPARE(counted[size_t(m)], run.Maps[size_t(m)]->CutCount());
+        QVERIFY(numbers[size_t(m)] > 0);
+    }
+    QCOMPARE(": " + total, statistic(statistics.page(0), "Количество резов", 120));
+    // The same metres ("м" here, the statistics' own "m" there).
+    QCOMPARE(length.section(' ', 0, 0),
+             statistic(statistics.page(0), "Отходы (резы)", 150).section(' ', 0, 0));
 }
 
 QTEST_MAIN(ReportBuilderTest)

@@ -208,6 +208,7 @@ void ReportFilesTest::rtfReadsBackAsTheBoxes()
                 QCOMPARE(s.bottom, s.top);
                 break;
             case ReportBox::Kind::Picture:
+            case ReportBox::Kind::Bars: // a picture of the bars
                 QCOMPARE(s.type, 75);
                 break;
             case ReportBox::Kind::Text: {

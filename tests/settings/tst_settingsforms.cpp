@@ -1,17 +1,22 @@
+#include "labels/labellayout.h"
 #include "messagerecorder.h"
 #include "modal.h"
 #include "settings/addressinfoform.h"
 #include "settings/colourbox.h"
 #include "settings/logodlg.h"
+#include "settings/sawsettingsform.h"
 #include "settings/settingsform.h"
 #include "shell/cellmark.h"
 #include "shell/localnumbers.h"
 #include "store/database.h"
+#include "store/sawsettings.h"
 #include "store/settingsstore.h"
 #include "testdatabase.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -77,6 +82,8 @@ private slots:
 
     void logoIsStoredAtOnce();
     void fileThatIsNoPictureStoresNothing();
+
+    void sawSettingsOkStoresThemCancelNot();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -358,6 +365,41 @@ void SettingsFormsTest::fileThatIsNoPictureStoresNothing()
     QVERIFY(dialog.LogoImage->pixmap().isNull());
     QCOMPARE(messages.texts().size(), 1);
     QVERIFY(messages.texts().at(0).contains("не является изображением"));
+}
+
+// "Этикетки и порядок резов": OK stores the row's settings and this
+// workstation's offsets; "Отмена" stores nothing.
+void SettingsFormsTest::sawSettingsOkStoresThemCancelNot()
+{
+    namespace Saw = lamira::SawSettings;
+    lamira::setLabelOffsets({});
+    {
+        TSawSettingsForm form(db());
+        QVERIFY(!form.CutNumbersBox->isChecked());
+        QCOMPARE(form.LabelLayoutBox->currentData().toString(), QString("a4-70x36"));
+        QCOMPARE(form.LabelLayoutBox->count(), 4);
+        form.CutNumbersBox->setChecked(true);
+        form.LabelLayoutBox->setCurrentIndex(form.LabelLayoutBox->findData("roll-62x29"));
+        form.LabelQrBox->setChecked(true);
+        form.LabelOffsetX->setValue(1.5);
+        form.LabelOffsetY->setValue(-2);
+        whenModal([&form](QWidget *) { form.CancelButton->click(); });
+        form.exec();
+        QCOMPARE(Saw::read(db()), Saw::Values());
+        QCOMPARE(lamira::labelOffsets().X, 0.0);
+        whenModal([&form](QWidget *) { form.OKButton->click(); });
+        QCOMPARE(form.exec(), int(QDialog::Accepted));
+    }
+    const Saw::Values stored{true, Saw::LayoutRoll_62x29, true};
+    QCOMPARE(Saw::read(db()), stored);
+    QCOMPARE(lamira::labelOffsets().X, 1.5);
+    QCOMPARE(lamira::labelOffsets().Y, -2.0);
+    // Shown as stored the next time.
+    TSawSettingsForm again(db());
+    QVERIFY(again.CutNumbersBox->isChecked() && again.LabelQrBox->isChecked());
+    QCOMPARE(again.LabelLayoutBox->currentData().toString(), QString("roll-62x29"));
+    QCOMPARE(again.LabelOffsetY->value(), -2.0);
+    lamira::setLabelOffsets({});
 }
 
 QTEST_MAIN(SettingsFormsTest)

@@ -148,6 +148,7 @@ private slots:
     void noMarkedRowsNothingToCut();
     void bankDetailAloneIsCutQuantityTimesProductQuantity();
     void rowNumbersCountOrderThenBankRows();
+    void orderRowsCarryTheirOrder();
     void missingMaterialRowsAreUncut();
     void renamedMaterialIsReportedByItsOldName();
     void missingProductRowGivesNoCopies();
@@ -391,6 +392,35 @@ void CuttingJobTest::rowNumbersCountOrderThenBankRows()
     QCOMPARE(copies(run.RunDetails), expected);
     for (const lamira::Detail *d : run.RunDetails)
         QCOMPARE(d->Quantity, copies(run.RunDetails).at(d->Name).first);
+}
+
+// The labels' texts: each order row names its order, customer, product and
+// its place among the order's rows (products by №, then rows by №), counted
+// over the whole order even where only some rows are cut; bank rows none.
+void CuttingJobTest::orderRowsCarryTheirOrder()
+{
+    bankMaterial(db(), Material, 4, {1000});
+    const qint64 product = bankProduct(db(), "Тумба", {"Фасад"}, "1");
+    const QString first =
+        storeOrder(db(), "Кухня 'угловая'",
+                   {{"Шкаф", {line("Бок", "2"), line("Полка")}}, {"Стол", {line("Крышка")}}});
+    const QString second = storeOrder(db(), "Прихожая", {{"Вешалка", {line("Щит")}}});
+    QVERIFY(CuttingJob::startFromOrder(db(), first, "Кухня 'угловая'"));
+    QVERIFY(CuttingJob::addOrderOnce(db(), second, "Прихожая"));
+    QVERIFY(CuttingJob::addBankProduct(db(), product));
+    // The shelf is left out of the cut: the table top keeps its place 3.
+    db().execute("Update Detail Set V=Null Where Name=?", {"Полка"});
+
+    const CutJob job = RunInput::readCutJob(db());
+    QStringList rows;
+    for (const CutJob::Row &r : job.Rows)
+        rows << QString::fromStdString(r.Name + "|" + std::to_string(r.OrderNumber) + "|" +
+                                       r.OrderName + "|" + r.Customer + "|" + r.Product + "|" +
+                                       std::to_string(r.OrderRow));
+    const QString a = first + "|Кухня 'угловая'|O'Brien|";
+    const QString b = second + "|Прихожая|O'Brien|";
+    QCOMPARE(rows, (QStringList{"Бок|" + a + "Шкаф|1", "Крышка|" + a + "Стол|3",
+                                "Щит|" + b + "Вешалка|1", "Фасад|0|||Тумба|0"}));
 }
 
 void CuttingJobTest::missingMaterialRowsAreUncut()

@@ -1,4 +1,5 @@
 #include "store/database.h"
+#include "store/sawsettings.h"
 #include "store/schema.h"
 #include "store/settingsstore.h"
 #include "store/storeerror.h"
@@ -31,6 +32,8 @@ private slots:
     void textsWithApostrophesAreStored();
     void optimisationIsKeptInItsBounds_data();
     void optimisationIsKeptInItsBounds();
+    void sawSettingsRoundTrip();
+    void olderDatabaseGainsTheSawSettings();
 
 private:
     Database &db() { return m_fixture->db(); }
@@ -229,6 +232,47 @@ void SettingsStoreTest::optimisationIsKeptInItsBounds()
     db().execute("Update Settings Set Optimization=?, OptimizationTime=?", {mode, seconds});
     QCOMPARE(SettingsStore::optimization(db()), storedMode);
     QCOMPARE(SettingsStore::optimizationTime(db()), storedSeconds);
+}
+
+// The saw's settings: as written, NULL and unknown texts as the defaults.
+void SettingsStoreTest::sawSettingsRoundTrip()
+{
+    namespace Saw = lamira::SawSettings;
+    QCOMPARE(Saw::read(db()), Saw::Values());
+    QCOMPARE(Saw::read(db()).LabelLayout, QString("a4-70x36"));
+    const Saw::Values values{true, Saw::LayoutRoll_89x36, true};
+    Saw::write(db(), values);
+    QCOMPARE(Saw::read(db()), values);
+    QCOMPARE(Saw::read(*m_fixture->open()), values);
+
+    db().execute("Update Settings Set CutNumbers=Null, LabelLayout=?, LabelQr=Null", {"a5'"});
+    QCOMPARE(Saw::read(db()), Saw::Values());
+    // An unknown layout is never written either.
+    Saw::write(db(), {false, "letter", false});
+    QCOMPARE(db().select("Select LabelLayout From Settings").text("LabelLayout"),
+             QString("a4-70x36"));
+}
+
+// A database of the kept runs' layout gains the columns; its settings stay
+// and the saw's read as the defaults.
+void SettingsStoreTest::olderDatabaseGainsTheSawSettings()
+{
+    db().execute("Update Settings Set City=?, OddSize=?", {"Тула", 25});
+    for (const char *column : {"CutNumbers", "LabelLayout", "LabelQr"})
+        db().execute(QStringLiteral("Alter Table Settings Drop Column %1").arg(column));
+    if (m_fixture->engine() == Database::Engine::SQLite)
+        db().execute("PRAGMA user_version = 4");
+    else
+        db().execute("Comment On Table Settings Is 'lamira-schema 4'");
+
+    const auto reopened = m_fixture->open();
+    QCOMPARE(reopened->schemaVersion(), lamira::Schema::CurrentVersion);
+    QCOMPARE(lamira::SawSettings::read(*reopened), lamira::SawSettings::Values());
+    const lamira::Cursor row = reopened->select("Select City, OddSize From Settings");
+    QCOMPARE(row.text("City"), QString("Тула"));
+    QCOMPARE(row.text("OddSize"), QString("25"));
+    lamira::SawSettings::write(*reopened, {true, "roll-62x29", false});
+    QCOMPARE(lamira::SawSettings::read(*reopened).LabelLayout, QString("roll-62x29"));
 }
 
 QTEST_GUILESS_MAIN(SettingsStoreTest)

@@ -186,6 +186,9 @@ void StoreTest::newDatabaseHasTheTables_data()
                                              "SubtractEdges",
                                              "CutPrice",
                                              "RemnantShare",
+                                             "CutNumbers",
+                                             "LabelLayout",
+                                             "LabelQr",
                                              "FirstStart"};
     QTest::newRow("Remnants") << "Remnants"
                               << QStringList{"ID",         "Code",   "Material", "Width", "Height",
