@@ -418,7 +418,7 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         return true;
     };
     // Sheets of one fixed size: the sheets are emptied into each other as
-    // soon as possible, the first search from planned columns, the second
+    // soon as possible, the first search from sheets planned whole, the second
     // from columns of more openers.
     if (kinds == 1 && m_m.kinds.front().fixedLength()) {
         if (m_seed % 2 == 1)
