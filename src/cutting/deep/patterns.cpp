@@ -243,6 +243,35 @@ bool PatternSearch::build(const Pattern &pattern, std::vector<int> &counts, Colu
     return true;
 }
 
+bool PatternSearch::singleKind(int type, int count, Pattern &pattern) const
+{
+    // The copies stacked in a column of the placement that takes the least
+    // length per copy.
+    int bestItem = -1;
+    double bestLength = 0;
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const Item &item = m_items[size_t(i)];
+        if (item.type != type)
+            continue;
+        const int copies = std::min(count, (m_height + m_saw) / (item.h + m_saw));
+        const double length = double(item.w + m_saw) / copies;
+        if (bestItem < 0 || length < bestLength) {
+            bestItem = i;
+            bestLength = length;
+        }
+    }
+    if (bestItem < 0)
+        return false;
+    const Item &item = m_items[size_t(bestItem)];
+    pattern = Pattern{};
+    pattern.width = item.w;
+    pattern.opener = bestItem;
+    const int copies = std::min(count, (m_height + m_saw) / (item.h + m_saw));
+    if (copies > 1)
+        pattern.stacks.push_back(std::vector<int>(size_t(copies - 1), bestItem));
+    return true;
+}
+
 bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &columns,
                          std::vector<int> &rest, double *bound)
 {
@@ -266,31 +295,9 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
     // Start from one pattern per kind: its copies stacked in a column of the
     // placement that takes the least length per copy.
     for (size_t t = 0; t < m_types.size(); ++t) {
-        if (counts[t] <= 0)
-            continue;
-        int bestItem = -1;
-        double bestLength = 0;
-        for (int i = 0; i < int(m_items.size()); ++i) {
-            const Item &item = m_items[size_t(i)];
-            if (item.type != int(t))
-                continue;
-            const int copies = std::min(counts[t], (m_height + m_saw) / (item.h + m_saw));
-            const double length = double(item.w + m_saw) / copies;
-            if (bestItem < 0 || length < bestLength) {
-                bestItem = i;
-                bestLength = length;
-            }
-        }
-        if (bestItem < 0)
-            continue;
-        const Item &item = m_items[size_t(bestItem)];
         Pattern p;
-        p.width = item.w;
-        p.opener = bestItem;
-        const int copies = std::min(counts[t], (m_height + m_saw) / (item.h + m_saw));
-        if (copies > 1)
-            p.stacks.push_back(std::vector<int>(size_t(copies - 1), bestItem));
-        addPattern(std::move(p));
+        if (counts[t] > 0 && singleKind(int(t), counts[t], p))
+            addPattern(std::move(p));
     }
     if (patterns.empty())
         return true;
@@ -500,32 +507,12 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
     // Start from one sheet per kind: columns of its copies only, stacked
     // in the placement that takes the least length per copy.
     for (size_t t = 0; t < m_types.size(); ++t) {
-        if (counts[t] <= 0)
-            continue;
-        int bestItem = -1;
-        double bestLength = 0;
-        for (int i = 0; i < int(m_items.size()); ++i) {
-            const Item &item = m_items[size_t(i)];
-            if (item.type != int(t))
-                continue;
-            const int copies = (m_height + m_saw) / (item.h + m_saw);
-            const double length = double(item.w + m_saw) / copies;
-            if (bestItem < 0 || length < bestLength) {
-                bestItem = i;
-                bestLength = length;
-            }
-        }
-        if (bestItem < 0)
-            continue;
-        const Item &item = m_items[size_t(bestItem)];
-        const int perColumn = std::min(counts[t], (m_height + m_saw) / (item.h + m_saw));
         Pattern p;
-        p.width = item.w;
-        p.opener = bestItem;
-        if (perColumn > 1)
-            p.stacks.push_back(std::vector<int>(size_t(perColumn - 1), bestItem));
+        if (counts[t] <= 0 || !singleKind(int(t), counts[t], p))
+            continue;
         fillEntries(p);
-        const int columns = std::min((m_maxWidth + m_saw) / (item.w + m_saw),
+        const int perColumn = int(p.entries.front().second);
+        const int columns = std::min((m_maxWidth + m_saw) / (p.width + m_saw),
                                      (counts[t] + perColumn - 1) / perColumn);
         addPlan(std::vector<Pattern>(size_t(std::max(columns, 1)), p));
     }

@@ -65,6 +65,8 @@ private:
                      std::vector<Candidate> &candidates);
     Pattern patternOf(const Candidate &candidate) const;
     void fillEntries(Pattern &pattern) const;
+    // One kind's copies alone in a column; false when none fits.
+    bool singleKind(int type, int count, Pattern &pattern) const;
     void price(const std::vector<double> &duals, const std::vector<int> &counts,
                std::vector<Pattern> &found);
     // The best sheets at the prices given: columns whose widths and kerfs
