@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -23,6 +24,61 @@ constexpr int SheetRounds = 400;
 constexpr int SheetRoundsPerStep = 1;
 // Sheet patterns per round at most.
 constexpr int SheetsPerRound = 10;
+
+// The copies left cover the entries of a pattern.
+bool covered(const std::vector<std::pair<int, double>> &entries, const std::vector<int> &rest)
+{
+    for (const auto &[type, amount] : entries) {
+        if (rest[size_t(type)] < int(amount))
+            return false;
+    }
+    return true;
+}
+
+// Rounding: the patterns used a whole number of times are cut so often
+// (while `whole` says their copies are left); when none is, every pattern
+// used at least `half` a time is cut once (the most used first), else the
+// most used one. The programme is then solved again for the copies left
+// (`again`, with the demand left, pricing new patterns for it), until every copy is placed
+// or no pattern fits what is left. False when the work ran out.
+bool roundSolution(CoverLp &lp, double half, const std::vector<int> &rest,
+                   const std::function<bool(size_t)> &whole, const std::function<void(size_t)> &cut,
+                   const std::function<bool(const std::vector<double> &)> &again)
+{
+    for (;;) {
+        const std::vector<double> x = lp.Solution();
+        std::vector<size_t> order(x.size()); // the patterns added so far
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&x](size_t a, size_t b) { return x[a] > x[b]; });
+        bool any = false;
+        for (size_t i : order) {
+            const int copies = int(std::floor(x[i] + 1e-6));
+            for (int k = 0; k < copies && whole(i); ++k) {
+                cut(i);
+                any = true;
+            }
+        }
+        if (!any) {
+            for (size_t i : order) {
+                if (x[i] <= 1e-6 || (any && x[i] < half))
+                    break;
+                if (!whole(i))
+                    continue;
+                cut(i);
+                any = true;
+            }
+        }
+        if (!any || std::all_of(rest.begin(), rest.end(), [](int c) { return c <= 0; }))
+            return true;
+        std::vector<double> left(rest.size());
+        for (size_t t = 0; t < rest.size(); ++t)
+            left[t] = std::max(0, rest[t]);
+        if (!again(left))
+            return false;
+    }
+}
 } // namespace
 
 PatternSearch::PatternSearch(const std::vector<PieceType> &types, int saw, int height, int maxWidth,
@@ -323,58 +379,17 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
     if (bound)
         *bound = lp.Objective();
 
-    // Rounding: the patterns used a whole number of times are cut so often;
-    // when none is, the most used one is cut once. The programme is then
-    // solved again for the copies left (and new patterns priced for them),
-    // until every copy is placed or no pattern fits what is left.
-    auto whole = [&rest](const Pattern &p) {
-        for (const auto &[type, amount] : p.entries) {
-            if (rest[size_t(type)] < int(amount))
-                return false;
-        }
-        return true;
-    };
-    for (;;) {
-        const std::vector<double> x = lp.Solution();
-        std::vector<size_t> order(patterns.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&x](size_t a, size_t b) { return x[a] > x[b]; });
-        bool cut = false;
-        for (size_t i : order) {
-            const int copies = int(std::floor(x[i] + 1e-6));
-            for (int k = 0; k < copies && whole(patterns[i]); ++k) {
-                Column column;
-                build(patterns[i], rest, column);
-                columns.push_back(std::move(column));
-                cut = true;
-            }
-        }
-        if (!cut) {
-            // Every pattern used at least half a time is cut once (the most
-            // used first, while the copies last), else the most used one.
-            for (size_t i : order) {
-                if (x[i] <= 1e-6 || (cut && x[i] < (m_variant ? 0.3 : 0.5)))
-                    break;
-                if (!whole(patterns[i]))
-                    continue;
-                Column column;
-                build(patterns[i], rest, column);
-                columns.push_back(std::move(column));
-                cut = true;
-            }
-        }
-        if (!cut || std::all_of(rest.begin(), rest.end(), [](int c) { return c <= 0; }))
-            break;
-        std::vector<double> left(rest.size());
-        for (size_t t = 0; t < rest.size(); ++t)
-            left[t] = std::max(0, rest[t]);
-        if (!lp.SetDemand(left, m_work) || !generate(RoundsPerStep))
-            return false;
-    }
-
-    return true;
+    return roundSolution(
+        lp, m_variant ? 0.3 : 0.5, rest,
+        [&](size_t i) { return covered(patterns[i].entries, rest); },
+        [&](size_t i) {
+            Column column;
+            build(patterns[i], rest, column);
+            columns.push_back(std::move(column));
+        },
+        [&](const std::vector<double> &left) {
+            return lp.SetDemand(left, m_work) && generate(RoundsPerStep);
+        });
 }
 
 bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vector<int> &counts,
@@ -537,13 +552,6 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
     if (!generate(SheetRounds))
         return false;
 
-    auto whole = [&](size_t i) {
-        for (const auto &[type, amount] : entries[i]) {
-            if (rest[size_t(type)] < int(amount))
-                return false;
-        }
-        return true;
-    };
     auto cutSheet = [&](size_t i) {
         Sheet sheet;
         sheet.length = m_maxWidth;
@@ -555,40 +563,11 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
         }
         sheets.push_back(std::move(sheet));
     };
-    for (;;) {
-        const std::vector<double> x = lp.Solution();
-        std::vector<size_t> order(plans.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&x](size_t a, size_t b) { return x[a] > x[b]; });
-        bool cut = false;
-        for (size_t i : order) {
-            const int copies = int(std::floor(x[i] + 1e-6));
-            for (int k = 0; k < copies && whole(i); ++k) {
-                cutSheet(i);
-                cut = true;
-            }
-        }
-        if (!cut) {
-            for (size_t i : order) {
-                if (x[i] <= 1e-6 || (cut && x[i] < 0.5))
-                    break;
-                if (!whole(i))
-                    continue;
-                cutSheet(i);
-                cut = true;
-            }
-        }
-        if (!cut || std::all_of(rest.begin(), rest.end(), [](int c) { return c <= 0; }))
-            break;
-        std::vector<double> left(rest.size());
-        for (size_t t = 0; t < rest.size(); ++t)
-            left[t] = std::max(0, rest[t]);
-        if (!lp.SetDemand(left, m_work) || !generate(SheetRoundsPerStep))
-            return false;
-    }
-    return true;
+    return roundSolution(
+        lp, 0.5, rest, [&](size_t i) { return covered(entries[i], rest); }, cutSheet,
+        [&](const std::vector<double> &left) {
+            return lp.SetDemand(left, m_work) && generate(SheetRoundsPerStep);
+        });
 }
 
 } // namespace lamira::deep
