@@ -23,6 +23,7 @@ class QToolButton;
 class QVBoxLayout;
 class CutJobTab;
 class MapViewer;
+class TBandBankForm;
 class TBankOfMaterialsForm;
 class TBankOfProductsForm;
 class TCalendarForm;
@@ -33,6 +34,7 @@ class TFormAddDetail;
 class TInfoProgress;
 class TOrderSheet;
 class TOrdersForm;
+class TQuoteForm;
 class TSettingsForm;
 class TRemnantStockForm;
 class TAddressInfoForm;
@@ -76,6 +78,11 @@ public:
     void setRemnantStockForm(TRemnantStockForm *form) { m_remnantStockForm = form; }
     void setBankOfProductsForm(TBankOfProductsForm *form);
     void setFormAddDetail(TFormAddDetail *form);
+    // "Банки" → "Кромка"; the order sheet's cells follow the bank when it
+    // closes.
+    void setBandBankForm(TBandBankForm *form) { m_bandBankForm = form; }
+    // The breakdown "Рассчитать стоимость" shows.
+    void setQuoteForm(TQuoteForm *form) { m_quoteForm = form; }
     // "Настройки": the settings form, whose "OK" recolours the maps of the
     // last run, the company information and the logo dialogs.
     void setSettingsForms(TSettingsForm *settings, TAddressInfoForm *address, TLogoDlg *logo);
@@ -188,6 +195,7 @@ public:
     // "Печать" of the maps tab: the map report of the material shown (every
     // material for an empty name) after the print dialog.
     void printShownMaps(const QString &material);
+    void EdgeReportItemClick(); // "Кромка": the band metres per band and detail
 
     // Banks.
     void BankOfMaterialsButtonClick(); // "Банк материалов"
@@ -196,6 +204,12 @@ public:
     void ImportFromBankItemClick();    // "Импорт из банка изделий"
     void N8Click(); // "Перейти к работе с банком материалов"
     void N9Click(); // "Перейти к работе с банком изделий"
+    void BandBankItemClick(); // "Банки" → "Кромка"
+
+    // "Рассчитать стоимость": cuts the order as the sheet shows it, alone,
+    // in the progress window (nothing is stored, the cutting job is not
+    // touched) and shows what it costs: material, bands, cuts, total.
+    void QuoteButtonClick();
 
     // Sheet.
     void ProductsButtonClick();   // "Изделия": its menu
@@ -237,6 +251,7 @@ public:
     QAction *MaterialsBankItem; // "Банк материалов"
     QAction *ProductsBankItem;  // "Банк изделий"
     QAction *RemnantStockItem;  // "Склад остатков"
+    QAction *BandBankItem;      // "Кромка"
     QMenu *N2;                  // "Настройки"
     QAction *SettingsItem;      // "Параметры"
     QAction *N19;               // "Информация о компании"
@@ -259,6 +274,7 @@ public:
     QToolButton *OrderButton;      // "Заказ"
     QToolButton *ProductsButton;   // "Изделия"
     QToolButton *ComponentsButton; // "Детали"
+    QToolButton *QuoteButton;      // "Рассчитать стоимость"
     QToolButton *SpeedButton7;     // "OK"
     QScrollArea *ScrollBox1;       // the product panels
     QVBoxLayout *ProductArea;
@@ -273,6 +289,7 @@ public:
     QAction *N16;                // "Список деталей"
     QAction *N17;                // "Карты раскроя"
     QAction *N18;                // "Полный отчет"
+    QAction *EdgeReportItem;     // "Кромка"
     QAction *N13;                // "Сохранить в файл"
     QAction *N14;                // "Открыть из файла"
     QFileDialog *SaveDialog1;    // the order file for N13
@@ -365,6 +382,8 @@ private:
     TDialogForm *m_dialogForm = nullptr;
     TFormAbout *m_formAbout = nullptr;
     TBankOfMaterialsForm *m_bankOfMaterialsForm = nullptr;
+    TBandBankForm *m_bandBankForm = nullptr;
+    TQuoteForm *m_quoteForm = nullptr;
     TRemnantStockForm *m_remnantStockForm = nullptr;
     TBankOfProductsForm *m_bankOfProductsForm = nullptr;
     TSettingsForm *m_settingsForm = nullptr;

@@ -59,11 +59,18 @@ void TMainForm::N13Click()
         return;
     }
     notify(QStringLiteral("Заказ сохранён в файл %1").arg(QDir::toNativeSeparators(path)));
-    if (!changes.isEmpty()) {
+    // One warning for all that the file could not keep.
+    QStringList lost;
+    if (!changes.isEmpty())
+        lost << QStringLiteral("не все тексты поместились в поля файла:\n%1")
+                    .arg(changes.join(QLatin1Char('\n')));
+    if (orderSheet()->hasEdges())
+        lost << QStringLiteral("кромка деталей не сохранена: в файле заказа для неё нет полей. "
+                               "Она сохраняется в базе данных.");
+    if (!lost.isEmpty()) {
         lamira::showMessage({QString(),
-                             QStringLiteral("Заказ сохранён в файл '%1', но не все тексты "
-                                            "поместились в поля файла:\n%2")
-                                 .arg(path, changes.join(QLatin1Char('\n'))),
+                             QStringLiteral("Заказ сохранён в файл '%1', но %2")
+                                 .arg(path, lost.join(QStringLiteral("\nКроме того, "))),
                              lamira::MessageIcon::Warning, lamira::MessageButtons::Ok, this});
     }
 }

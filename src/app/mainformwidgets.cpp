@@ -95,11 +95,13 @@ void TMainForm::buildMenu()
     N16 = menuItem(PopupMenu2, "N16", QStringLiteral("Список деталей"));
     N17 = menuItem(PopupMenu2, "N17", QStringLiteral("Карты раскроя"));
     N18 = menuItem(PopupMenu2, "N18", QStringLiteral("Полный отчет"));
+    EdgeReportItem = menuItem(PopupMenu2, "EdgeReportItem", QStringLiteral("Кромка"));
 
     BanksMenu = menu(MainMenu1, "BanksMenu", QStringLiteral("Банки"));
     MaterialsBankItem = menuItem(BanksMenu, "MaterialsBankItem", QStringLiteral("Банк материалов"));
     ProductsBankItem = menuItem(BanksMenu, "ProductsBankItem", QStringLiteral("Банк изделий"));
     RemnantStockItem = menuItem(BanksMenu, "RemnantStockItem", QStringLiteral("Склад остатков"));
+    BandBankItem = menuItem(BanksMenu, "BandBankItem", QStringLiteral("Кромка"));
 
     N2 = menu(MainMenu1, "N2", QStringLiteral("Настройки"));
     SettingsItem = menuItem(N2, "SettingsItem", QStringLiteral("Параметры"));
@@ -136,6 +138,9 @@ QWidget *TMainForm::buildSheetButtons(QWidget *parent)
     ProductsButton = button("ProductsButton", QStringLiteral("Изделия"));
     ComponentsButton = button("ComponentsButton", QStringLiteral("Детали"));
     ComponentsButton->setToolTip(QStringLiteral("Показать\\Скрыть детали заказа"));
+    QuoteButton = button("QuoteButton", QStringLiteral("Рассчитать\nстоимость"));
+    QuoteButton->setToolTip(QStringLiteral("Рассчитать стоимость заказа: раскрой только этого "
+                                           "заказа, без сохранения"));
     layout->addSpacing(12);
     SpeedButton7 = button("SpeedButton7", QStringLiteral("OK"));
     QFont bold = SpeedButton7->font();
@@ -310,6 +315,9 @@ void TMainForm::wireFrame()
     connect(N16, &QAction::triggered, this, &TMainForm::N16Click);
     connect(N17, &QAction::triggered, this, &TMainForm::N17Click);
     connect(N18, &QAction::triggered, this, &TMainForm::N18Click);
+    connect(EdgeReportItem, &QAction::triggered, this, &TMainForm::EdgeReportItemClick);
+    connect(BandBankItem, &QAction::triggered, this, &TMainForm::BandBankItemClick);
+    connect(QuoteButton, &QToolButton::clicked, this, &TMainForm::QuoteButtonClick);
     connect(RunsItem, &QAction::triggered, this, &TMainForm::RunsItemClick);
 
     connect(OrderButton, &QToolButton::clicked, this, &TMainForm::OrderButtonClick);

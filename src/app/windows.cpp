@@ -26,6 +26,9 @@ Windows::Windows(Database &database)
     LogoDlg = std::make_unique<TLogoDlg>(database);
     RemnantStockForm = std::make_unique<TRemnantStockForm>(database);
     RunsForm = std::make_unique<TRunsForm>(database);
+    BandBankForm = std::make_unique<TBandBankForm>(database);
+    EdgeEditor = std::make_unique<TEdgeEditor>();
+    QuoteForm = std::make_unique<TQuoteForm>();
 
     MainForm->setInfoProgress(InfoProgress.get());
     MainForm->setCalendarForm(CalendarForm.get());
@@ -37,6 +40,8 @@ Windows::Windows(Database &database)
     MainForm->setBankOfProductsForm(BankOfProductsForm.get());
     MainForm->setFormAddDetail(FormAddDetail.get());
     MainForm->setSettingsForms(SettingsForm.get(), AddressInfoForm.get(), LogoDlg.get());
+    MainForm->setBandBankForm(BandBankForm.get());
+    MainForm->setQuoteForm(QuoteForm.get());
     OrdersForm->setDialogForm(DialogForm.get());
     MainForm->mapViewer()->setCountForm(CountForm.get());
     MainForm->mapViewer()->setEditorForm(EditorForm.get());
@@ -56,6 +61,11 @@ Windows::Windows(Database &database)
         [chooser = SelectForm.get()](TEditInfoMake *target, const QString &start) {
             return chooser->choose(target, start);
         });
+    // The cell "Кромка" of the order rows.
+    MainForm->orderSheet()->setEdgesEditor(
+        [editor = EdgeEditor.get()](const lamira::LineEdges &start, const QStringList &bands) {
+            return editor->edit(start, bands);
+        });
 }
 
 // The progress window goes first, giving back the error hook and the
@@ -65,6 +75,9 @@ Windows::~Windows()
 {
     if (MainForm) {
         MainForm->orderSheet()->setMaterialChooser({});
+        MainForm->orderSheet()->setEdgesEditor({});
+        MainForm->setBandBankForm(nullptr);
+        MainForm->setQuoteForm(nullptr);
         MainForm->setInfoProgress(nullptr);
         MainForm->setCalendarForm(nullptr);
         MainForm->setOrdersForm(nullptr);
@@ -82,6 +95,9 @@ Windows::~Windows()
     InfoProgress.reset();
     RemnantStockForm.reset();
     RunsForm.reset();
+    QuoteForm.reset();
+    EdgeEditor.reset();
+    BandBankForm.reset();
     LogoDlg.reset();
     AddressInfoForm.reset();
     FormAddDetail.reset();

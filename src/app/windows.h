@@ -11,6 +11,9 @@
 #include "banks_ui/newmakeform.h"
 #include "banks_ui/ordersform.h"
 #include "banks_ui/selectform.h"
+#include "edges_ui/bandbankform.h"
+#include "edges_ui/edgeeditor.h"
+#include "edges_ui/quoteform.h"
 #include "maps_ui/countform.h"
 #include "maps_ui/editorform.h"
 #include "remnants_ui/remnantstockform.h"
@@ -30,8 +33,9 @@ class Database;
 // and kept until the program ends, in this order: MainForm, CalendarForm, OrdersForm,
 // BankOfMaterialsForm, DialogForm, SettingsForm, BankOfProductsForm, NewMakeForm, SelectForm,
 // NewDetailForm, CountForm, EditorForm, InfoProgress, FormAbout,
-// FormAddDetail, AddressInfoForm, LogoDlg, RemnantStockForm, RunsForm. (Product panels are
-// made one per product by the order sheet; no shared panel window is needed.)
+// FormAddDetail, AddressInfoForm, LogoDlg, RemnantStockForm, RunsForm, BandBankForm,
+// EdgeEditor, QuoteForm. (Product panels are made one per product by the order sheet; no
+// shared panel window is needed.)
 class Windows
 {
     Q_DISABLE_COPY_MOVE(Windows)
@@ -61,6 +65,9 @@ public:
     std::unique_ptr<TRemnantStockForm> RemnantStockForm;
     // "Раскрои", the kept cut runs.
     std::unique_ptr<TRunsForm> RunsForm;
+    std::unique_ptr<TBandBankForm> BandBankForm;
+    std::unique_ptr<TEdgeEditor> EdgeEditor;
+    std::unique_ptr<TQuoteForm> QuoteForm;
 };
 
 } // namespace lamira

@@ -1,5 +1,7 @@
 #include "banks_ui/bankgrids.h"
 
+#include "cutting/edges/band.h"
+
 #include <QHeaderView>
 #include <QStringList>
 #include <QTableWidget>
@@ -58,9 +60,10 @@ QTableWidget *lineGrid(QWidget *parent, const char *name)
         grid(parent, name,
              {QStringLiteral("№"), QStringLiteral("Наименование"), QStringLiteral("Длина"),
               QStringLiteral("Ширина"), QStringLiteral("Кол-во"), QStringLiteral("Материал"),
-              QStringLiteral("Текстура"), QStringLiteral("Площадь"), QStringLiteral("В раскрой?")});
-    const int widths[] = {50, 160, 60, 60, 60, 140, 70, 70};
-    for (int c = 0; c < 8; ++c)
+              QStringLiteral("Текстура"), QStringLiteral("Площадь"), QStringLiteral("В раскрой?"),
+              QStringLiteral("Кромка")});
+    const int widths[] = {50, 160, 60, 60, 60, 140, 70, 70, 80};
+    for (int c = 0; c < 9; ++c)
         g->setColumnWidth(c, widths[c]);
     return g;
 }
@@ -80,9 +83,21 @@ void showLines(QTableWidget *grid, const QList<lamira::ProductBank::Line> &lines
     for (const auto &l : lines) {
         const lamira::OrderLine &c = l.cells;
         rows.append({c.number, c.name, c.length, c.width, c.quantity, c.material, c.texture, c.area,
-                     c.cut});
+                     c.cut, c.edges.sidesText()});
     }
     fill(grid, rows, current);
+    // The bands by name, as the order sheet's cell "Кромка" names them.
+    for (int r = 0; r < lines.size(); ++r) {
+        QStringList bands;
+        const lamira::LineEdges &edges = lines.at(r).cells.edges;
+        for (size_t side = 0; side < edges.bands.size(); ++side) {
+            if (!edges.bands[side].isEmpty())
+                bands << QString::fromUtf8(lamira::edgeSideName(int(side))) + QStringLiteral(": ") +
+                             edges.bands[side];
+        }
+        if (QTableWidgetItem *item = grid->item(r, 9))
+            item->setToolTip(bands.join(QLatin1Char('\n')));
+    }
 }
 
 int currentRow(const QTableWidget *grid)

@@ -9,7 +9,7 @@ class QWidget;
 
 // The read-only grids of the products bank: products (№, name, quantity,
 // note) and lines (№, name, length, width, quantity, material, texture,
-// area, "В раскрой?"). They select whole rows and never edit.
+// area, "В раскрой?", the banded sides "Кромка"). They select whole rows and never edit.
 namespace BankGrids {
 
 QTableWidget *productGrid(QWidget *parent, const char *name);

@@ -109,6 +109,14 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
             MaterialTreeChange();
     });
     connect(min, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::minChange);
+    Price = new QLineEdit(this);
+    Price->setObjectName(QStringLiteral("Price"));
+    Price->setMinimumWidth(90);
+    connect(Price, &QLineEdit::textEdited, this, &TBankOfMaterialsForm::PriceChange);
+    connect(Price, &QLineEdit::editingFinished, this, [this] {
+        if (lamira::isMarked(Price))
+            MaterialTreeChange();
+    });
     Sheets = new MaterialSheetBoxes(
         database,
         [this] {
@@ -144,11 +152,13 @@ TBankOfMaterialsForm::TBankOfMaterialsForm(lamira::Database &database, QWidget *
         values->addWidget(boxes[c], 1, c);
     }
     QLabel *minCaption = captionBox(this, QStringLiteral("Мин. кол-во"));
-    values->addWidget(minCaption, 0, 6);
-    values->addWidget(min, 1, 6);
+    values->addWidget(minCaption, 0, 7);
+    values->addWidget(min, 1, 7);
     // Kept and written, but not offered.
     minCaption->hide();
     min->hide();
+    values->addWidget(captionBox(this, QStringLiteral("Цена за м², руб.")), 0, 6);
+    values->addWidget(Price, 1, 6);
 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {CreateGroupButton, CreateMaterialButton, RenameButton, DeleteButton})
@@ -216,6 +226,8 @@ void TBankOfMaterialsForm::clearValues()
         box->clear();
     SawHeight->clear();
     min->clear();
+    Price->clear();
+    lamira::markCell(Price, QString());
     Sheets->clear();
 }
 
@@ -276,6 +288,21 @@ void TBankOfMaterialsForm::MaterialTreeChange()
                                     QString::number(MaterialBank::MaxSawWidth)));
     min->setText(QString::number(material->minQuantity));
     Sheets->showMaterial(*material);
+    Price->setText(lamira::moneyText(material->price));
+    lamira::markCell(Price, QString());
+}
+
+void TBankOfMaterialsForm::PriceChange()
+{
+    const QTreeWidgetItem *node = selectedMaterial();
+    if (!node)
+        return;
+    const lamira::TypedNumber price =
+        lamira::readTypedNumber(Price->text(), MaterialBank::MaxPrice, 2);
+    lamira::markCell(Price, price.problem);
+    if (price.value)
+        lamira::guarded(this,
+                        [&] { MaterialBank::setPrice(m_database, node->text(0), *price.value); });
 }
 
 void TBankOfMaterialsForm::toggleSize(QLabel *box, int sheetHeight)

@@ -55,6 +55,10 @@ public:
     void mm2000DblClick();
     void SawHeightChange();
     void minChange();
+    // The price per square metre of sheet, stored as typed when it is a
+    // number of roubles (a point or a comma before the kopecks); other text
+    // shows the box red and stores nothing.
+    void PriceChange();
 
     QLabel *Label1; // "Листовые материалы"
     QTreeWidget *MaterialTree;
@@ -65,6 +69,7 @@ public:
     QLabel *mm2000;
     QLineEdit *SawHeight;
     QLineEdit *min;
+    QLineEdit *Price; // "Цена за м², руб."
     // The sheets: format, standard size, longest sheet, trim, thickness.
     MaterialSheetBoxes *Sheets;
     QPushButton *CreateGroupButton;

@@ -82,7 +82,7 @@ const char Synopsis[] =
     "       lamira-cut --database PATH|URL [-o RESULT.json] [--deep SECONDS] [--keep]\n"
     "       lamira-cut --database PATH|URL --last [-o RESULT.json]\n"
     "       lamira-cut JOB.json|--database PATH|URL [-o RESULT.json] [--deep SECONDS]\n"
-    "                  --report statistics|details|maps|full\n"
+    "                  --report statistics|details|maps|full|edges\n"
     "                  [--pdf FILE] [--rtf FILE] [--boxes FILE]\n"
     "       lamira-cut --database PATH|URL --last --report ...\n"
     "Cuts the job file, or the cutting job marked in the database, and writes the\n"

@@ -205,11 +205,22 @@ int rowsCommand(const QString &path)
     }
     QJsonArray rows;
     for (const ImportedDetail &d : std::as_const(details)) {
-        rows.append(QJsonObject{{"name", d.name},
-                                {"length", d.length},
-                                {"width", d.width},
-                                {"quantity", d.quantity},
-                                {"area", d.area}});
+        QJsonObject row{{"name", d.name},
+                        {"length", d.length},
+                        {"width", d.width},
+                        {"quantity", d.quantity},
+                        {"area", d.area}};
+        // The bands named by "Кромка Д1" … "Кромка Ш2" columns, with the
+        // keys of a cut job's rows; only rows that have some.
+        static const char *const sides[] = {"l1", "l2", "w1", "w2"};
+        QJsonObject edges;
+        for (int side = 0; side < 4; ++side) {
+            if (!d.edges[size_t(side)].isEmpty())
+                edges.insert(QLatin1String(sides[side]), d.edges[size_t(side)]);
+        }
+        if (!edges.isEmpty())
+            row.insert(QStringLiteral("edges"), edges);
+        rows.append(row);
     }
     std::fputs(QJsonDocument(rows).toJson(QJsonDocument::Indented).constData(), stdout);
     return 0;

@@ -20,7 +20,8 @@ struct KindName
 constexpr KindName Kinds[] = {{"statistics", ReportKind::Statistics},
                               {"details", ReportKind::Details},
                               {"maps", ReportKind::Maps},
-                              {"full", ReportKind::Full}};
+                              {"full", ReportKind::Full},
+                              {"edges", ReportKind::Edges}};
 
 const KindName *findKind(const char *name)
 {

@@ -15,7 +15,7 @@ struct JobOrders;
 // What --report asks of lamira-cut: which report and where its forms go.
 struct ReportRequest
 {
-    const char *kind = nullptr; // statistics|details|maps|full
+    const char *kind = nullptr; // statistics|details|maps|full|edges
     const char *pdf = nullptr;
     const char *rtf = nullptr;
     const char *boxes = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cutting/edges/band.h"
+#include "cutting/edges/pricelist.h"
+
 #include <string>
 #include <vector>
 
@@ -100,10 +103,19 @@ struct CutJob
         int ProductQuantity = 0; // quantity of the row's product
         std::string Material;
         bool Texture = false;
+        // The bands on the four sides; Width and Height are then the size
+        // the detail must have once banded.
+        EdgeNames Edges = {};
     };
     // In job order; the run reads order rows before bank rows, as the two
     // database selects return them.
     std::vector<Row> Rows;
+
+    // Cut banded details smaller by the bands' thickness less pre-milling
+    // ("Вычитать толщину кромки").
+    bool SubtractEdges = true;
+    // The band bank and the prices of the order.
+    PriceList Prices;
 };
 
 } // namespace lamira

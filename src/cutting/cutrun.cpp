@@ -1,5 +1,7 @@
 #include "cutting/cutrun.h"
 
+#include "cutting/edges/cutsize.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <utility>
@@ -54,18 +56,47 @@ void CutRun::message(const std::string &text)
         m_onMessage(text);
 }
 
+std::shared_ptr<const DetailEdges> CutRun::rowEdges(const CutJob::Row &row, bool report,
+                                                    bool &cuttable)
+{
+    cuttable = true;
+    if (!hasEdges(row.Edges))
+        return nullptr;
+    auto edges = std::make_shared<DetailEdges>();
+    edges->FinishedLength = row.Width;
+    edges->FinishedWidth = row.Height;
+    edges->CutLength = row.Width;
+    edges->CutWidth = row.Height;
+    edges->Bands = row.Edges;
+    if (row.Width > 0 && row.Height > 0) {
+        const EdgedCut cut = edgedCut(row.Name, row.Material, row.Width, row.Height, row.Edges,
+                                      Prices.Bands, SubtractEdges);
+        if (cut.Problem.empty()) {
+            edges->CutLength = cut.Length;
+            edges->CutWidth = cut.Width;
+        } else {
+            cuttable = false;
+            if (report)
+                message(cut.Problem);
+        }
+    }
+    return edges;
+}
+
 Detail &CutRun::newRecord(const CutJob::Row &row, const CutJob::Material *bank, int rowNo,
-                          int copies)
+                          int copies, const std::shared_ptr<const DetailEdges> &edges)
 {
     Detail &d = m_records.emplace_back();
     d.Name = row.Name;
-    d.Width = row.Width;
-    d.Height = row.Height;
-    d.RowWidth = row.Width;
-    d.RowHeight = row.Height;
+    d.Width = edges ? edges->CutLength : row.Width;
+    d.Height = edges ? edges->CutWidth : row.Height;
+    // The row as the saw cuts it; the finished size is in its edges.
+    d.RowWidth = d.Width;
+    d.RowHeight = d.Height;
+    d.Edges = edges;
     d.Material = row.Material;
     d.Texture = row.Texture || TextureAll;
-    d.AreaM2 = int(double(row.Width) * row.Height * 0.000001);
+    d.AreaM2 = int(double(d.Width) * d.Height * 0.000001);
     d.RowNo = rowNo;
     d.Quantity = copies;
     d.Allow1000 = allowed(bank, 1000);
@@ -99,10 +130,14 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
                 message("Деталь «" + row.Name + "» (материал «" + row.Material + "»): длина " +
                         std::to_string(row.Width) + " мм, ширина " + std::to_string(row.Height) +
                         " мм. Размеры должны быть больше нуля, деталь не раскроена");
-            bool named = false;
+            // A row whose bands cannot be cut keeps its finished size and is
+            // listed as uncut, named once.
+            bool cuttable = true;
+            const auto edges = rowEdges(row, sized && copies > 0 && bank, cuttable);
+            bool named = !cuttable;
             for (std::int64_t c = 0; c < copies; ++c) {
-                Detail &d = newRecord(row, bank, bank ? rowNo : 0, total);
-                const bool fits = bank && sized && Format.Fits(d);
+                Detail &d = newRecord(row, bank, bank ? rowNo : 0, total, edges);
+                const bool fits = bank && sized && cuttable && Format.Fits(d);
                 if (fits)
                     RunDetails.push_back(&d);
                 else
@@ -111,8 +146,8 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
                 // details uncut silently, as it always did.
                 if (!fits && sized && !named && Format.Standard()) {
                     named = true;
-                    message("Деталь «" + row.Name + "» " + std::to_string(row.Width) + " x " +
-                            std::to_string(row.Height) + " мм не помещается на лист " +
+                    message("Деталь «" + row.Name + "» " + std::to_string(d.Width) + " x " +
+                            std::to_string(d.Height) + " мм не помещается на лист " +
                             std::to_string(Format.Length) + " x " + std::to_string(Format.Width) +
                             " мм материала «" + row.Material + "» (обпил " +
                             std::to_string(Format.Trim) + " мм), деталь не раскроена");
@@ -121,8 +156,8 @@ void CutRun::collectRows(const CutJob &job, const std::string &material,
                            SheetFormat{0, 0, 0, 0}.Fits(d)) {
                     // The sheet's own limits, not the height classes, refuse it.
                     named = true;
-                    message("Деталь «" + row.Name + "» " + std::to_string(row.Width) + " x " +
-                            std::to_string(row.Height) + " мм не помещается на лист материала «" +
+                    message("Деталь «" + row.Name + "» " + std::to_string(d.Width) + " x " +
+                            std::to_string(d.Height) + " мм не помещается на лист материала «" +
                             row.Material + "» (макс. длина " +
                             (Format.MaxLength > 0 ? std::to_string(Format.MaxLength) + " мм"
                                                   : std::string("не задана")) +
@@ -218,6 +253,8 @@ CutOutcome CutRun::Run(const CutJob &job, Progress &progress, MessageSink onMess
     FonColor = job.FonColor;
     OddVisible = job.OddVisible;
     OddSize = job.OddSize;
+    SubtractEdges = job.SubtractEdges;
+    Prices = job.Prices;
     UseRemnants = job.UseRemnants;
     RemnantLeastUse = job.RemnantLeastUse;
     ReportRemnants = job.ReportRemnants || job.UseRemnants;

@@ -121,6 +121,11 @@ public:
     RemnantMin Remnants{0, 0};
     bool UseRemnants = false;
     int RemnantLeastUse = 60;
+    // Banded details were cut smaller by their bands (the job's
+    // SubtractEdges), and the band bank and prices of the job, for the band
+    // totals and the costs of the maps.
+    bool SubtractEdges = true;
+    PriceList Prices;
 
     // --- view values of the maps tab -------------------------------------
     // Largest root Width and Height among the maps of the last material
@@ -250,7 +255,13 @@ private:
     // Flags the details of the first strip of a sheet `length` long in m_flags.
     void selectStrip(const std::vector<Detail *> &work, int length);
     void message(const std::string &text);
-    Detail &newRecord(const CutJob::Row &row, const CutJob::Material *bank, int rowNo, int copies);
+    Detail &newRecord(const CutJob::Row &row, const CutJob::Material *bank, int rowNo, int copies,
+                      const std::shared_ptr<const DetailEdges> &edges);
+    // The edges of a row with bands, the size to cut in them; null for a row
+    // without. A row whose bands cannot be cut is named in a message and
+    // `cuttable` set false.
+    std::shared_ptr<const DetailEdges> rowEdges(const CutJob::Row &row, bool report,
+                                                bool &cuttable);
     void collectRows(const CutJob &job, const std::string &material, const CutJob::Material *bank);
 
     MessageSink m_onMessage;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cutting/edges/detailedges.h"
+
+#include <memory>
 #include <string>
 
 namespace lamira {
@@ -29,6 +32,9 @@ struct Detail
     bool Allow1250 = false;
     bool Allow1500 = false;
     bool Allow2000 = false;
+    // The row's edges, shared by its copies; null for a row without bands.
+    // Width and Height are then the size to cut, the finished size is here.
+    std::shared_ptr<const DetailEdges> Edges;
 };
 
 // Whether the flags admit sheets of the given height class.

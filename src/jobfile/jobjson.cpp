@@ -1,6 +1,7 @@
 #include "jobfile/jobjson.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/remnants/stock.h"
 #include "cutting/rounding.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,12 @@
 namespace lamira {
 
 namespace {
+
+const QStringList EdgeKeys{QStringLiteral("l1"), QStringLiteral("l2"), QStringLiteral("w1"),
+                           QStringLiteral("w2")};
+constexpr double MaxBandThickness = 100;
+constexpr double MaxBandOverhang = 1000;
+constexpr double MaxPrice = 1e9;
 
 std::string join(const std::string &path, const char *key)
 {
@@ -53,6 +61,11 @@ std::string readText(const QJsonObject &object, const char *key, const std::stri
     return value.toString().toStdString();
 }
 
+std::string numberText(double x)
+{
+    return QString::number(x, 'g', 15).toStdString();
+}
+
 bool isWhole(const QJsonValue &value, double low, double high)
 {
     if (!value.isDouble())
@@ -76,6 +89,20 @@ int readInteger(const QJsonObject &object, const char *key, const std::string &p
     return int(value.toDouble());
 }
 
+// An optional number from `low` to `high`; `fallback` when the key is absent.
+double readNumber(const QJsonObject &object, const char *key, const std::string &path, double low,
+                  double high, double fallback)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    if (value.isUndefined())
+        return fallback;
+    const double x = value.isDouble() ? value.toDouble() : -1;
+    if (!value.isDouble() || !std::isfinite(x) || x < low || x > high)
+        throw JobFormatError(join(path, key), "must be a number from " + numberText(low) + " to " +
+                                                  numberText(high));
+    return x;
+}
+
 QJsonArray readArray(const QJsonObject &object, const char *key, const std::string &path)
 {
     const QJsonValue value = require(object, key, path);
@@ -91,7 +118,7 @@ QJsonObject element(const QJsonArray &array, qsizetype i, const std::string &fie
     return array.at(i).toObject();
 }
 
-CutJob::Material readMaterial(const QJsonObject &object, const std::string &path)
+CutJob::Material readMaterial(const QJsonObject &object, const std::string &path, PriceList &prices)
 {
     CutJob::Material m;
     m.Name = readText(object, "name", path);
@@ -167,6 +194,11 @@ CutJob::Material readMaterial(const QJsonObject &object, const std::string &path
     if (m.MaxLength != 0 && (m.MaxLength < 1250 || m.MaxLength - 2 * m.Trim <= 10))
         throw JobFormatError(join(path, "max_length"),
                              "must be at least 1250 and leave room inside the trims");
+    if (object.contains(QLatin1String("price"))) {
+        prices.InUse = true;
+        prices.MaterialPrices.emplace_back(m.Name,
+                                           readNumber(object, "price", path, 0, MaxPrice, 0));
+    }
     return m;
 }
 
@@ -187,7 +219,70 @@ CutJob::Row readRow(const QJsonObject &object, const std::string &path)
     r.ProductQuantity = readInteger(object, "product_quantity", path);
     r.Material = readText(object, "material", path);
     r.Texture = readBool(object, "texture", path);
+    const QJsonValue edges = object.value(QLatin1String("edges"));
+    if (!edges.isUndefined()) {
+        const std::string at = join(path, "edges");
+        if (!edges.isObject())
+            throw JobFormatError(at, "must be an object");
+        const QJsonObject sides = edges.toObject();
+        for (auto it = sides.begin(); it != sides.end(); ++it) {
+            const int side = EdgeKeys.indexOf(it.key());
+            if (side < 0)
+                throw JobFormatError(at + "." + it.key().toStdString(),
+                                     "is no side (l1, l2, w1, w2)");
+            if (it.value().isNull())
+                continue;
+            if (!it.value().isString())
+                throw JobFormatError(at + "." + it.key().toStdString(),
+                                     "must be a band name or null");
+            r.Edges[size_t(side)] = it.value().toString().toStdString();
+        }
+    }
     return r;
+}
+
+Band readBand(const QJsonObject &object, const std::string &path)
+{
+    Band b;
+    b.Name = readText(object, "name", path);
+    if (b.Name.empty())
+        throw JobFormatError(join(path, "name"), "must not be empty");
+    require(object, "thickness", path);
+    b.Thickness = readNumber(object, "thickness", path, 0, MaxBandThickness, 0);
+    b.Height = readNumber(object, "height", path, 0, MaxJobLength, 0);
+    b.Premill = readNumber(object, "premill", path, 0, MaxBandThickness, 0);
+    b.Overhang = readNumber(object, "overhang", path, 0, MaxBandOverhang, b.Overhang);
+    b.Price = readNumber(object, "price", path, 0, MaxPrice, 0);
+    return b;
+}
+
+// The keys of the bands, the subtraction and the prices, all optional.
+void readPrices(const QJsonObject &root, CutJob &job)
+{
+    PriceList &prices = job.Prices;
+    if (root.contains(QLatin1String("bands"))) {
+        prices.InUse = true;
+        const QJsonArray bands = readArray(root, "bands", "");
+        for (qsizetype i = 0; i < bands.size(); ++i) {
+            const std::string path = indexed("bands", i);
+            Band band = readBand(element(bands, i, path), path);
+            if (findBand(prices.Bands, band.Name))
+                throw JobFormatError(join(path, "name"), "names a band listed before");
+            prices.Bands.push_back(std::move(band));
+        }
+    }
+    if (root.contains(QLatin1String("subtract_edges"))) {
+        prices.InUse = true;
+        job.SubtractEdges = readBool(root, "subtract_edges", "");
+    }
+    if (root.contains(QLatin1String("cut_price"))) {
+        prices.InUse = true;
+        prices.CutPrice = readNumber(root, "cut_price", "", 0, MaxPrice, 0);
+    }
+    if (root.contains(QLatin1String("remnant_share"))) {
+        prices.InUse = true;
+        prices.RemnantShare = readNumber(root, "remnant_share", "", 0, 100, 50);
+    }
 }
 
 // The stock of a job: [{"id", "material", "width", "height"}], each of a
@@ -239,6 +334,12 @@ QJsonObject nodeJson(const CTree &node)
         d.insert(QStringLiteral("width"), node.Item->Width);
         d.insert(QStringLiteral("height"), node.Item->Height);
         d.insert(QStringLiteral("row_no"), node.Item->RowNo);
+        if (node.Item->Edges && node.Item->Edges->finishedDiffers()) {
+            QJsonObject finished;
+            finished.insert(QStringLiteral("width"), finishedWidthOnSheet(*node.Item));
+            finished.insert(QStringLiteral("height"), finishedHeightOnSheet(*node.Item));
+            d.insert(QStringLiteral("finished"), finished);
+        }
         o.insert(QStringLiteral("detail"), d);
     }
     if (node.Piece)
@@ -287,8 +388,9 @@ CutJob ReadCutJob(const QByteArray &json)
     const QJsonArray materials = readArray(root, "materials", "");
     for (qsizetype i = 0; i < materials.size(); ++i) {
         const std::string path = indexed("materials", i);
-        job.Materials.push_back(readMaterial(element(materials, i, path), path));
+        job.Materials.push_back(readMaterial(element(materials, i, path), path, job.Prices));
     }
+    readPrices(root, job);
     for (qsizetype i = 0; i < materials.size(); ++i) {
         if (materials.at(i).toObject().contains(QLatin1String("remnant_min")))
             job.ReportRemnants = true;
@@ -322,6 +424,8 @@ CutJob ReadCutJob(const QByteArray &json)
         if (copies > MaxJobCopies)
             throw JobFormatError(path, "the job makes more than " + std::to_string(MaxJobCopies) +
                                            " detail copies (quantity x product_quantity)");
+        if (hasEdges(row.Edges))
+            job.Prices.InUse = true;
         job.Rows.push_back(std::move(row));
     }
     return job;
@@ -354,6 +458,13 @@ QJsonObject CutJobJson(const CutJob &job)
             o.insert(QStringLiteral("max_length"), m.MaxLength);
         if (m.Thickness > 0)
             o.insert(QStringLiteral("thickness"), m.Thickness);
+        if (job.Prices.InUse) {
+            const auto priced =
+                std::find_if(job.Prices.MaterialPrices.begin(), job.Prices.MaterialPrices.end(),
+                             [&m](const auto &entry) { return entry.first == m.Name; });
+            if (priced != job.Prices.MaterialPrices.end())
+                o.insert(QStringLiteral("price"), priced->second);
+        }
         if (job.ReportRemnants || job.UseRemnants)
             o.insert(QStringLiteral("remnant_min"),
                      QJsonObject{{QStringLiteral("length"), m.RemnantMinLength},
@@ -373,12 +484,38 @@ QJsonObject CutJobJson(const CutJob &job)
         o.insert(QStringLiteral("product_quantity"), r.ProductQuantity);
         o.insert(QStringLiteral("material"), QString::fromStdString(r.Material));
         o.insert(QStringLiteral("texture"), r.Texture);
+        if (hasEdges(r.Edges)) {
+            QJsonObject edges;
+            for (int side = 0; side < EdgeSideCount; ++side) {
+                const std::string &band = r.Edges[size_t(side)];
+                edges.insert(EdgeKeys.at(side), band.empty()
+                                                    ? QJsonValue(QJsonValue::Null)
+                                                    : QJsonValue(QString::fromStdString(band)));
+            }
+            o.insert(QStringLiteral("edges"), edges);
+        }
         rows.append(o);
     }
     QJsonObject out;
     out.insert(QStringLiteral("texture_all"), job.TextureAll);
     out.insert(QStringLiteral("materials"), materials);
     out.insert(QStringLiteral("rows"), rows);
+    // Bands and prices only for a job that speaks of them, as a job without
+    // them reads.
+    if (job.Prices.InUse) {
+        QJsonArray bands;
+        for (const Band &b : job.Prices.Bands)
+            bands.append(QJsonObject{{QStringLiteral("name"), QString::fromStdString(b.Name)},
+                                     {QStringLiteral("thickness"), b.Thickness},
+                                     {QStringLiteral("height"), b.Height},
+                                     {QStringLiteral("premill"), b.Premill},
+                                     {QStringLiteral("overhang"), b.Overhang},
+                                     {QStringLiteral("price"), b.Price}});
+        out.insert(QStringLiteral("bands"), bands);
+        out.insert(QStringLiteral("subtract_edges"), job.SubtractEdges);
+        out.insert(QStringLiteral("cut_price"), job.Prices.CutPrice);
+        out.insert(QStringLiteral("remnant_share"), job.Prices.RemnantShare);
+    }
     // The stock the job may cut from, as the reader takes it: a remnant
     // it would refuse (no sheet of its material holds it, a code twice)
     // the run has left out all the same.
@@ -440,6 +577,26 @@ QJsonObject CutResultJson(const CutRun &run)
     result.insert(QStringLiteral("messages"), messages);
     result.insert(QStringLiteral("materials"), materials);
     result.insert(QStringLiteral("uncut"), uncut);
+    if (run.Prices.InUse) {
+        const std::vector<CTree *> maps = run.MapStore.View();
+        const std::vector<BandTotal> totals = bandTotals(maps, run.Prices);
+        QJsonArray bands;
+        for (const BandTotal &band : totals) {
+            QJsonObject b;
+            b.insert(QStringLiteral("name"), QString::fromStdString(band.Name));
+            // Whole millimetres, written as such (11.04, not 11.040000000000001).
+            b.insert(QStringLiteral("metres"), std::nearbyint(band.Metres * 1000) / 1000);
+            bands.append(b);
+        }
+        const OrderCosts costs = orderCosts(maps, totals, run.Prices);
+        QJsonObject c;
+        c.insert(QStringLiteral("material"), costs.Material);
+        c.insert(QStringLiteral("bands"), costs.Bands);
+        c.insert(QStringLiteral("cuts"), costs.Cuts);
+        c.insert(QStringLiteral("total"), costs.Total);
+        result.insert(QStringLiteral("bands"), bands);
+        result.insert(QStringLiteral("costs"), c);
+    }
     if (run.ReportRemnants) {
         QJsonArray used;
         for (const std::string &code : RemnantsUsed(run))

@@ -21,7 +21,14 @@ class CutRun;
 //              "texture": bool}],
 //    optional: "remnants": [{"id": text, "material": text, "width": mm, "height": mm}],
 //              "use_remnants": {"least_use": per cent}}
-// Every field is required but the optional ones. Throws JobFormatError naming the first bad field.
+// Every field is required but the optional ones: the sheets' keys above,
+// the remnants', and for bands and prices
+//   "bands": [{"name": text, "thickness": mm, "premill": mm, "overhang": mm,
+//              "height": mm, "price": roubles per metre}] (name and
+//   thickness required); a row's "edges": {"l1"|"l2"|"w1"|"w2": band name
+//   or null}; "subtract_edges": bool; a material's "price" (per m² of
+//   sheet); "cut_price" (per metre of cut); "remnant_share" (per cent).
+// Throws JobFormatError naming the first bad field.
 CutJob ReadCutJob(const QByteArray &json);
 
 // The job in the form ReadCutJob reads (the display settings, which a job
@@ -31,7 +38,9 @@ QJsonObject CutJobJson(const CutJob &job);
 // The result of a finished run: messages, one entry per filed material with
 // its maps and trees, and the uncut details; when the job spoke of remnants,
 // also the stock remnants used ("remnants_used") and the usable remnants the
-// maps leave ("remnants_new", one per sheet copy).
+// maps leave ("remnants_new", one per sheet copy). A placed detail whose
+// finished size differs from its cut size carries "finished"; a job that
+// names bands or prices also gets "bands" (metres per band) and "costs".
 QJsonObject CutResultJson(const CutRun &run);
 
 } // namespace lamira

@@ -19,6 +19,9 @@ namespace lamira {
 namespace {
 
 using RecordIndex = std::unordered_map<const Detail *, int>;
+// The edges of the rows, shared by their copies, by their place in the
+// run document's "edges".
+using EdgesIndex = std::unordered_map<const DetailEdges *, int>;
 
 // Node flags of a map document.
 enum NodeFlag
@@ -59,8 +62,9 @@ QJsonArray allowedHeights(const Detail &d)
     return sizes;
 }
 
-// Every field of a record but the editor's panel.
-QJsonObject detailJson(const Detail &d)
+// Every field of a record but the editor's panel; its edges by their place
+// in the run's list of edges.
+QJsonObject detailJson(const Detail &d, const EdgesIndex &edges)
 {
     QJsonObject o;
     o.insert(QStringLiteral("name"), text(d.Name));
@@ -76,6 +80,46 @@ QJsonObject detailJson(const Detail &d)
     o.insert(QStringLiteral("sheet_height"), d.SheetHeight);
     o.insert(QStringLiteral("quantity"), d.Quantity);
     o.insert(QStringLiteral("sizes"), allowedHeights(d));
+    if (d.Edges)
+        o.insert(QStringLiteral("edges"), edges.at(d.Edges.get()));
+    return o;
+}
+
+QJsonObject edgesJson(const DetailEdges &e)
+{
+    QJsonArray bands;
+    for (const std::string &band : e.Bands)
+        bands.append(text(band));
+    QJsonObject o;
+    o.insert(QStringLiteral("finished_length"), e.FinishedLength);
+    o.insert(QStringLiteral("finished_width"), e.FinishedWidth);
+    o.insert(QStringLiteral("cut_length"), e.CutLength);
+    o.insert(QStringLiteral("cut_width"), e.CutWidth);
+    o.insert(QStringLiteral("bands"), bands);
+    return o;
+}
+
+// The band bank and prices the run was cut with; only a run that knows
+// bands or prices has them.
+QJsonObject pricesJson(const PriceList &p)
+{
+    QJsonArray bands;
+    for (const Band &b : p.Bands)
+        bands.append(QJsonObject{{QStringLiteral("name"), text(b.Name)},
+                                 {QStringLiteral("thickness"), b.Thickness},
+                                 {QStringLiteral("height"), b.Height},
+                                 {QStringLiteral("premill"), b.Premill},
+                                 {QStringLiteral("overhang"), b.Overhang},
+                                 {QStringLiteral("price"), b.Price}});
+    QJsonArray materials;
+    for (const auto &[name, price] : p.MaterialPrices)
+        materials.append(
+            QJsonObject{{QStringLiteral("name"), text(name)}, {QStringLiteral("price"), price}});
+    QJsonObject o;
+    o.insert(QStringLiteral("bands"), bands);
+    o.insert(QStringLiteral("materials"), materials);
+    o.insert(QStringLiteral("cut_price"), p.CutPrice);
+    o.insert(QStringLiteral("remnant_share"), p.RemnantShare);
     return o;
 }
 
@@ -162,6 +206,10 @@ QJsonObject parametersJson(const CutRun &run)
     o.insert(QStringLiteral("max_sheet_width"), run.MaxSheetWidth);
     o.insert(QStringLiteral("max_sheet_height"), run.MaxSheetHeight);
     o.insert(QStringLiteral("map_scale"), double(run.MapScale));
+    if (!run.SubtractEdges)
+        o.insert(QStringLiteral("subtract_edges"), false);
+    if (run.Prices.InUse)
+        o.insert(QStringLiteral("prices"), pricesJson(run.Prices));
     o.insert(QStringLiteral("report_remnants"), run.ReportRemnants);
     return o;
 }
@@ -527,7 +575,54 @@ void readParameters(const Fields &p, CutRun &run)
     run.MaxSheetWidth = p.integer("max_sheet_width");
     run.MaxSheetHeight = p.integer("max_sheet_height");
     run.MapScale = float(p.value("map_scale", false).toDouble(1));
+    run.SubtractEdges =
+        p.value("subtract_edges", false).isUndefined() || p.boolean("subtract_edges");
+    if (!p.value("prices", false).isUndefined()) {
+        const Fields prices = p.object("prices");
+        run.Prices.InUse = true;
+        run.Prices.CutPrice = prices.real("cut_price");
+        run.Prices.RemnantShare = prices.real("remnant_share");
+        const QString bandsAt = prices.where() + QStringLiteral(".bands");
+        const QJsonArray bands = prices.array("bands");
+        for (qsizetype i = 0; i < bands.size(); ++i) {
+            const Fields b = element(bands, i, bandsAt);
+            run.Prices.Bands.push_back({utf8(b.string("name")), b.real("thickness"),
+                                        b.real("height"), b.real("premill"), b.real("overhang"),
+                                        b.real("price")});
+        }
+        const QString materialsAt = prices.where() + QStringLiteral(".materials");
+        const QJsonArray materials = prices.array("materials");
+        for (qsizetype i = 0; i < materials.size(); ++i) {
+            const Fields m = element(materials, i, materialsAt);
+            run.Prices.MaterialPrices.emplace_back(utf8(m.string("name")), m.real("price"));
+        }
+    }
     run.ReportRemnants = p.boolean("report_remnants");
+}
+
+// The run's list of row edges; none in a document of a run without bands.
+std::vector<std::shared_ptr<const DetailEdges>> readEdges(const Fields &f)
+{
+    std::vector<std::shared_ptr<const DetailEdges>> out;
+    const QJsonArray list = f.array("edges", false);
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const Fields e = element(list, i, QStringLiteral("edges"));
+        auto edges = std::make_shared<DetailEdges>();
+        edges->FinishedLength = e.integer("finished_length");
+        edges->FinishedWidth = e.integer("finished_width");
+        edges->CutLength = e.integer("cut_length");
+        edges->CutWidth = e.integer("cut_width");
+        const QJsonArray bands = e.array("bands");
+        if (bands.size() != EdgeSideCount)
+            damaged(e.where(), QStringLiteral("«bands» не четыре стороны"));
+        for (int side = 0; side < EdgeSideCount; ++side) {
+            if (!bands.at(side).isString())
+                damaged(e.where(), QStringLiteral("«bands» не текст"));
+            edges->Bands[size_t(side)] = utf8(bands.at(side).toString());
+        }
+        out.push_back(std::move(edges));
+    }
+    return out;
 }
 
 } // namespace
@@ -536,10 +631,14 @@ RunDocuments WriteRunDocuments(const CutRun &run, const RunOrigin &origin)
 {
     RecordIndex index;
     index.reserve(run.Records().size());
+    EdgesIndex edgesIndex;
+    QJsonArray edges;
     QJsonArray records;
     for (const Detail &d : run.Records()) {
         index.emplace(&d, int(index.size()));
-        records.append(detailJson(d));
+        if (d.Edges && edgesIndex.emplace(d.Edges.get(), int(edges.size())).second)
+            edges.append(edgesJson(*d.Edges));
+        records.append(detailJson(d, edgesIndex));
     }
 
     RunDocuments out;
@@ -555,6 +654,8 @@ RunDocuments WriteRunDocuments(const CutRun &run, const RunOrigin &origin)
     o.insert(QStringLiteral("format"), RunDocumentFormat);
     o.insert(QStringLiteral("parameters"), parametersJson(run));
     o.insert(QStringLiteral("records"), records);
+    if (!edges.isEmpty())
+        o.insert(QStringLiteral("edges"), edges);
     o.insert(QStringLiteral("run_details"), positions(index, run.RunDetails));
     o.insert(QStringLiteral("uncut_details"), positions(index, run.UncutDetails));
     o.insert(QStringLiteral("filed_details"), positions(index, run.FiledDetails));
@@ -574,9 +675,15 @@ RestoredRun ReadRunDocuments(const RunDocuments &documents)
     CutRun &run = *out.Run;
 
     readParameters(f.object("parameters"), run);
+    const std::vector<std::shared_ptr<const DetailEdges>> edges = readEdges(f);
     const QJsonArray records = f.array("records");
-    for (qsizetype i = 0; i < records.size(); ++i)
-        run.Records().push_back(readDetail(element(records, i, QStringLiteral("records"))));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const Fields record = element(records, i, QStringLiteral("records"));
+        Detail &d = run.Records().emplace_back(readDetail(record));
+        // The copies of a row share its edges, as when they were cut.
+        if (!record.value("edges", false).isUndefined())
+            d.Edges = edges[size_t(record.whole("edges", 0, 0, qint64(edges.size()) - 1))];
+    }
     run.RunDetails = readList(f, "run_details", run.Records());
     run.UncutDetails = readList(f, "uncut_details", run.Records());
     run.FiledDetails = readList(f, "filed_details", run.Records());

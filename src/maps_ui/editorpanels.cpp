@@ -108,6 +108,7 @@ void TEditorForm::setFreeAreaPanel(MapPanel &panel, const CTree &node)
 {
     panel.setColour(lamira::MapColours::fromRun(m_edit->run()).Rest);
     panel.setCaption(sizeCaption(node.Width, node.Height));
+    panel.setEdgeDetail(nullptr);
     // A free area worth keeping as a remnant (also one a join made) is
     // hatched.
     panel.setHatched(
@@ -146,6 +147,7 @@ void TEditorForm::BuildWorkPanels(CTree &copy, QWidget *area, float scale)
         }
         panel->setColour(colours.Detail);
         panel->setCaption(sizeCaption(node.Width, node.Height));
+        panel->setEdgeDetail(node.Item);
         panel->OnClick = [this](MapPanel &p, QMouseEvent &e) { PlacedDetailClick(p, e); };
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { PlacedDetailMouseDown(p, e); };
     });
@@ -231,6 +233,7 @@ void TEditorForm::makeLoose(MapPanel &piece, Detail &detail, QPoint at)
     piece.move(at);
     piece.setColour(lamira::MapColours::fromRun(m_edit->run()).Editor);
     piece.setCaption(sizeCaption(detail.Width, detail.Height));
+    piece.setEdgeDetail(&detail);
     piece.setToolTip(fromUtf8(detail.Name));
     piece.OnClick = nullptr;
     piece.OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { LoosePieceMouseDown(p, e); };
@@ -272,6 +275,7 @@ void TEditorForm::LoosePieceMouseDown(MapPanel &piece, QMouseEvent &event)
         std::swap(detail.Width, detail.Height);
         piece.resize(piece.height(), piece.width());
         piece.setCaption(sizeCaption(detail.Width, detail.Height));
+        piece.update(); // the bands turn with it
         fitList();
         pushStep(QStringLiteral("Поворот детали"), std::move(before));
         return;

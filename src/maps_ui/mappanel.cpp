@@ -1,6 +1,7 @@
 #include "maps_ui/mappanel.h"
 
 #include "cutting/ctree.h"
+#include "cutting/detail.h"
 #include "maps_ui/maprenderer.h"
 
 #include <QApplication>
@@ -92,6 +93,14 @@ void MapPanel::paintEvent(QPaintEvent *)
     if (m_node && !m_node->Parent && m_node->Trim > 0 && m_node->SheetWidth() > 0)
         drawTrimBorder(painter, QRectF(rect()),
                        double(width()) * m_node->Trim / m_node->SheetWidth(), m_colour);
+    if (m_edgeDetail)
+        drawEdgeMarks(painter, QRectF(rect()), *m_edgeDetail);
+}
+
+void MapPanel::setEdgeDetail(const Detail *detail)
+{
+    m_edgeDetail = detail && detail->Edges ? detail : nullptr;
+    update();
 }
 
 void MapPanel::mousePressEvent(QMouseEvent *event)

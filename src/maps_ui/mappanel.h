@@ -12,6 +12,7 @@ class QMimeData;
 namespace lamira {
 
 class CTree;
+struct Detail;
 
 // The panel of one node of a map (a sheet, a free area, a placed detail), or
 // a loose piece of the map editor. It paints itself as the renderer draws
@@ -35,6 +36,9 @@ public:
     void setColour(const QColor &colour);
     QString caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    // The detail whose banded sides the panel marks (it lies as the panel
+    // does); none for other panels. The record must outlive the panel.
+    void setEdgeDetail(const Detail *detail);
     // Drawn instead of the caption when that does not fit; none by default.
     QString shortCaption() const { return m_shortCaption; }
     void setShortCaption(const QString &caption);
@@ -70,6 +74,7 @@ private:
     CTree *m_node;
     QColor m_colour;
     QString m_caption;
+    const Detail *m_edgeDetail = nullptr;
     QString m_shortCaption;
     bool m_hatched = false;
     bool m_lowered = false;

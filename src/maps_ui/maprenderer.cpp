@@ -59,7 +59,31 @@ QString nodeCaption(const CTree &node, bool oddVisible)
     case NodeKind::Detail:
         break;
     }
-    return QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+    QString caption = nodeSize(node);
+    if (node.Item && node.Item->Edges && node.Item->Edges->finishedDiffers())
+        caption += QStringLiteral(" (%1 x %2)")
+                       .arg(finishedWidthOnSheet(*node.Item))
+                       .arg(finishedHeightOnSheet(*node.Item));
+    return caption;
+}
+
+void drawEdgeMarks(QPainter &painter, const QRectF &rect, const Detail &detail)
+{
+    if (!detail.Edges || rect.width() < 3 || rect.height() < 3)
+        return;
+    // Thick enough to be seen at any zoom, thin enough to leave the caption
+    // of a narrow detail readable.
+    const double bar = std::clamp(std::min(rect.width(), rect.height()) / 8, 1.5, 4.0);
+    const auto sides = bandsOnSheet(detail);
+    const QColor ink(0x20, 0x20, 0x20);
+    if (!sides[SheetTop].empty())
+        painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), bar), ink);
+    if (!sides[SheetBottom].empty())
+        painter.fillRect(QRectF(rect.left(), rect.bottom() - bar, rect.width(), bar), ink);
+    if (!sides[SheetLeft].empty())
+        painter.fillRect(QRectF(rect.left(), rect.top(), bar, rect.height()), ink);
+    if (!sides[SheetRight].empty())
+        painter.fillRect(QRectF(rect.right() - bar, rect.top(), bar, rect.height()), ink);
 }
 
 bool isUsableRemnant(const CTree &node, const RemnantMin &min)
@@ -67,9 +91,14 @@ bool isUsableRemnant(const CTree &node, const RemnantMin &min)
     return node.Parent && node.Free && node.IsLeaf() && min.Usable(node.Width, node.Height);
 }
 
-QString remnantShortCaption(const CTree &node)
+QString nodeSize(const CTree &node)
 {
     return QStringLiteral("%1 x %2").arg(node.Width).arg(node.Height);
+}
+
+QString remnantShortCaption(const CTree &node)
+{
+    return nodeSize(node);
 }
 
 QString remnantCaption(const CTree &node, bool oddVisible)
@@ -192,11 +221,17 @@ void drawMap(QPainter &painter, const QRectF &target, const CTree &root, const M
         if (remnant)
             caption = fittingCaption(painter.font(), rect.size(),
                                      remnantCaption(n, options.OddVisible), remnantShortCaption(n));
-        else if (kind == NodeKind::FreeArea || options.DetailSizes)
+        else if (kind == NodeKind::Detail && options.DetailSizes)
+            // The size to cut, should the finished size beside it not fit.
+            caption = fittingCaption(painter.font(), rect.size(),
+                                     nodeCaption(n, options.OddVisible), nodeSize(n));
+        else if (kind == NodeKind::FreeArea)
             caption = nodeCaption(n, options.OddVisible);
         drawNode(painter, rect, kindColour(kind, colours), caption, false, options.Frame, remnant);
         if (sheet)
             drawTrimBorder(painter, rect, trim * scale, kindColour(kind, colours));
+        if (kind == NodeKind::Detail && n.Item)
+            drawEdgeMarks(painter, rect, *n.Item);
     });
 }
 

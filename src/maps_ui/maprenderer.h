@@ -12,6 +12,7 @@ class QPainter;
 namespace lamira {
 
 class CTree;
+struct Detail;
 struct MapColours;
 
 // What a node of a map is shown as. Inner nodes of the tree are not shown.
@@ -27,9 +28,14 @@ NodeKind nodeKind(const CTree &node);
 bool isDrawn(const CTree &node);
 QColor kindColour(NodeKind kind, const MapColours &colours);
 
-// The caption a node carries on a map: a detail its size ("720 x 560"), a
-// free area the word "Остаток" when oddVisible, a sheet nothing.
+// The caption a node carries on a map: a detail its size ("720 x 560", and
+// where its bands make the finished size differ, that in brackets: "716 x
+// 396 (720 x 400)"), a free area the word "Остаток" when oddVisible, a
+// sheet nothing.
 QString nodeCaption(const CTree &node, bool oddVisible);
+// The node's size as it lies ("716 x 396"): a detail's caption when the
+// finished size beside it does not fit.
+QString nodeSize(const CTree &node);
 
 // A free leaf of a map that is a usable remnant by the minimums given.
 bool isUsableRemnant(const CTree &node, const RemnantMin &min);
@@ -46,8 +52,8 @@ QString fittingCaption(const QFont &font, const QSizeF &size, const QString &cap
 // Draws one node's rectangle: filled with its colour, hatched when asked (a
 // usable remnant: diagonal lines in a darker shade), outlined in a darker
 // shade of it (or in `frame` when given), the caption centred when it fits
-// inside (turned upwards in a rectangle too narrow for it but high enough). A lowered rectangle (a
-// selected free area in the editor) gets a sunken edge.
+// inside (turned upwards in a rectangle too narrow for it but high enough). A
+// lowered rectangle (a selected free area in the editor) gets a sunken edge.
 void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const QString &caption,
               bool lowered = false, const QColor &frame = QColor(), bool hatched = false);
 
@@ -55,6 +61,12 @@ void drawNode(QPainter &painter, const QRectF &rect, const QColor &fill, const Q
 // pixels wide inside its edge, in a darker shade of the fill, with a line
 // along the usable area's edge. Nothing for a trim under a tenth of a pixel.
 void drawTrimBorder(QPainter &painter, const QRectF &sheet, double trim, const QColor &fill);
+
+// The banded sides of a placed detail drawn as thick lines inside its
+// rectangle `rect` (as a drawing marks them), so the operator sees which
+// side goes to the edgebander; they follow the detail's turn. Nothing for a
+// detail without bands.
+void drawEdgeMarks(QPainter &painter, const QRectF &rect, const Detail &detail);
 
 struct MapDrawOptions
 {

@@ -1,6 +1,7 @@
 #include "maps_ui/mapviewer.h"
 
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/rounding.h"
 #include "deepoffer/deepoffer.h"
 #include "maps_ui/countform.h"
@@ -10,6 +11,7 @@
 #include "maps_ui/mappanel.h"
 #include "maps_ui/maprenderer.h"
 #include "maps_ui/treewalk.h"
+#include "shell/costtexts.h"
 #include "shell/localnumbers.h"
 #include "shell/messages.h"
 
@@ -194,6 +196,11 @@ void MapViewer::buildToolBar()
     RunNote->setFont(small);
     RunNote->setStyleSheet(QStringLiteral("QLabel { color: #a00000; }"));
     RunNote->setGeometry(8, 72, 0, 20);
+    CostText = new QLabel(Panel3);
+    CostText->setObjectName(QStringLiteral("CostText"));
+    CostText->setFont(small);
+    CostText->setGeometry(8, 92, 998, 20);
+    CostText->hide();
 
     buildDeepOfferBar();
 
@@ -328,7 +335,28 @@ void MapViewer::showRun(lamira::CutRun &run)
     fitScale();
 
     setInfoOfMap(1);
+    showCosts();
     ShowMaps();
+}
+
+void MapViewer::showCosts()
+{
+    const bool shown = m_run && m_run->Prices.InUse;
+    // The tool bar grows by the line only when there is one.
+    Panel3->setFixedHeight(shown ? 116 : 100);
+    CostText->setVisible(shown);
+    if (!shown) {
+        CostText->clear();
+        return;
+    }
+    const std::vector<CTree *> maps = m_run->MapStore.View();
+    const std::vector<lamira::BandTotal> bands = lamira::bandTotals(maps, m_run->Prices);
+    QStringList parts;
+    for (const lamira::BandTotal &band : bands)
+        parts << lamira::bandLine(band);
+    parts << lamira::costLine(lamira::orderCosts(maps, bands, m_run->Prices));
+    CostText->setText(parts.join(QStringLiteral(";  ")));
+    CostText->setToolTip(parts.join(QLatin1Char('\n')));
 }
 
 void MapViewer::setAcceptance(Acceptance acceptance)
@@ -352,6 +380,7 @@ void MapViewer::forgetRun()
     setAcceptance(Acceptance::None);
     setInfoLine(QString());
     StaticText6->clear();
+    showCosts();
     CountButton->setText(lamira::viewModeCaption(1));
     m_drawing->resize(1, 1);
 }
@@ -430,6 +459,11 @@ void MapViewer::CreatePanels(CTree &map, int dx, int dy, int band)
             panel->setShortCaption(lamira::remnantShortCaption(node));
         } else {
             panel->setCaption(lamira::nodeCaption(node, m_run->OddVisible));
+        }
+        if (lamira::nodeKind(node) == lamira::NodeKind::Detail) {
+            panel->setEdgeDetail(node.Item);
+            // The size to cut, should the finished size beside it not fit.
+            panel->setShortCaption(lamira::nodeSize(node));
         }
         panel->OnMouseDown = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseDown(p, e); };
         panel->OnMouseUp = [this](MapPanel &p, QMouseEvent &e) { MapPanelMouseUp(p, e); };
@@ -838,6 +872,8 @@ void MapViewer::showFirstMap()
     Edit2->setText(QStringLiteral("1"));
     setZoomToOne();
     setInfoOfMap(1);
+    // The editor may have moved details between sheets.
+    showCosts();
     ShowMaps();
     emit showTabRequested();
 }
@@ -855,8 +891,23 @@ QString MapViewer::noteText(const CTree &node)
     case lamira::NodeKind::Detail:
         break;
     }
-    const QString name = node.Item ? fromUtf8(node.Item->Name) : QString();
-    return name.isEmpty() ? size : name + QLatin1Char(' ') + size;
+    if (!node.Item)
+        return size;
+    // The finished size where the bands make it differ, and the bands.
+    QString text = fromUtf8(node.Item->Name);
+    text += (text.isEmpty() ? QString() : QStringLiteral(" ")) +
+            fromUtf8(lamira::sizeCaption(*node.Item));
+    if (node.Item->Edges) {
+        QStringList bands;
+        for (int side = 0; side < lamira::EdgeSideCount; ++side) {
+            const std::string &band = node.Item->Edges->Bands[size_t(side)];
+            if (!band.empty())
+                bands << fromUtf8(lamira::edgeSideName(side)) + QLatin1Char(' ') + fromUtf8(band);
+        }
+        if (!bands.isEmpty())
+            text += QStringLiteral(", кромка: ") + bands.join(QStringLiteral(", "));
+    }
+    return text;
 }
 
 void MapViewer::MapPanelMouseDown(MapPanel &panel, QMouseEvent &event)

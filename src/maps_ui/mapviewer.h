@@ -156,9 +156,12 @@ public:
     QComboBox *ComboBox1;          // the material filter
     QLabel *Label2;                // "Масштаб"
     QSlider *ScaleBar;             // the zoom, 0 to 20 (x 0.1)
-    QLabel *StaticText6;    // "Общий процент заполнения листов : ... %"
-    QLabel *Label1;         // the information line of the current map
-    QLabel *RunNote;        // the run's notes, on the information line after Label1
+    QLabel *StaticText6; // "Общий процент заполнения листов : ... %"
+    QLabel *Label1;      // the information line of the current map
+    QLabel *RunNote;     // the run's notes, on the information line after Label1
+    // The band metres and the price of the whole run, under Label1; shown
+    // only when the run knows bands or prices.
+    QLabel *CostText;
     QScrollArea *DrawPanel; // the drawing area of the maps
     QFrame *DeepOfferBar;   // the deep search's offer, right of the tool bar's controls
     QLabel *DeepOfferLabel; // "Глубокая оптимизация: −N листов, −A м² (−P %)"
@@ -198,6 +201,8 @@ private:
     void setInfoLine(const QString &mapInfo);
     // "Общий процент заполнения листов" of the materials the filter shows.
     void showFill();
+    // CostText from the run's maps of every material, as they stand.
+    void showCosts();
     void fitDrawingArea();
     // Spacing of the layouts: MaxSheetWidth/Height, widened to the largest
     // sheet shown so that maps of several materials never overlap.

@@ -1,10 +1,12 @@
 #include "order_edit/editinfomake.h"
 
+#include "cutting/edges/band.h"
+#include "edges_ui/edgecell.h"
 #include "order_edit/excelimport.h"
 #include "order_edit/sheetnumbers.h"
 #include "shell/cellmark.h"
-#include "store/ordercontent.h"
 #include "shell/filedialogs.h"
+#include "store/ordercontent.h"
 
 #include <QAction>
 #include <QEvent>
@@ -111,7 +113,7 @@ TEditInfoMake::TEditInfoMake(QWidget *parent)
 {
     setObjectName(QStringLiteral("EditInfoMake"));
     setFrameStyle(QFrame::NoFrame);
-    setMinimumWidth(Columns[CutColumn].left + Columns[CutColumn].width + 8);
+    setMinimumWidth(EdgeLeft + EdgeWidth + 8);
     setStyleSheet(QStringLiteral(
         "TEditInfoMake { border-bottom: 1px solid #9a9a9a; background: #f4f4f4; }"
         "QLineEdit { border: 1px solid #8c8c8c; padding: 0px 2px; background: white; }"
@@ -123,6 +125,8 @@ TEditInfoMake::TEditInfoMake(QWidget *parent)
     for (int c = 0; c < ColumnCount; ++c)
         RowCaptions << captionBox(this, QString::fromUtf8(Columns[c].caption), Columns[c].left,
                                   Columns[c].width);
+    EdgeCaption = captionBox(this, QStringLiteral("Кромка"), EdgeLeft, EdgeWidth);
+    EdgeCaption->setObjectName(QStringLiteral("EdgeCaption"));
     buildTotals();
 
     PopupMenu1 = new QMenu(this);
@@ -333,6 +337,17 @@ void TEditInfoMake::AddDetailRow()
         edit->setVisible(!collapsed);
         RowEdits.append(edit);
     }
+    auto *edges = new EdgeCell(this);
+    edges->setGeometry(EdgeLeft, top, EdgeWidth, CellHeight);
+    if (m_bandsKnown)
+        edges->setKnownBands(m_knownBands);
+    edges->setVisible(!collapsed);
+    connect(edges, &EdgeCell::clicked, this, [this, edges] {
+        const qsizetype r = EdgeCells.indexOf(edges);
+        if (r >= 0)
+            emit edgesRequested(int(r));
+    });
+    EdgeCells.append(edges);
     // A collapsed panel keeps its height; the rows count when it opens.
     if (collapsed)
         ExpandedHeight += RowPitch;
@@ -351,6 +366,9 @@ void TEditInfoMake::SpeedButton1Click()
         w->setVisible(!collapse);
     for (QLineEdit *edit : std::as_const(RowEdits))
         edit->setVisible(!collapse);
+    EdgeCaption->setVisible(!collapse);
+    for (EdgeCell *cell : std::as_const(EdgeCells))
+        cell->setVisible(!collapse);
     if (collapse) {
         SpeedButton1->setText(QStringLiteral("<<"));
         ExpandedHeight = height();
@@ -479,8 +497,8 @@ lamira::OrderProduct TEditInfoMake::product() const
         NumberEdit->text(), NameEdit->text(), DateEdit1->text(), CommentEdit->text(), {}};
     for (int r = 0; r < RowCount - 1; ++r) {
         const auto text = [this, r](int c) { return cell(r, c)->text(); };
-        product.lines.append(
-            {text(0), text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8)});
+        product.lines.append({text(0), text(1), text(2), text(3), text(4), text(5), text(6),
+                              text(7), text(8), edges(r)});
     }
     return product;
 }
@@ -502,6 +520,7 @@ void TEditInfoMake::setProduct(const lamira::OrderProduct &product,
         for (int c = 0; c < ColumnCount; ++c)
             cell(k, c)->setText(cells[c]);
         showMaterial(cell(k, MaterialColumn), line.material);
+        setEdges(k, line.edges);
         areaSum += SheetNumbers::realNumber(line.area, m_decimalPoint).value_or(0);
         if (afterLine)
             afterLine();
@@ -509,6 +528,26 @@ void TEditInfoMake::setProduct(const lamira::OrderProduct &product,
     if (product.lines.isEmpty())
         AddDetailRow();
     Edit2->setText(SheetNumbers::roundedText(areaSum, 3, m_decimalPoint));
+}
+
+lamira::LineEdges TEditInfoMake::edges(int row) const
+{
+    const EdgeCell *edges = EdgeCells.value(row);
+    return edges ? edges->edges() : lamira::LineEdges();
+}
+
+void TEditInfoMake::setEdges(int row, const lamira::LineEdges &edges)
+{
+    if (EdgeCell *cell = EdgeCells.value(row))
+        cell->setEdges(edges);
+}
+
+void TEditInfoMake::setKnownBands(const QStringList &bands)
+{
+    m_knownBands = bands;
+    m_bandsKnown = true;
+    for (EdgeCell *cell : std::as_const(EdgeCells))
+        cell->setKnownBands(bands);
 }
 
 void TEditInfoMake::RowTextureClick(QLineEdit *edit)
@@ -542,6 +581,15 @@ void TEditInfoMake::N1Click()
     const QString oldLength = length->text();
     length->setText(width->text());
     width->setText(oldLength);
+    // The detail turned a quarter to the left, as a turned copy lies on a
+    // map: Д1 (above) becomes Ш1 (left), Д2 Ш2, Ш1 Д2 and Ш2 Д1.
+    const lamira::LineEdges old = edges(r);
+    lamira::LineEdges turned;
+    turned.bands[lamira::W1] = old.bands[lamira::L1];
+    turned.bands[lamira::W2] = old.bands[lamira::L2];
+    turned.bands[lamira::L2] = old.bands[lamira::W1];
+    turned.bands[lamira::L1] = old.bands[lamira::W2];
+    setEdges(r, turned);
 }
 
 void TEditInfoMake::N3Click()
@@ -566,6 +614,11 @@ void TEditInfoMake::removeRow(int r)
     }
     for (qsizetype i = first; i < RowEdits.size(); ++i)
         RowEdits.at(i)->move(RowEdits.at(i)->x(), RowEdits.at(i)->y() - RowPitch);
+    EdgeCell *edges = EdgeCells.takeAt(r);
+    edges->hide();
+    edges->deleteLater();
+    for (qsizetype i = r; i < EdgeCells.size(); ++i)
+        EdgeCells.at(i)->move(EdgeCells.at(i)->x(), EdgeCells.at(i)->y() - RowPitch);
     if (isCollapsed())
         ExpandedHeight -= RowPitch;
     else

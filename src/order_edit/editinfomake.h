@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -15,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QToolButton;
+class EdgeCell;
 
 // One product panel of the order sheet: the product's header (number, name,
 // quantity, note), its detail rows of nine edits each, and the totals line.
@@ -53,6 +55,9 @@ public:
     static constexpr int FirstRowTop = 26;
     static constexpr int EmptyHeight = 78;
     static constexpr int CollapsedHeight = 51;
+    // The cell "Кромка", right of "В раскрой?".
+    static constexpr int EdgeLeft = 992;
+    static constexpr int EdgeWidth = 57;
 
     static int columnLeft(int column);
     static int columnWidth(int column);
@@ -77,6 +82,11 @@ public:
     void setMaterialForAllRows(const QString &material);
     QString material(int row) const;
     void setMaterial(int row, const QString &material);
+    // The edge bands of row r.
+    lamira::LineEdges edges(int row) const;
+    void setEdges(int row, const lamira::LineEdges &edges);
+    // The bands of the bank; a row naming another shows its cell red.
+    void setKnownBands(const QStringList &bands);
     // Takes row r (not the input row) off the panel; the rows below move up
     // and are numbered again, the totals follow.
     void removeRow(int row);
@@ -98,7 +108,10 @@ public:
 
     // Row popup.
     void PopupMenu1Popup();
-    void N1Click(); // "Поменять местами": length and width
+    // "Поменять местами": length and width, and with them the bands: the
+    // detail turned a quarter to the left, Д1 becomes Ш1, Д2 Ш2, Ш1 Д2 and
+    // Ш2 Д1.
+    void N1Click();
     void N3Click(); // "Удалить": asks for the removal of the row
     // Panel popup.
     void N2Click(); // "Экспортировать изделие в банк": asks for the export
@@ -125,6 +138,8 @@ public:
 
     QList<QLabel *> RowCaptions;
     QList<QLineEdit *> RowEdits;
+    QLabel *EdgeCaption; // "Кромка"
+    QList<EdgeCell *> EdgeCells;
     int RowCount = 0;
     int ExpandedHeight = 0;
 
@@ -133,13 +148,13 @@ public:
     QLineEdit *Edit1; // total quantity
     QLineEdit *Edit2; // total area
 
-    QMenu *PopupMenu1; // the row popup
-    QAction *N1;       // "Поменять местами"
-    QAction *N3;       // "Удалить" (the row)
-    QMenu *PopupMenu2; // the product popup of the header edits
-    QAction *N2;       // "Экспортировать изделие в банк"
-    QAction *N4;       // "Удалить" (the product)
-    QAction *N5;       // "Импорт деталей из файла Excel"
+    QMenu *PopupMenu1;        // the row popup
+    QAction *N1;              // "Поменять местами"
+    QAction *N3;              // "Удалить" (the row)
+    QMenu *PopupMenu2;        // the product popup of the header edits
+    QAction *N2;              // "Экспортировать изделие в банк"
+    QAction *N4;              // "Удалить" (the product)
+    QAction *N5;              // "Импорт деталей из файла Excel"
     QFileDialog *OpenDialog1; // the workbook for N5
 
     // The row edit last pressed, telling the row popup which row to act on.
@@ -161,6 +176,9 @@ signals:
     // A click on the material cell of row r: the sheet lets the user choose
     // and calls setMaterial(r, choice).
     void materialRequested(int row);
+    // A click on the cell "Кромка" of row r: the sheet lets the user edit
+    // the bands and calls setEdges(r, ...).
+    void edgesRequested(int row);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -181,4 +199,6 @@ private:
     void markWrong(QLineEdit *edit, const QString &problem);
 
     QString m_decimalPoint;
+    QStringList m_knownBands;
+    bool m_bandsKnown = false;
 };

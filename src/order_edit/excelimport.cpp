@@ -24,8 +24,8 @@ void ImportDetailsFromExcel(const QString &fileName, TEditInfoMake *panel)
     };
     // The rows go into the empty input row and the ones its name appends;
     // a panel whose input row was removed gets one first.
-    if (panel->RowCount == 0
-        || !panel->cell(panel->RowCount - 1, TEditInfoMake::NameColumn)->text().isEmpty())
+    if (panel->RowCount == 0 ||
+        !panel->cell(panel->RowCount - 1, TEditInfoMake::NameColumn)->text().isEmpty())
         panel->AddDetailRow();
     int row = panel->RowCount - 1;
     for (const lamira::ImportedDetail &d : std::as_const(details)) {
@@ -39,6 +39,7 @@ void ImportDetailsFromExcel(const QString &fileName, TEditInfoMake *panel)
         cell(TEditInfoMake::CutColumn)->setText(QStringLiteral("да"));
         cell(TEditInfoMake::AreaColumn)
             ->setText(SheetNumbers::areaOfReals(d.length, d.width, d.quantity, point));
+        panel->setEdges(row, lamira::LineEdges{d.edges});
         ++row;
     }
     QStringList areas;

@@ -5,6 +5,7 @@
 #include "order_edit/sheetnumbers.h"
 #include "shell/guarded.h"
 #include "shell/messages.h"
+#include "store/bandbank.h"
 #include "store/orders.h"
 #include "store/productbank.h"
 
@@ -49,6 +50,11 @@ TEditInfoMake *TOrderSheet::addPanel(bool withInputRow)
             [this, panel](int row) { removeLine(panel, row); });
     connect(panel, &TEditInfoMake::materialRequested, this,
             [this, panel](int row) { chooseRowMaterial(panel, row); });
+    connect(panel, &TEditInfoMake::edgesRequested, this,
+            [this, panel](int row) { editRowEdges(panel, row); });
+    if (!m_bandsRead)
+        refreshBands();
+    panel->setKnownBands(m_bandNames);
     // Above the stretch that keeps the panels at the top.
     m_productArea->insertWidget(int(ProductPanels.size()), panel);
     ProductPanels.append(panel);
@@ -211,6 +217,44 @@ void TOrderSheet::exportProduct(TEditInfoMake *panel)
 void TOrderSheet::chooseRowMaterial(TEditInfoMake *panel, int row)
 {
     panel->setMaterial(row, chooseMaterial(panel, panel->material(row)));
+}
+
+void TOrderSheet::refreshBands()
+{
+    QList<lamira::BandBank::Band> bands;
+    // Unreadable, the bank shows no row red rather than every one.
+    try {
+        bands = lamira::BandBank::bands(m_database);
+    } catch (const std::exception &) {
+        m_bandsRead = false;
+        return;
+    }
+    m_bandNames.clear();
+    for (const lamira::BandBank::Band &band : std::as_const(bands))
+        m_bandNames << band.name;
+    m_bandsRead = true;
+    for (TEditInfoMake *panel : std::as_const(ProductPanels))
+        panel->setKnownBands(m_bandNames);
+}
+
+bool TOrderSheet::hasEdges() const
+{
+    for (const TEditInfoMake *panel : ProductPanels) {
+        for (int r = 0; r < panel->RowCount; ++r) {
+            if (!panel->edges(r).isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+void TOrderSheet::editRowEdges(TEditInfoMake *panel, int row)
+{
+    if (!m_edgesEditor)
+        return;
+    refreshBands();
+    if (const auto edges = m_edgesEditor(panel->edges(row), m_bandNames))
+        panel->setEdges(row, *edges);
 }
 
 void TOrderSheet::scrollToBottom()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QScrollArea;
 class QVBoxLayout;
@@ -34,6 +35,10 @@ public:
     // Picks a material for a row of `target` (none: no row) starting from
     // `start`; returns the choice, or `start` when the user cancels.
     using MaterialChooser = std::function<QString(TEditInfoMake *target, const QString &start)>;
+    // Edits a row's edge bands starting from `start`, offering `bands` (the
+    // bank's); nothing when the user cancels.
+    using EdgesEditor = std::function<std::optional<lamira::LineEdges>(
+        const lamira::LineEdges &start, const QStringList &bands)>;
     // The number of the order the sheet shows (the main window's NumberEdit).
     using OrderNumber = std::function<QString()>;
     // Saves the open order as "Сохранить" does; false when it was not saved
@@ -80,6 +85,15 @@ public:
     void setMaterialChooser(MaterialChooser chooser) { m_chooser = std::move(chooser); }
     QString chooseMaterial(TEditInfoMake *target, const QString &start);
 
+    // Without an editor a click on the cell "Кромка" changes nothing.
+    void setEdgesEditor(EdgesEditor editor) { m_edgesEditor = std::move(editor); }
+    // Reads the names of the band bank again and shows every row naming a
+    // band it does not hold red (after the bank was edited, an order loaded).
+    void refreshBands();
+    QStringList bandNames() const { return m_bandNames; }
+    // Some row of the sheet has edge bands.
+    bool hasEdges() const;
+
     // The decimal separator of the numbers on the sheet (the locale's).
     QString decimalPoint() const { return m_decimalPoint; }
     void setDecimalPoint(const QString &point);
@@ -105,6 +119,7 @@ private:
     void removeProduct(TEditInfoMake *panel);
     void exportProduct(TEditInfoMake *panel);
     void chooseRowMaterial(TEditInfoMake *panel, int row);
+    void editRowEdges(TEditInfoMake *panel, int row);
 
     lamira::Database &m_database;
     QScrollArea *m_scrollBox;
@@ -113,5 +128,8 @@ private:
     OrderNumber m_orderNumber;
     OrderSaver m_saver;
     MaterialChooser m_chooser;
+    EdgesEditor m_edgesEditor;
+    QStringList m_bandNames;
+    bool m_bandsRead = false;
     QString m_decimalPoint;
 };

@@ -142,8 +142,8 @@ void ReportBuilder::AddMapPages()
             cell(p, 65, top, 12, d.RowNo > 0 ? QString::number(d.RowNo) : QString());
             cell(p, 77, top, 8, d.Texture ? QStringLiteral("да") : QStringLiteral("нет"));
             cell(p, 85, top, 20, QString::number(line.quantity * map.Count));
-            cell(p, 105, top, 20, QString::number(d.Width));
-            cell(p, 125, top, 20, QString::number(d.Height));
+            cell(p, 105, top, 20, sizeText(d.Width, finishedWidthOnSheet(d)));
+            cell(p, 125, top, 20, sizeText(d.Height, finishedHeightOnSheet(d)));
             cell(p, 145, top, 50, QStringLiteral("     "));
         }
 
@@ -254,6 +254,8 @@ void ReportBuilder::DrawReportMap(const CTree &root, ReportPage &page, double sc
             }
         } else if (node.IsLeaf()) {
             detailCaption(area(page, left, top, width, height, m_settings.DetailColor), node);
+            if (node.Item && node.Item->Edges)
+                edgeMarks(page, left, top, width, height, *node.Item);
         }
     });
 }
@@ -288,14 +290,18 @@ void ReportBuilder::detailCaption(ReportBox &box, const CTree &node) const
 {
     // The size as placed, and the row number under it when there is room;
     // a smaller font for small details; nothing when even that does not fit.
-    const QString size =
+    const QString plain =
         QString::number(node.Width) + QStringLiteral(" x ") + QString::number(node.Height);
+    // The finished size beside the cut size where the bands make it differ,
+    // when it fits.
+    const QString full = node.Item ? QString::fromStdString(sizeCaption(*node.Item)) : plain;
     const QString row = node.Item && node.Item->RowNo > 0
                             ? QStringLiteral("№ ") + QString::number(node.Item->RowNo)
                             : QString();
     const double gaps = 2 * ReportPaper::TextGap;
     for (double points : {8.0, 6.0}) {
         const double line = lineHeight(points, false);
+        const QString size = textWidth(full, points, false) + gaps <= box.Width ? full : plain;
         if (textWidth(size, points, false) + gaps > box.Width || line > box.Height)
             continue;
         box.Size = points;
@@ -305,6 +311,30 @@ void ReportBuilder::detailCaption(ReportBox &box, const CTree &node) const
             box.Text += QLatin1Char('\n') + row;
         return;
     }
+}
+
+void ReportBuilder::edgeMarks(ReportPage &page, double left, double top, double width,
+                              double height, const Detail &detail)
+{
+    // A bar a fifth of the shorter side thick, at most 0.8 mm: it stays
+    // inside small details and does not hide the caption of large ones.
+    const double bar = std::min(0.8, std::min(width, height) / 5);
+    if (bar <= 0)
+        return;
+    const auto sides = bandsOnSheet(detail);
+    const QColor dark(0x20, 0x20, 0x20);
+    const auto mark = [&](double l, double t, double w, double h) {
+        ReportBox &b = text(page, l, t, w, h, QString());
+        b.Fill = dark;
+    };
+    if (!sides[SheetTop].empty())
+        mark(left, top, width, bar);
+    if (!sides[SheetBottom].empty())
+        mark(left, top + height - bar, width, bar);
+    if (!sides[SheetLeft].empty())
+        mark(left, top, bar, height);
+    if (!sides[SheetRight].empty())
+        mark(left + width - bar, top, bar, height);
 }
 
 } // namespace lamira

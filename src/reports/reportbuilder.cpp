@@ -181,7 +181,11 @@ const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::RemnantHe
     {125, 20, "Карта"},
     {145, 50, "Примечание"}};
 
-ReportBuilder::Table::Table(ReportBuilder &builder, const char *title,
+const std::vector<ReportBuilder::Table::Heading> ReportBuilder::Table::BandHeadings{
+    {15, 40, "Материал"},   {55, 10, "№"},           {65, 45, "Деталь"}, {110, 15, "Сторона"},
+    {125, 20, "Длина, мм"}, {145, 20, "Количество"}, {165, 30, "Метры"}};
+
+ReportBuilder::Table::Table(ReportBuilder &builder, const QString &title,
                             const std::vector<Heading> &headings, PageBreak pageBreak)
     : m_builder(builder), m_title(title), m_headings(headings), m_pageBreak(std::move(pageBreak))
 {
@@ -200,7 +204,7 @@ void ReportBuilder::Table::start(ReportPage &page, double top)
 
 void ReportBuilder::Table::placeTitle(double top)
 {
-    m_builder.cell(*m_page, 15, top, 180, QString::fromUtf8(m_title), true);
+    m_builder.cell(*m_page, 15, top, 180, m_title, true);
     for (const Heading &h : m_headings)
         m_builder.cell(*m_page, h.left, top + RowStep, h.width, QString::fromUtf8(h.text));
     m_y = top + RowStep;
@@ -244,12 +248,17 @@ ReportBuilder::Outcome ReportBuilder::BuildReport(ReportKind kind)
     ReportDetails = kind == ReportKind::Details;
     ReportMaps = kind == ReportKind::Maps;
     ReportFull = kind == ReportKind::Full;
+    ReportEdges = kind == ReportKind::Edges;
     m_report = Report();
     CurrentReportPage = nullptr;
     if (m_details.empty() || m_maps.empty())
         return Outcome::NothingCut;
 
     try {
+        if (ReportEdges) {
+            AddEdgeReport();
+            return Outcome::Built;
+        }
         if (ReportStatistics || ReportDetails || ReportFull) {
             CurrentReportPage = &newFramedPage();
         }

@@ -23,7 +23,8 @@ enum class ReportKind
     Statistics, // "Статистика и список листов"
     Details,    // "Список деталей"
     Maps,       // "Карты раскроя"
-    Full        // "Полный отчет"
+    Full,       // "Полный отчет"
+    Edges       // "Кромка": the band metres per band, detail and side
 };
 
 // The figures of the statistics block, worked out from the report's maps
@@ -81,6 +82,7 @@ public:
     bool ReportDetails = false;
     bool ReportMaps = false;
     bool ReportFull = false;
+    bool ReportEdges = false;
     // The page the last table finished on; the next section continues there.
     ReportPage *CurrentReportPage = nullptr;
 
@@ -94,6 +96,9 @@ public:
     void AddDetailTable(int y, ReportPage &page);
     void AddUncutDetailsPage();
     void AddMapPages();
+    // Per band the details and sides it goes on with their lengths, counts
+    // and metres, the band's total; the costs when the run knows prices.
+    void AddEdgeReport();
     // Draws the map's sheet, its free areas and its details to `scale`
     // paper millimetres per sheet millimetre.
     void DrawReportMap(const CTree &root, ReportPage &page, double scale);
@@ -169,6 +174,15 @@ private:
     void fitted(ReportBox &box) const;
     // The "Примечание" cell of a detail row: the row's name.
     void noteCell(ReportPage &page, double top, const Detail &d);
+    // The banded sides of a placed detail drawn as dark bars inside its
+    // rectangle, so the operator sees which side goes to the edgebander.
+    void edgeMarks(ReportPage &page, double left, double top, double width, double height,
+                   const Detail &detail);
+    // A size cell: the cut size, and where the bands make the finished
+    // size differ, that in brackets ("716 (720)").
+    QString sizeText(int cut, int finished) const;
+    // The band and price lines of the statistics; y is the top of the first.
+    int AddPriceLines(int y, ReportPage &page);
 
     const CutRun &m_run;
     ReportSettings m_settings;

@@ -5,11 +5,13 @@
 
 #include "cutting/ctree.h"
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "cutting/sheetformat.h"
 #include "reports/reportdetails.h"
 #include "reports/reporttable.h"
+#include "shell/costtexts.h"
 
 #include <span>
 
@@ -37,6 +39,17 @@ int rowLength(const Detail &d)
 int rowWidth(const Detail &d)
 {
     return d.RowWidth > 0 || d.RowHeight > 0 ? d.RowHeight : d.Height;
+}
+
+// The row's finished size, where its bands make it differ from the cut.
+int finishedLength(const Detail &d)
+{
+    return d.Edges ? d.Edges->FinishedLength : rowLength(d);
+}
+
+int finishedWidth(const Detail &d)
+{
+    return d.Edges ? d.Edges->FinishedWidth : rowWidth(d);
 }
 
 // Details of a material missing from the bank have no row number to show.
@@ -166,7 +179,27 @@ int ReportBuilder::AddStatistics(int y, ReportPage &page)
         if (!line.amount.isEmpty())
             statText(page, 150, top, line.amount);
     }
-    return y + 50;
+    // Bands and prices follow when the run knows them, and push the tables
+    // down by as many lines.
+    return AddPriceLines(top + 5, page) - (top + 5) + y + 50;
+}
+
+int ReportBuilder::AddPriceLines(int y, ReportPage &page)
+{
+    if (!m_run.Prices.InUse)
+        return y;
+    const std::vector<BandTotal> bands = bandTotals(m_maps, m_run.Prices);
+    for (const BandTotal &band : bands) {
+        statText(page, 20, y, bandLine(band, m_settings.Locale));
+        y += 5;
+    }
+    statText(page, 20, y, costLine(orderCosts(m_maps, bands, m_run.Prices), m_settings.Locale));
+    return y + 5;
+}
+
+QString ReportBuilder::sizeText(int cut, int finished) const
+{
+    return cut == finished ? number(cut) : QStringLiteral("%1 (%2)").arg(cut).arg(finished);
 }
 
 int ReportBuilder::AddSheetTable(int y, ReportPage &page)
@@ -226,8 +259,8 @@ void ReportBuilder::AddDetailTable(int y, ReportPage &page)
         cell(p, 65, top, 12, rowNumber(d));
         cell(p, 77, top, 8, texture(d));
         cell(p, 85, top, 20, number(count));
-        cell(p, 105, top, 20, number(rowLength(d)));
-        cell(p, 125, top, 20, number(rowWidth(d)));
+        cell(p, 105, top, 20, sizeText(rowLength(d), finishedLength(d)));
+        cell(p, 125, top, 20, sizeText(rowWidth(d), finishedWidth(d)));
         noteCell(p, top, d);
         i += count - 1;
         stepLoop(i);
@@ -263,8 +296,8 @@ void ReportBuilder::AddUncutDetailsPage()
         cell(*page, 65, top, 12, rowNumber(d));
         cell(*page, 77, top, 8, texture(d));
         cell(*page, 85, top, 20, number(std::int64_t(count)));
-        cell(*page, 105, top, 20, number(rowLength(d)));
-        cell(*page, 125, top, 20, number(rowWidth(d)));
+        cell(*page, 105, top, 20, sizeText(rowLength(d), finishedLength(d)));
+        cell(*page, 125, top, 20, sizeText(rowWidth(d), finishedWidth(d)));
         noteCell(*page, top, d);
         i += count;
     }

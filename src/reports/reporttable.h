@@ -23,6 +23,7 @@ public:
     };
     static const std::vector<Heading> SheetHeadings;
     static const std::vector<Heading> DetailHeadings;
+    static const std::vector<Heading> BandHeadings;
     static const std::vector<Heading> RemnantHeadings;
 
     static constexpr double RowStep = 4;
@@ -31,7 +32,7 @@ public:
 
     using PageBreak = std::function<ReportPage &()>;
 
-    Table(ReportBuilder &builder, const char *title, const std::vector<Heading> &headings,
+    Table(ReportBuilder &builder, const QString &title, const std::vector<Heading> &headings,
           PageBreak pageBreak);
 
     // Places the title at `top` and the headings 4 mm below it.
@@ -47,7 +48,7 @@ private:
     void placeTitle(double top);
 
     ReportBuilder &m_builder;
-    const char *m_title;
+    QString m_title;
     const std::vector<Heading> &m_headings;
     PageBreak m_pageBreak;
     ReportPage *m_page = nullptr;

@@ -2,6 +2,8 @@
 
 #include "settings/colourbox.h"
 #include "settings/dialogfont.h"
+#include "shell/cellmark.h"
+#include "shell/localnumbers.h"
 #include "shell/messages.h"
 #include "shell/settingcolour.h"
 #include "store/database.h"
@@ -54,8 +56,9 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
     setWindowTitle(QStringLiteral("Настройки"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // The form of old was 475 x 301 with its buttons at 256; the group
-    // "Остатки" beside "Оптимизация" takes the buttons 45 px lower.
-    setFixedSize(475, 346);
+    // "Остатки" beside "Оптимизация" and the group "Кромка и цены" under
+    // them take the buttons 133 px lower.
+    setFixedSize(475, 427);
     useDialogFont(this);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("Учет текстуры"), this), "GroupBox1");
@@ -133,12 +136,33 @@ TSettingsForm::TSettingsForm(lamira::Database &database, QWidget *parent)
                                                "не меньше этой доли его площади"));
     label(RemnantsBox, "RemnantLeastUseUnit", QStringLiteral("%"), {152, 48, 16, 22});
     connect(RemnantsFirst, &QCheckBox::toggled, RemnantLeastUse, &QWidget::setEnabled);
+    PricesBox = named(new QGroupBox(QStringLiteral("Кромка и цены"), this), "PricesBox");
+    PricesBox->setGeometry(8, 299, 457, 82);
+    SubtractEdges = named(new QCheckBox(QStringLiteral("Вычитать толщину кромки из размеров "
+                                                       "для раскроя"),
+                                        PricesBox),
+                          "SubtractEdges");
+    SubtractEdges->setGeometry(8, 20, 440, 22);
+    label(PricesBox, "CutPriceLabel", QStringLiteral("Цена реза, руб. за м :"), {8, 48, 130, 24});
+    CutPrice = named(new QLineEdit(PricesBox), "CutPrice");
+    CutPrice->setGeometry(140, 48, 70, 24);
+    connect(CutPrice, &QLineEdit::textEdited, this, [this] {
+        lamira::markCell(CutPrice, lamira::readTypedNumber(CutPrice->text(),
+                                                           lamira::SettingsStore::MaxCutPrice, 2)
+                                       .problem);
+    });
+    label(PricesBox, "RemnantShareLabel", QStringLiteral("Остаток со склада :"),
+          {232, 48, 120, 24});
+    RemnantShare = named(new QSpinBox(PricesBox), "RemnantShare");
+    RemnantShare->setRange(0, 100);
+    RemnantShare->setSuffix(QStringLiteral(" % цены"));
+    RemnantShare->setGeometry(352, 48, 96, 24);
 
     OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
-    OKButton->setGeometry(288, 301, 81, 30);
+    OKButton->setGeometry(288, 389, 81, 30);
     OKButton->setDefault(true);
     CancelButton = named(new QPushButton(QStringLiteral("Отмена"), this), "CancelButton");
-    CancelButton->setGeometry(384, 301, 81, 30);
+    CancelButton->setGeometry(384, 389, 81, 30);
 
     ColorDialog1 = named(new QColorDialog(this), "ColorDialog1");
 
@@ -173,6 +197,10 @@ void TSettingsForm::FormCreate()
     RemnantsFirst->setChecked(row.UseRemnants);
     RemnantLeastUse->setValue(row.RemnantLeastUse);
     RemnantLeastUse->setEnabled(row.UseRemnants);
+    SubtractEdges->setChecked(row.prices.SubtractEdges);
+    CutPrice->setText(lamira::moneyText(row.prices.CutPrice));
+    lamira::markCell(CutPrice, QString());
+    RemnantShare->setValue(qRound(row.prices.RemnantShare));
 
     if (!row.badColours.isEmpty()) {
         static const QHash<QString, QString> captions{
@@ -249,6 +277,14 @@ void TSettingsForm::OKButtonClick()
     settings.OptimizationTime = OptimizationTime->value();
     settings.UseRemnants = RemnantsFirst->isChecked();
     settings.RemnantLeastUse = RemnantLeastUse->value();
+    const lamira::TypedNumber cutPrice =
+        lamira::readTypedNumber(CutPrice->text(), lamira::SettingsStore::MaxCutPrice, 2);
+    lamira::markCell(CutPrice, cutPrice.problem);
+    if (!cutPrice.value) {
+        CutPrice->setFocus();
+        return;
+    }
+    settings.prices = {SubtractEdges->isChecked(), *cutPrice.value, double(RemnantShare->value())};
     Colours stored;
     try {
         if (!lamira::SettingsStore::writeForm(m_database, settings))

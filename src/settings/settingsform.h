@@ -45,7 +45,8 @@ public:
     void ColorBox5Click();
     void CheckBox1Click();
     // Stores the settings and closes; an Edit1 that is no whole number
-    // leaves the form open without a word.
+    // leaves the form open without a word, a cut price that is no number
+    // of roubles leaves it open with the box red.
     void OKButtonClick();
     void CancelButtonClick();
 
@@ -72,6 +73,10 @@ public:
     QGroupBox *RemnantsBox;     // "Остатки"
     QCheckBox *RemnantsFirst;   // "Сначала остатки"
     QSpinBox *RemnantLeastUse;  // per cent a remnant's layout must reach
+    QGroupBox *PricesBox;       // "Кромка и цены"
+    QCheckBox *SubtractEdges;   // "Вычитать толщину кромки"
+    QLineEdit *CutPrice;        // roubles per metre of cut
+    QSpinBox *RemnantShare;     // per cent of the area's price for a remnant from stock
     QPushButton *OKButton;
     QPushButton *CancelButton;
     QColorDialog *ColorDialog1;

@@ -1,6 +1,7 @@
 #include "shell/localnumbers.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -24,6 +25,68 @@ QString generalNumber(double value)
     QString s = QString::fromLatin1(text);
     s.replace(QLatin1Char('.'), decimalSeparator());
     return s;
+}
+
+QString moneyText(double roubles, const QLocale &locale)
+{
+    // -0.00 would read as a debt.
+    const double value = roubles == 0 ? 0.0 : roubles;
+    return locale.toString(value, 'f', 2);
+}
+
+QString shortNumber(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    s.replace(QLatin1Char('.'), decimalSeparator());
+    return s;
+}
+
+TypedNumber readTypedNumber(const QString &text, double max, int decimals,
+                            std::optional<double> empty)
+{
+    QString s = text;
+    s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]")));
+    const QString quoted = QStringLiteral("«") + text + QStringLiteral("»");
+    if (s.isEmpty()) {
+        if (empty)
+            return {empty, {}};
+        return {std::nullopt, QStringLiteral("не указано")};
+    }
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    static const QRegularExpression shape(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (!shape.match(s).hasMatch())
+        return {std::nullopt, quoted + QStringLiteral(" — не число")};
+    const double value = s.toDouble();
+    if (value < 0)
+        return {std::nullopt, quoted + QStringLiteral(" — не может быть отрицательным")};
+    if (value > max)
+        return {std::nullopt,
+                quoted + QStringLiteral(" — должно быть не больше ") + shortNumber(max, decimals)};
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        QString fraction = s.mid(point + 1);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        if (fraction.size() > decimals) {
+            static const char *const places[] = {"должно быть целым",
+                                                 "не больше одного знака после запятой",
+                                                 "не больше двух знаков после запятой"};
+            const QString why =
+                decimals >= 0 && decimals <= 2
+                    ? QString::fromUtf8(places[decimals])
+                    : QStringLiteral("не больше %1 знаков после запятой").arg(decimals);
+            return {std::nullopt, quoted + QStringLiteral(" — ") + why};
+        }
+    }
+    return {value, {}};
 }
 
 } // namespace lamira

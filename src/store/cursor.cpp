@@ -143,4 +143,27 @@ int Cursor::integer(const QString &column, int min, int max, const QString &tabl
                               v.toString(), QString::number(min), QString::number(max)));
 }
 
+double Cursor::real(const QString &column, double min, double max, double fallback,
+                    const QString &table, const QString &idColumn) const
+{
+    const QVariant v = value(column);
+    if (v.isNull())
+        return fallback;
+    QString s = v.toString().trimmed();
+    s.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    // The comparisons are false for NaN as well.
+    if (ok && d >= min && d <= max)
+        return d;
+    // A row without an ID (Tree, Settings) is named by its key column, if any.
+    const QString row = idColumn.isEmpty() ? QString()
+                        : idColumn.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0
+                            ? QStringLiteral(", строка с ID %1").arg(text(idColumn))
+                            : QStringLiteral(", строка «%1»").arg(text(idColumn));
+    throw StoreError(QStringLiteral("Таблица %1%2, поле %3: значение «%4» не число от %5 до %6")
+                         .arg(table, row, column, v.toString(), QString::number(min, 'g', 15),
+                              QString::number(max, 'g', 15)));
+}
+
 } // namespace lamira

@@ -57,6 +57,12 @@ public:
     // Reads decimal text with either '.' or ',' as separator (areas are stored
     // as the locale shows them).
     double real(const QString &column) const;
+    // A number from `min` to `max` (decimal text with '.' or ',' included);
+    // NULL reads as `fallback`. Anything else throws StoreError naming the
+    // table, the row (by its ID, or by the key column given; none when
+    // empty) and the column, as integer() does.
+    double real(const QString &column, double min, double max, double fallback,
+                const QString &table, const QString &idColumn = QStringLiteral("ID")) const;
     QVariant value(const QString &column) const;
     bool isNull(const QString &column) const;
 

@@ -49,6 +49,8 @@ Material materialOf(const Cursor &c)
         m.trim = c.integer(QStringLiteral("EdgeTrim"));
     m.maxLength = c.integer(QStringLiteral("MaxLength"));
     m.thickness = c.isNull(QStringLiteral("Thickness")) ? 0 : c.real(QStringLiteral("Thickness"));
+    m.price = c.real(QStringLiteral("Price"), 0, MaxPrice, 0, QStringLiteral("Tree"),
+                     QStringLiteral("NameMaterial"));
     // NULL, or a value no remnant size could be (written past the bank),
     // reads as the default.
     auto minimum = [&c](const QString &column, int fallback) {
@@ -375,6 +377,14 @@ bool setMinQuantity(Database &db, const QString &name, const QString &text)
     db.execute(QStringLiteral("Update Tree Set MinQuantity=? Where (NameMaterial=?)"),
                {quantity, name});
     return true;
+}
+
+void setPrice(Database &db, const QString &name, double price)
+{
+    if (!(price >= 0 && price <= MaxPrice))
+        throw StoreError(
+            QStringLiteral("Цена материала «%1» не может быть отрицательной").arg(name));
+    db.execute(QStringLiteral("Update Tree Set Price=? Where NameMaterial=?"), {price, name});
 }
 
 } // namespace lamira::MaterialBank

@@ -33,6 +33,7 @@ struct Material
     bool allow2000 = false;
     int sawHeight = 0; // saw width, mm; a value never set reads 0
     double minQuantity = 0;
+    double price = 0; // roubles per square metre of sheet; NULL reads 0
     // The sheets: a standard format of sheetLength x sheetWidth, or sheets by
     // length when both are 0 (NULL). The trim per side: NULL takes the
     // format's default (0 by length, 10 for a standard format). The longest
@@ -68,7 +69,11 @@ struct Group
 // materials in the order the database returns them.
 QList<Group> groups(Database &db);
 
-// The material's row; nothing when there is none.
+// Largest price per square metre the bank takes.
+inline constexpr double MaxPrice = 1e9;
+
+// The material's row; nothing when there is none. A price that is no number
+// from 0 to MaxPrice throws StoreError naming the material.
 std::optional<Material> material(Database &db, const QString &name);
 
 bool groupExists(Database &db, const QString &group);
@@ -144,6 +149,9 @@ QString setRemnantMinWidth(Database &db, const QString &name, const QString &tex
 // comma. False, and nothing stored, when the text is no number ("Неправильный
 // ввод числа").
 bool setMinQuantity(Database &db, const QString &name, const QString &text);
+// The price per square metre of sheet. Throws StoreError, storing nothing,
+// for a price below 0 or above MaxPrice.
+void setPrice(Database &db, const QString &name, double price);
 
 } // namespace MaterialBank
 

@@ -23,6 +23,25 @@ QString rangeProblem(const QString &text, int low, int high)
 
 } // namespace
 
+bool LineEdges::isEmpty() const
+{
+    for (const QString &band : bands) {
+        if (!band.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString LineEdges::sidesText() const
+{
+    QStringList sides;
+    for (int side = 0; side < int(bands.size()); ++side) {
+        if (!bands[size_t(side)].isEmpty())
+            sides << QString::fromUtf8(edgeSideName(side));
+    }
+    return sides.join(QLatin1Char(' '));
+}
+
 QString sizeCellProblem(const QString &text)
 {
     return rangeProblem(text, 1, MaxJobLength);
@@ -67,7 +86,8 @@ QStringList OrderContent::problems() const
     QStringList lines;
     for (int i = 0; i < products.size(); ++i) {
         const OrderProduct &product = products.at(i);
-        const QString title = QStringLiteral("Изделие %1 «%2»").arg(QString::number(i + 1), product.name);
+        const QString title =
+            QStringLiteral("Изделие %1 «%2»").arg(QString::number(i + 1), product.name);
         if (const QString problem = quantityCellProblem(product.quantity); !problem.isEmpty())
             lines << title + QStringLiteral(": количество ") + problem;
         for (int r = 0; r < product.lines.size(); ++r) {

@@ -5,13 +5,27 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <array>
+
 namespace lamira {
 
 // An order as the order sheet shows it: plain texts, exactly as typed or as
 // read from the database. The sheet fills these to save and is filled from
 // them when an order is opened.
 
-// One detail row, its nine cells in column order.
+// The edge bands of a detail row, by name: Д1 and Д2 along its length, Ш1
+// and Ш2 along its width (the EdgeSide order). An empty name is no band.
+struct LineEdges
+{
+    std::array<QString, 4> bands;
+
+    bool isEmpty() const;
+    // The banded sides, "Д1 Д2 Ш1"; empty without bands.
+    QString sidesText() const;
+    bool operator==(const LineEdges &) const = default;
+};
+
+// One detail row, its nine cells in column order, and its edges.
 struct OrderLine
 {
     QString number;
@@ -20,9 +34,10 @@ struct OrderLine
     QString width;  // stored in Detail.Height
     QString quantity;
     QString material;
-    QString texture; // "да" / "нет"
-    QString area;    // m², as shown
-    QString cut;     // "В раскрой?": "да" / "нет"
+    QString texture;      // "да" / "нет"
+    QString area;         // m², as shown
+    QString cut;          // "В раскрой?": "да" / "нет"
+    LineEdges edges = {}; // the cell "Кромка"; not one of the nine
 
     // Only rows whose nine cells all hold text are written.
     bool isComplete() const;

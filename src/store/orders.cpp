@@ -1,6 +1,7 @@
 #include "store/orders.h"
 
 #include "store/database.h"
+#include "store/lineedges.h"
 #include "store/numbering.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -46,14 +47,16 @@ void checkOrder(const OrderContent &order)
 
 QVariantList lineValues(const OrderLine &line)
 {
-    return {QVariant(line.name),
-            QVariant(*wholeNumber(line.length)),
-            QVariant(*wholeNumber(line.width)),
-            QVariant(*wholeNumber(line.quantity)),
-            QVariant(line.material),
-            QVariant(line.texture),
-            QVariant(line.area),
-            QVariant(line.cut)};
+    QVariantList values{QVariant(line.name),
+                        QVariant(*wholeNumber(line.length)),
+                        QVariant(*wholeNumber(line.width)),
+                        QVariant(*wholeNumber(line.quantity)),
+                        QVariant(line.material),
+                        QVariant(line.texture),
+                        QVariant(line.area),
+                        QVariant(line.cut)};
+    values << edgeValues(line.edges);
+    return values;
 }
 
 void insertLine(Database &db, qint64 productId, int number, const OrderLine &line)
@@ -61,7 +64,8 @@ void insertLine(Database &db, qint64 productId, int number, const OrderLine &lin
     QVariantList values{number, productId};
     values << lineValues(line);
     db.execute(QStringLiteral("Insert Into Detail (№,IDName,Name,Width,Height,Quantity,Material,"
-                              "Texture,Area,Cut) Values (?,?,?,?,?,?,?,?,?,?)"),
+                              "Texture,Area,Cut,%1) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                   .arg(EdgeColumns),
                values);
 }
 
@@ -105,7 +109,8 @@ void writeLines(Database &db, qint64 productId, const QList<OrderLine> &lines)
         QVariantList values = lineValues(line);
         values << stored.value(QStringLiteral("ID"));
         db.execute(QStringLiteral("Update Detail Set Name=?,Width=?,Height=?,Quantity=?,"
-                                  "Material=?,Texture=?,Area=?,Cut=? Where ID=?"),
+                                  "Material=?,Texture=?,Area=?,Cut=?,EdgeL1=?,EdgeL2=?,"
+                                  "EdgeW1=?,EdgeW2=? Where ID=?"),
                    values);
         // Two lines at one number come from older saves; one row shows them.
         for (stored.next(); !stored.eof(); stored.next())
@@ -226,7 +231,7 @@ OrderContent load(Database &db, qint64 orderId)
                                   d.text(QStringLiteral("Quantity")),
                                   d.text(QStringLiteral("Material")),
                                   d.text(QStringLiteral("Texture")), d.text(QStringLiteral("Area")),
-                                  d.text(QStringLiteral("Cut"))});
+                                  d.text(QStringLiteral("Cut")), edgesOf(d)});
         }
         order.products.append(product);
     }

@@ -1,6 +1,7 @@
 #include "store/productbank.h"
 
 #include "store/database.h"
+#include "store/lineedges.h"
 #include "store/orders.h"
 #include "store/storeerror.h"
 #include "store/transaction.h"
@@ -40,7 +41,7 @@ OrderLine cellsOf(const Cursor &c)
             c.text(QStringLiteral("Width")),    c.text(QStringLiteral("Height")),
             c.text(QStringLiteral("Quantity")), c.text(QStringLiteral("Material")),
             c.text(QStringLiteral("Texture")),  c.text(QStringLiteral("Area")),
-            c.text(QStringLiteral("Cut"))};
+            c.text(QStringLiteral("Cut")),      edgesOf(c)};
 }
 
 QList<Line> linesOf(Cursor c)
@@ -109,16 +110,17 @@ qint64 createLine(Database &db, qint64 productId, const OrderLine &line)
         text[0] = text[0].toUpper();
         throw StoreError(text + QStringLiteral(". Ничего не записано."));
     }
-    const QVariantList values{requireWhole(line.number, QStringLiteral("№")),
-                              line.name,
-                              requireWhole(line.length, QStringLiteral("Длина")),
-                              requireWhole(line.width, QStringLiteral("Ширина")),
-                              requireWhole(line.quantity, QStringLiteral("Кол-во")),
-                              line.material,
-                              line.texture,
-                              line.area,
-                              line.cut,
-                              productId};
+    QVariantList values{requireWhole(line.number, QStringLiteral("№")),
+                        line.name,
+                        requireWhole(line.length, QStringLiteral("Длина")),
+                        requireWhole(line.width, QStringLiteral("Ширина")),
+                        requireWhole(line.quantity, QStringLiteral("Кол-во")),
+                        line.material,
+                        line.texture,
+                        line.area,
+                        line.cut,
+                        productId};
+    values << edgeValues(line.edges);
     Transaction transaction(db);
     // Another workstation may have deleted the product meanwhile; its line
     // would belong to nothing.
@@ -126,7 +128,8 @@ qint64 createLine(Database &db, qint64 productId, const OrderLine &line)
         throw StoreError(QStringLiteral("Этого изделия больше нет в банке изделий"));
     const qint64 id =
         db.insert(QStringLiteral("Insert Into DetailBank (№,Name,Width,Height,Quantity,Material,"
-                                 "Texture,Area,Cut,IDName) Values (?,?,?,?,?,?,?,?,?,?)"),
+                                 "Texture,Area,Cut,IDName,%1) Values (?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                      .arg(EdgeColumns),
                   values);
     transaction.commit();
     return id;
@@ -181,11 +184,13 @@ ExportResult exportOrderProduct(Database &db, const QString &orderNumber,
     for (Cursor d = db.select(QStringLiteral("Select * From Detail Where IDName=?"), {makeId});
          !d.eof(); d.next()) {
         QVariantList values{d.value(QStringLiteral("№")), bankId};
-        for (const char *column :
-             {"Name", "Width", "Height", "Quantity", "Material", "Texture", "Area", "Cut"})
+        for (const char *column : {"Name", "Width", "Height", "Quantity", "Material", "Texture",
+                                   "Area", "Cut", "EdgeL1", "EdgeL2", "EdgeW1", "EdgeW2"})
             values << d.value(QLatin1String(column));
         db.execute(QStringLiteral("Insert Into DetailBank (№,IDName,Name,Width,Height,Quantity,"
-                                  "Material,Texture,Area,Cut) Values (?,?,?,?,?,?,?,?,?,?)"),
+                                  "Material,Texture,Area,Cut,%1) Values "
+                                  "(?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                       .arg(EdgeColumns),
                    values);
     }
     transaction.commit();

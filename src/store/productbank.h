@@ -80,7 +80,7 @@ enum class ExportResult
 // productName of the order with this number, with its lines, into the bank.
 // The bank product keeps the order product's №, Quantity and ID (in IDName)
 // but not its note; the lines keep their №, sizes, material, texture, area
-// and "В раскрой?", without the cutting-job mark. The caller saves the order
+// and "В раскрой?" and their edges, without the cutting-job mark. The caller saves the order
 // first.
 ExportResult exportOrderProduct(Database &db, const QString &orderNumber,
                                 const QString &productName);

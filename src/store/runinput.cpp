@@ -2,7 +2,9 @@
 
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/sheetformat.h"
+#include "store/bandbank.h"
 #include "store/database.h"
+#include "store/lineedges.h"
 #include "store/materialbank.h"
 #include "store/remnantstock.h"
 #include "store/settingsstore.h"
@@ -29,6 +31,7 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
     // The table names are ours, never user text.
     const QString sql =
         QStringLiteral("Select d.ID, d.Name, d.Width, d.Height, d.Quantity, d.Material, d.Texture, "
+                       "d.EdgeL1, d.EdgeL2, d.EdgeW1, d.EdgeW2, "
                        "p.ID As ProductID, p.Quantity As ProductQuantity From %1 d Left Join %2 p "
                        "On p.ID = d.IDName Where d.V='V' Order By d.ID");
     const QString details = fromOrder ? QStringLiteral("Detail") : QStringLiteral("DetailBank");
@@ -48,8 +51,28 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
                       QStringLiteral("ProductID"), QStringLiteral("Quantity"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
+        const LineEdges edges = edgesOf(c);
+        for (size_t side = 0; side < edges.bands.size(); ++side)
+            row.Edges[side] = utf8(edges.bands[side]);
         job.Rows.push_back(std::move(row));
     }
+}
+
+// The band bank, the price settings and whether the job speaks of bands or
+// prices at all (the material prices are added with the materials).
+void readPrices(Database &db, CutJob &job)
+{
+    const SettingsStore::PriceSettings settings = SettingsStore::priceSettings(db);
+    job.SubtractEdges = settings.SubtractEdges;
+    PriceList &prices = job.Prices;
+    prices.CutPrice = settings.CutPrice;
+    prices.RemnantShare = settings.RemnantShare;
+    for (const BandBank::Band &b : BandBank::bands(db))
+        prices.Bands.push_back(
+            {utf8(b.name), b.thickness, b.height, b.premill, b.overhang, b.price});
+    prices.InUse = !prices.Bands.empty() || prices.CutPrice > 0;
+    for (const CutJob::Row &row : job.Rows)
+        prices.InUse = prices.InUse || hasEdges(row.Edges);
 }
 
 void checkCopies(const CutJob &job)
@@ -94,13 +117,15 @@ Optimization readOptimization(Database &db)
     return o;
 }
 
-CutJob readCutJob(Database &db, const QString &workstation, QStringList *notes)
+namespace {
+
+// What every job needs beside its rows: the copies held to the limit, the
+// bands and prices, the materials bank entries of the rows' materials and,
+// with "Сначала остатки", the stock remnants of those materials.
+void completeJob(Database &db, CutJob &job, const QString &workstation, QStringList *notes)
 {
-    CutJob job;
-    readRunSettings(db, job);
-    readRows(db, job, CutJob::Source::Order);
-    readRows(db, job, CutJob::Source::Bank);
     checkCopies(job);
+    readPrices(db, job);
 
     std::vector<std::string> names;
     for (const CutJob::Row &row : job.Rows) {
@@ -136,6 +161,10 @@ CutJob readCutJob(Database &db, const QString &workstation, QStringList *notes)
                                  .arg(material->name, QString::fromStdString(problem)) +
                              NotCut);
         job.Materials.push_back(std::move(m));
+        if (material->price > 0) {
+            job.Prices.MaterialPrices.emplace_back(name, material->price);
+            job.Prices.InUse = true;
+        }
     }
     if (job.UseRemnants) {
         std::vector<std::string> cutFrom;
@@ -145,6 +174,50 @@ CutJob readCutJob(Database &db, const QString &workstation, QStringList *notes)
         }
         job.Stock = RemnantStock::forRun(db, cutFrom, workstation, notes);
     }
+}
+
+} // namespace
+
+CutJob readCutJob(Database &db, const QString &workstation, QStringList *notes)
+{
+    CutJob job;
+    readRunSettings(db, job);
+    readRows(db, job, CutJob::Source::Order);
+    readRows(db, job, CutJob::Source::Bank);
+    completeJob(db, job, workstation, notes);
+    return job;
+}
+
+CutJob orderJob(Database &db, const OrderContent &order)
+{
+    if (const QStringList problems = order.problems(); !problems.isEmpty())
+        throw StoreError(problems.join(QLatin1Char('\n')) +
+                         QStringLiteral("\nСтоимость не рассчитана."));
+    CutJob job;
+    readRunSettings(db, job);
+    for (const OrderProduct &product : order.products) {
+        // An empty product quantity is stored as none and gives no copies.
+        const int productQuantity = product.quantity.trimmed().toInt();
+        for (const OrderLine &line : product.lines) {
+            if (!line.isComplete())
+                continue;
+            CutJob::Row row;
+            row.Name = utf8(line.name);
+            row.Width = line.length.trimmed().toInt();
+            row.Height = line.width.trimmed().toInt();
+            row.Quantity = line.quantity.trimmed().toInt();
+            row.ProductQuantity = productQuantity;
+            row.Material = utf8(line.material);
+            row.Texture = line.texture == QStringLiteral("да");
+            for (size_t side = 0; side < line.edges.bands.size(); ++side)
+                row.Edges[side] = utf8(line.edges.bands[side]);
+            job.Rows.push_back(std::move(row));
+        }
+    }
+    // The stock is read as the run would take it, nothing reserved.
+    completeJob(db, job, {}, nullptr);
+    // Whatever the shop has priced or not, a quote is a quote.
+    job.Prices.InUse = true;
     return job;
 }
 

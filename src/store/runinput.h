@@ -2,6 +2,7 @@
 
 #include "cutting/cutjob.h"
 #include "cutting/cutrun.h"
+#include "store/ordercontent.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,10 @@ void readRunSettings(Database &db, CutJob &job);
 // those of DetailBank with the Quantity of their MakeBank row (0, so no
 // copies, when the product row is missing); and the Tree row of every
 // material they name that is in the bank, with its saw width and sheet
-// heights. Names are matched exactly.
+// heights. Names are matched exactly. The job also takes the band bank, each
+// material's price, the cut price, the remnant share and "Вычитать толщину
+// кромки"; it speaks of prices (Prices.InUse) when the bank holds bands,
+// a material or a cut has a price, or a row names a band.
 //
 // Throws StoreError when the database fails, and when the job is beyond
 // what the cutter handles (a length that is not a whole number from 0 to
@@ -43,6 +47,15 @@ void readRunSettings(Database &db, CutJob &job);
 // reserved (none when it is empty: the headless cutter); rows of the stock
 // that cannot be cut from are named in `notes`.
 CutJob readCutJob(Database &db, const QString &workstation = {}, QStringList *notes = nullptr);
+
+// The job of one order as the order sheet shows it, for a quote before
+// cutting: every complete row of every product (the sheet's own texts, not
+// what the database holds), with the settings, bands, prices and materials
+// of the database, and with "Сначала остатки" the stock remnants in stock
+// (none reserved); the cutting job is not read or changed. Throws StoreError
+// naming every row that could not be saved either (OrderContent::problems),
+// and as readCutJob for a job beyond the limits.
+CutJob orderJob(Database &db, const OrderContent &order);
 
 // How "В раскрой" optimises: the Settings columns Optimization ("Обычная"
 // or "Глубокая") and OptimizationTime (seconds the deep search may take).

@@ -114,6 +114,36 @@ void addColumn(Database &db, const QString &table, const QString &column, const 
         db.execute(QStringLiteral("Alter Table %1 Add Column %2 %3").arg(table, column, type));
 }
 
+// The band bank, the four edges of every detail row (the band's name, NULL
+// for none), a price per square metre of each material and the settings of
+// band subtraction and prices. Rows written without them (by an older
+// copy, by SQL) read as today: no bands, no prices, thickness subtracted,
+// remnants at half price.
+void addEdgesAndPrices(Database &db)
+{
+    const QString key = keyType(db);
+    const QString real = realType(db);
+    db.execute(QStringLiteral("Create Table If Not Exists Band (ID %1, Name Text Unique, "
+                              "Thickness %2, Height %2, Premill %2 Default 0, "
+                              "Overhang %2 Default 20, Price %2 Default 0)")
+                   .arg(key, real));
+    for (const QString &table : {QStringLiteral("Detail"), QStringLiteral("DetailBank")}) {
+        for (const QString &column : {QStringLiteral("EdgeL1"), QStringLiteral("EdgeL2"),
+                                      QStringLiteral("EdgeW1"), QStringLiteral("EdgeW2")})
+            addColumn(db, table, column, QStringLiteral("Text"));
+    }
+    const QString settings = QStringLiteral("Settings");
+    addColumn(db, QStringLiteral("Tree"), QStringLiteral("Price"),
+              real + QStringLiteral(" Default 0"));
+    addColumn(db, settings, QStringLiteral("SubtractEdges"), QStringLiteral("Integer Default 1"));
+    addColumn(db, settings, QStringLiteral("CutPrice"), real + QStringLiteral(" Default 0"));
+    addColumn(db, settings, QStringLiteral("RemnantShare"), real + QStringLiteral(" Default 50"));
+    // Only where a value is missing: a step repeated keeps the user's.
+    db.execute(QStringLiteral("Update Settings Set SubtractEdges=Coalesce(SubtractEdges, 1), "
+                              "CutPrice=Coalesce(CutPrice, 0), "
+                              "RemnantShare=Coalesce(RemnantShare, 50)"));
+}
+
 void writeVersion(Database &db, int version)
 {
     // Neither statement takes bound values; the number is ours, not the user's.
@@ -271,6 +301,8 @@ void Schema::prepare(Database &db)
                            "Workstation Text, Accepted Text, Undone Integer Default 0)")
                 .arg(key));
     }
+    if (from <= 5)
+        addEdgesAndPrices(db);
     if (from <= 7) {
         // Whether the window "Начало работы" is still to be offered: 1 in a
         // database created here; NULL, as in every database in use before,

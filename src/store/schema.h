@@ -17,7 +17,9 @@ namespace Schema {
 // SheetWidth, EdgeTrim, MaxLength, Thickness); 4: the kept cut runs (Runs,
 // RunMaps); 5: remnants (Tree.RemnantMinLength and RemnantMinWidth,
 // Settings.UseRemnants and RemnantLeastUse, the tables Remnants and
-// RemnantAcceptances); 8: Settings.FirstStart.
+// RemnantAcceptances); 6: edge bands and prices (the table Band, the edges
+// of Detail and DetailBank rows, Tree.Price, Settings.SubtractEdges,
+// CutPrice and RemnantShare); 8: Settings.FirstStart.
 constexpr int CurrentVersion = 8;
 
 // Creates the tables and the Settings row of a new database, or upgrades an

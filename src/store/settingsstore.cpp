@@ -1,6 +1,7 @@
 #include "store/settingsstore.h"
 
 #include "store/database.h"
+#include "store/storeerror.h"
 
 #include <climits>
 #include <optional>
@@ -43,6 +44,25 @@ int optimizationTimeOf(const Cursor &row)
     return int(qBound(qlonglong(MinOptimizationTime), *n, qlonglong(MaxOptimizationTime)));
 }
 
+void checkPrices(const PriceSettings &prices)
+{
+    if (!(prices.CutPrice >= 0 && prices.CutPrice <= MaxCutPrice) ||
+        !(prices.RemnantShare >= 0 && prices.RemnantShare <= 100))
+        throw StoreError(QStringLiteral("Цена реза и доля цены остатка не могут быть "
+                                        "отрицательными, доля не больше 100 %"));
+}
+
+PriceSettings pricesOf(const Cursor &row)
+{
+    PriceSettings p;
+    const QString table = QStringLiteral("Settings");
+    p.SubtractEdges = row.isNull(QStringLiteral("SubtractEdges")) ||
+                      row.text(QStringLiteral("SubtractEdges")).trimmed() != QStringLiteral("0");
+    p.CutPrice = row.real(QStringLiteral("CutPrice"), 0, MaxCutPrice, 0, table, QString());
+    p.RemnantShare = row.real(QStringLiteral("RemnantShare"), 0, 100, 50, table, QString());
+    return p;
+}
+
 } // namespace
 
 Colours defaultColours()
@@ -81,6 +101,12 @@ Row read(Database &db)
     row.company = {s.text(QStringLiteral("City")), s.text(QStringLiteral("Address")),
                    s.text(QStringLiteral("SalonName")), s.text(QStringLiteral("Telephone"))};
     row.Logo = s.text(QStringLiteral("Logo"));
+    try {
+        row.prices = pricesOf(s);
+    } catch (const StoreError &) {
+        // The form shows the defaults; its "OK" stores sound values again.
+        row.prices = PriceSettings();
+    }
     return row;
 }
 
@@ -96,15 +122,19 @@ bool writeForm(Database &db, const FormSettings &settings)
     if (!ok)
         return false;
     const Colours &c = settings.colours;
+    const PriceSettings &p = settings.prices;
+    checkPrices(p);
     db.execute(QStringLiteral("Update Settings Set OddSize=?, Texture=?, ListColor=?, "
                               "DetailColor=?, RestColor=?, EditorColor=?, FonColor=?, "
                               "Optimization=?, OptimizationTime=?, UseRemnants=?, "
-                              "RemnantLeastUse=?"),
+                              "RemnantLeastUse=?, SubtractEdges=?, CutPrice=?, "
+                              "RemnantShare=?"),
                {oddSize, settings.Texture ? QStringLiteral("да") : QStringLiteral("нет"),
                 c.ListColor, c.DetailColor, c.RestColor, c.EditorColor, c.FonColor,
                 knownMode(settings.Optimization),
                 qBound(MinOptimizationTime, settings.OptimizationTime, MaxOptimizationTime),
-                settings.UseRemnants ? 1 : 0, qBound(0, settings.RemnantLeastUse, 100)});
+                settings.UseRemnants ? 1 : 0, qBound(0, settings.RemnantLeastUse, 100),
+                p.SubtractEdges ? 1 : 0, p.CutPrice, p.RemnantShare});
     return true;
 }
 
@@ -127,6 +157,18 @@ QString logo(Database &db)
 void setLogo(Database &db, const QString &path)
 {
     db.execute(QStringLiteral("Update Settings Set Logo=?"), {path});
+}
+
+PriceSettings priceSettings(Database &db)
+{
+    return pricesOf(db.select(SelectRow));
+}
+
+void setPriceSettings(Database &db, const PriceSettings &prices)
+{
+    checkPrices(prices);
+    db.execute(QStringLiteral("Update Settings Set SubtractEdges=?, CutPrice=?, RemnantShare=?"),
+               {prices.SubtractEdges ? 1 : 0, prices.CutPrice, prices.RemnantShare});
 }
 
 bool firstStartPending(Database &db)

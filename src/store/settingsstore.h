@@ -54,6 +54,18 @@ struct Company
     friend bool operator==(const Company &, const Company &) = default;
 };
 
+// Bands and prices: whether the cut run takes the bands' thickness off the
+// sizes ("Вычитать толщину кромки"), the price of a metre of cut and the
+// share of its area's price a remnant from stock is valued at.
+struct PriceSettings
+{
+    bool SubtractEdges = true;
+    double CutPrice = 0;      // roubles per metre
+    double RemnantShare = 50; // per cent
+    friend bool operator==(const PriceSettings &, const PriceSettings &) = default;
+};
+inline constexpr double MaxCutPrice = 1e9;
+
 // What the settings form edits and writes on "OK".
 struct FormSettings
 {
@@ -64,6 +76,7 @@ struct FormSettings
     int OptimizationTime = DefaultOptimizationTime;
     bool UseRemnants = false;
     int RemnantLeastUse = DefaultRemnantLeastUse; // 0 to 100
+    PriceSettings prices;
 };
 
 struct Row
@@ -86,6 +99,9 @@ struct Row
     int RemnantLeastUse = DefaultRemnantLeastUse;
     Company company;
     QString Logo;
+    // A value that is no number of its range reads as the default here;
+    // priceSettings() refuses it.
+    PriceSettings prices;
 };
 
 Row read(Database &db);
@@ -94,8 +110,9 @@ Row read(Database &db);
 void setOddVisible(Database &db, bool visible);
 
 // Writes OddSize, Texture ("да"/"нет"), the five colours, the
-// optimisation and the remnant settings in one statement. False, and nothing written, when OddSize
-// is no whole number.
+// optimisation, the remnant and the price settings in one statement. False,
+// and nothing written, when OddSize is no whole number; StoreError for a
+// price out of range.
 bool writeForm(Database &db, const FormSettings &settings);
 
 Company company(Database &db);
@@ -104,6 +121,13 @@ void setCompany(Database &db, const Company &company);
 // The full path of the logo picture; empty when none was chosen.
 QString logo(Database &db);
 void setLogo(Database &db, const QString &path);
+
+// The settings of bands and prices as the cut run takes them: NULL reads as
+// the default (subtract, 0, 50 %); anything else that is no number of its
+// range (a negative price, a share above 100) throws StoreError naming it.
+PriceSettings priceSettings(Database &db);
+// Stores them; throws StoreError, writing nothing, for a value out of range.
+void setPriceSettings(Database &db, const PriceSettings &prices);
 
 // The window "Начало работы" is offered once, on a database this program
 // created; NULL (a database in use before it had the column) never offers it.

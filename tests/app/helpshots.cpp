@@ -8,9 +8,12 @@
 #include "app/windows.h"
 #include "firststart/firststartform.h"
 #include "help/helpwindow.h"
+#include "modal.h"
 #include "order_edit/editinfomake.h"
+#include "order_edit/ordersheet.h"
 #include "shell/messages.h"
 #include "shell/translations.h"
+#include "store/bandbank.h"
 #include "store/database.h"
 #include "store/materialbank.h"
 #include "store/remnantstock.h"
@@ -80,6 +83,18 @@ int main(int argc, char *argv[])
     for (int h : {1000, 1250, 2000})
         lamira::MaterialBank::toggleSize(db, QStringLiteral("ЛДСП Белый 16"), h);
     lamira::MaterialBank::setSawWidth(db, QStringLiteral("ЛДСП Белый 16"), QStringLiteral("4"));
+    lamira::MaterialBank::setPrice(db, QStringLiteral("ЛДСП Белый 16"), 620);
+    const auto addBand = [&db](const char *name, double thickness, double height, double price) {
+        lamira::BandBank::Band band;
+        band.name = QString::fromUtf8(name);
+        band.thickness = thickness;
+        band.height = height;
+        band.price = price;
+        lamira::BandBank::add(db, band);
+    };
+    addBand("ПВХ 2 Белый", 2, 22, 32);
+    addBand("ПВХ 0,4 Белый", 0.4, 19, 9.5);
+    lamira::SettingsStore::setPriceSettings(db, {true, 14, 50});
     lamira::SettingsStore::setCompany(db, {QStringLiteral("Тула"), QStringLiteral("ул. Ленина, 5"),
                                            QStringLiteral("Салон 'Уют'"),
                                            QStringLiteral("+7 (4872) 00-00-00")});
@@ -100,7 +115,7 @@ int main(int argc, char *argv[])
 
     lamira::Windows windows(db);
     TMainForm *main = windows.MainForm.get();
-    main->resize(1100, 720);
+    main->resize(1200, 720);
     main->show();
     QTest::qWait(300);
 
@@ -109,6 +124,7 @@ int main(int argc, char *argv[])
     type(main->CustomerEdit, QStringLiteral("Иванов И. И."));
     TEditInfoMake *panel = main->AddProductPanel();
     type(panel->NameEdit, QStringLiteral("Шкаф навесной"));
+    type(panel->DateEdit1, QStringLiteral("1"));
     const QList<QStringList> rows{
         {"Бок", "720", "300", "2"}, {"Полка", "564", "280", "2"}, {"Крыша", "600", "300", "1"}};
     for (int r = 0; r < rows.size(); ++r) {
@@ -118,7 +134,22 @@ int main(int argc, char *argv[])
         type(panel->cell(r, TEditInfoMake::QuantityColumn), rows[r][3]);
         panel->cell(r, TEditInfoMake::MaterialColumn)->setText(QStringLiteral("ЛДСП Белый 16"));
     }
+    const QString thick = QStringLiteral("ПВХ 2 Белый");
+    const QString thin = QStringLiteral("ПВХ 0,4 Белый");
+    panel->setEdges(0, lamira::LineEdges{{thick, thin, thin, thin}});
+    panel->setEdges(1, lamira::LineEdges{{thin, QString(), QString(), QString()}});
+    panel->setEdges(2, lamira::LineEdges{{thick, thin, thick, thick}});
     save(main, QStringLiteral("main.png"));
+
+    windows.EdgeEditor->load(panel->edges(0), main->orderSheet()->bandNames());
+    showAndSave(windows.EdgeEditor.get(), QStringLiteral("edges.png"));
+    showAndSave(windows.BandBankForm.get(), QStringLiteral("bands.png"));
+    main->setRunProgress(nullptr);
+    lamira::test::whenModal([](QWidget *quote) {
+        save(quote, QStringLiteral("quote.png"));
+        quote->close();
+    });
+    main->QuoteButtonClick();
 
     showAndSave(windows.OrdersForm.get(), QStringLiteral("orders.png"));
     showAndSave(windows.BankOfMaterialsForm.get(), QStringLiteral("materials.png"));

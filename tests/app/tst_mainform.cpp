@@ -141,7 +141,7 @@ void MainFormTest::mainMenu()
                                        "N9=Перейти к работе с банком изделий"}));
     QCOMPARE(items("BanksMenu"),
              (QStringList{"MaterialsBankItem=Банк материалов", "ProductsBankItem=Банк изделий",
-                          "RemnantStockItem=Склад остатков"}));
+                          "RemnantStockItem=Склад остатков", "BandBankItem=Кромка"}));
     QCOMPARE(items("N2"), (QStringList{"SettingsItem=Параметры", "N19=Информация о компании",
                                        "N20=Логотип производителя"}));
     QCOMPARE(items("N3"), (QStringList{"N10=Справка", "N11=О программе"}));

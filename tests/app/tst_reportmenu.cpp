@@ -89,8 +89,9 @@ void ReportMenuTest::menuUnderTheButton()
     QStringList captions;
     for (QAction *a : m_form->PopupMenu2->actions())
         captions << a->objectName() + '=' + a->text();
-    QCOMPARE(captions, QStringList({"N15=Статистика и список листов    ", "N16=Список деталей",
-                                    "N17=Карты раскроя", "N18=Полный отчет"}));
+    QCOMPARE(captions,
+             QStringList({"N15=Статистика и список листов    ", "N16=Список деталей",
+                          "N17=Карты раскроя", "N18=Полный отчет", "EdgeReportItem=Кромка"}));
     m_form->ReportButton->click();
     QTRY_VERIFY(m_form->PopupMenu2->isVisible());
     const QPoint corner =

@@ -79,10 +79,14 @@ const char ValidRow[] = R"({"source": "order", "name": "Бок", "width": 720, "
     "quantity": 2, "product_quantity": 1, "material": "ЛДСП", "texture": false})";
 const char ValidMaterial[] = R"({"name": "ЛДСП", "saw": 4, "sizes": [1000, 1250]})";
 
-QByteArray job(const QByteArray &materials, const QByteArray &rows)
+QByteArray job(const QByteArray &materials, const QByteArray &rows, const QByteArray &more = {})
 {
-    return R"({"texture_all": false, "materials": [)" + materials + R"(], "rows": [)" + rows + "]}";
+    return R"({"texture_all": false, "materials": [)" + materials + R"(], "rows": [)" + rows + "]" +
+           more + "}";
 }
+
+const char ValidBands[] = R"(, "bands": [{"name": "ПВХ 2", "thickness": 2.0, "premill": 0,
+    "overhang": 20, "price": 35.0}, {"name": "ПВХ 0,4", "thickness": 0.4}])";
 
 } // namespace
 
@@ -100,6 +104,8 @@ private slots:
     void cutterUsage_data();
     void cutterUsage();
     void emptyJobHasNothingToCut();
+    void bandsAndPricesReachTheResult();
+    void resultWithoutTheKeysIsUnchanged();
     void standardFormatInTheResult();
     void remnantsInTheResult();
     void cutterDeepSavesSheetArea();
@@ -305,6 +311,33 @@ void TestJobJson::cutterRejectsBadJobs_data()
                              .replace("\"product_quantity\": 1", "\"product_quantity\": 2"))
         << QByteArray("job.json: rows[0]: the job makes more than 100000 detail copies "
                       "(quantity x product_quantity)");
+
+    const QByteArray bands = ValidBands;
+    QTest::newRow("negative material price")
+        << job(QByteArray(material).replace("\"saw\"", "\"price\": -950, \"saw\""), row)
+        << QByteArray("job.json: materials[0].price: must be a number from 0 to 1000000000");
+    QTest::newRow("price as text")
+        << job(material, row, R"(, "cut_price": "12,5")")
+        << QByteArray("job.json: cut_price: must be a number from 0 to 1000000000");
+    QTest::newRow("share above 100")
+        << job(material, row, R"(, "remnant_share": 150)")
+        << QByteArray("job.json: remnant_share: must be a number from 0 to 100");
+    QTest::newRow("band without thickness")
+        << job(material, row, R"(, "bands": [{"name": "ПВХ 2"}])")
+        << QByteArray("job.json: bands[0].thickness: is missing");
+    QTest::newRow("band twice")
+        << job(material, row,
+               R"(, "bands": [{"name": "ПВХ 2", "thickness": 2}, {"name": "ПВХ 2", "thickness": 1}])")
+        << QByteArray("job.json: bands[1].name: names a band listed before");
+    QTest::newRow("unknown side")
+        << job(material,
+               rowWith("\"texture\": false", "\"texture\": false, \"edges\": {\"d1\": \"ПВХ 2\"}"),
+               bands)
+        << QByteArray("job.json: rows[0].edges.d1: is no side (l1, l2, w1, w2)");
+    QTest::newRow("band as a number")
+        << job(material,
+               rowWith("\"texture\": false", "\"texture\": false, \"edges\": {\"l1\": 2}"), bands)
+        << QByteArray("job.json: rows[0].edges.l1: must be a band name or null");
 }
 
 void TestJobJson::standardFormatInTheResult()
@@ -418,6 +451,64 @@ void TestJobJson::cutterRejectsBadJobs()
         QVERIFY2(line.startsWith("lamira-cut: " + error.chopped(3)), line.constData());
     else
         QCOMPARE(line, "lamira-cut: " + error);
+}
+
+void TestJobJson::bandsAndPricesReachTheResult()
+{
+    // Doors 720 x 400 banded all round in 2 mm, and a shelf with 0.4 mm on
+    // one side that names no band of the job.
+    const QByteArray doors = R"({"source": "order", "name": "Дверь", "width": 720, "height": 400,
+        "quantity": 2, "product_quantity": 1, "material": "ЛДСП", "texture": true,
+        "edges": {"l1": "ПВХ 2", "l2": "ПВХ 2", "w1": "ПВХ 2", "w2": "ПВХ 2"}})";
+    const QByteArray shelf = R"({"source": "order", "name": "Полка", "width": 600, "height": 300,
+        "quantity": 1, "product_quantity": 1, "material": "ЛДСП", "texture": false,
+        "edges": {"l1": "ПВХ 1", "l2": null}})";
+    const QByteArray material = R"({"name": "ЛДСП", "saw": 4, "sizes": [1000], "price": 500})";
+    const QByteArray text =
+        job(material, doors + ", " + shelf,
+            QByteArray(ValidBands) + R"(, "cut_price": 10, "subtract_edges": true)");
+    const lamira::CutJob parsed = lamira::ReadCutJob(text);
+    QVERIFY(parsed.Prices.InUse);
+    QCOMPARE(parsed.Prices.Bands.size(), size_t(2));
+    QCOMPARE(parsed.Prices.Bands[1].Overhang, 20.0);
+    QCOMPARE(parsed.Prices.Bands[1].Price, 0.0);
+    QCOMPARE(parsed.Rows[1].Edges[1], std::string());
+
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    QCOMPARE(run.Run(parsed, progress), lamira::CutOutcome::Done);
+    const QJsonObject result = lamira::CutResultJson(run);
+    QVERIFY(QString::fromUtf8(QJsonDocument(result).toJson()).contains("кромки «ПВХ 1»"));
+    const QJsonObject tree = result["materials"][0]["maps"][0]["tree"].toObject();
+    const QJsonObject door = tree["piece"]["detail"].toObject();
+    QCOMPARE(door["name"].toString(), QString("Дверь"));
+    QCOMPARE(door["width"].toInt(), 716);
+    QCOMPARE(door["height"].toInt(), 396);
+    QCOMPARE(door["finished"].toObject(), (QJsonObject{{"width", 720}, {"height", 400}}));
+    // Metres: two doors of 2 x (716 + 40) + 2 x (396 + 40) mm.
+    QCOMPARE(result["bands"].toArray(),
+             (QJsonArray{QJsonObject{{"name", "ПВХ 2"}, {"metres", 4.768}}}));
+    const QJsonObject costs = result["costs"].toObject();
+    QCOMPARE(costs["bands"].toDouble(), 166.88); // 4.768 m x 35
+    double sheets = 0;                           // m²
+    for (const QJsonValue map : result["materials"][0]["maps"].toArray())
+        sheets += map["width"].toInt() * map["height"].toInt() * map["count"].toInt() * 0.000001;
+    QCOMPARE(costs["material"].toDouble(), std::round(sheets * 500 * 100) / 100);
+    QCOMPARE(costs["total"].toDouble(),
+             costs["material"].toDouble() + costs["bands"].toDouble() + costs["cuts"].toDouble());
+    QCOMPARE(result["uncut"].toArray().size(), 1);
+}
+
+void TestJobJson::resultWithoutTheKeysIsUnchanged()
+{
+    const lamira::CutJob parsed = lamira::ReadCutJob(job(ValidMaterial, ValidRow));
+    QVERIFY(!parsed.Prices.InUse);
+    lamira::CutRun run;
+    lamira::NullProgress progress;
+    run.Run(parsed, progress);
+    const QJsonObject result = lamira::CutResultJson(run);
+    QCOMPARE(result.keys(), (QStringList{"materials", "messages", "uncut"}));
+    QVERIFY(!QJsonDocument(result).toJson().contains("finished"));
 }
 
 void TestJobJson::cutterUsage_data()

@@ -150,7 +150,7 @@ void HelpTest::picturesFitThePane_data()
 {
     QTest::addColumn<int>("windowWidth");
     QTest::addColumn<QString>("page");
-    // maps.html: a 1100 x 720 screenshot and the 255 x 140 layout chooser.
+    // maps.html: a 1200 x 720 screenshot and the 255 x 140 layout chooser.
     QTest::newRow("narrow window") << 800 << "maps.html";
     QTest::newRow("wide window") << 1900 << "maps.html";
     QTest::newRow("resized narrow") << -700 << "maps.html";
@@ -176,8 +176,8 @@ void HelpTest::picturesFitThePane()
                  qPrintable(QString::number(size.width()) + " in " + QString::number(room)));
     }
     // The first keeps its proportions; the small one is never blown up.
-    QCOMPARE(qRound(sizes[0].height() * 1100 / sizes[0].width()), 720);
-    QCOMPARE(sizes[0].width() < 1100, room < 1100);
+    QCOMPARE(qRound(sizes[0].height() * 1200 / sizes[0].width()), 720);
+    QCOMPARE(sizes[0].width() < 1200, room < 1200);
     QVERIFY(sizes.contains(QSizeF(255, 140)));
 }
 

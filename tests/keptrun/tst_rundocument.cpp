@@ -1,4 +1,5 @@
 #include "cutting/cutrun.h"
+#include "cutting/edges/bandtotals.h"
 #include "cutting/progress.h"
 #include "cutting/remnants/remnantsize.h"
 #include "jobfile/jobjson.h"
@@ -80,6 +81,20 @@ CutJob mixedJob()
                 row("Полка", "ЛДСП 'Бук'", 564, 300, 6, true), row("Фасад", "МДФ", 716, 396, 2),
                 row("Стекло", "Стекло", 500, 400, 1),
                 row("Столешница", "МДФ", 6200, 2100, 1, true)};
+    return job;
+}
+
+// The mixed job with bands on two rows and prices.
+CutJob bandedJob()
+{
+    CutJob job = mixedJob();
+    job.Prices.InUse = true;
+    job.Prices.Bands = {{"ПВХ 2", 2, 22, 0, 20, 35}, {"ПВХ 0,4", 0.4, 19, 0.5, 25, 8.5}};
+    job.Prices.MaterialPrices = {{"МДФ", 1250}};
+    job.Prices.CutPrice = 12;
+    job.Prices.RemnantShare = 40;
+    job.Rows[0].Edges = {"ПВХ 2", "", "ПВХ 0,4", "ПВХ 0,4"};
+    job.Rows[2].Edges = {"ПВХ 2", "ПВХ 2", "ПВХ 2", "ПВХ 2"};
     return job;
 }
 
@@ -220,6 +235,8 @@ void RunDocumentTest::readBackAsItWas_data()
     QTest::newRow("cut from stock") << stock << false;
     QTest::newRow("mixed lists") << mixedJob() << false;
     QTest::newRow("edited in the editor") << mixedJob() << true;
+    QTest::newRow("bands and prices") << bandedJob() << false;
+    QTest::newRow("bands, edited") << bandedJob() << true;
 }
 
 // The run read back gives the same documents, the same result file and the
@@ -286,6 +303,21 @@ void RunDocumentTest::readBackAsItWas()
         QVERIFY(r.Maps.front()->Edited);
         QVERIFY(r.Maps.front()->Piece->Edited);
     }
+    // The copies of a row share its edges again: the band totals, which
+    // count by row, and the costs are those of the run.
+    QCOMPARE(r.SubtractEdges, run->SubtractEdges);
+    QCOMPARE(r.Prices.InUse, run->Prices.InUse);
+    const auto totals = [](const CutRun &c) {
+        QStringList out;
+        const auto maps = c.MapStore.View();
+        const auto bands = lamira::bandTotals(maps, c.Prices);
+        for (const lamira::BandTotal &b : bands)
+            out << QString::fromStdString(b.Name) +
+                       QString(" %1 %2").arg(b.Lines.size()).arg(b.Metres);
+        out << QString::number(lamira::orderCosts(maps, bands, c.Prices).Total, 'f', 2);
+        return out;
+    };
+    QCOMPARE(totals(r), totals(*run));
 }
 
 void RunDocumentTest::originReadBack()
@@ -412,6 +444,8 @@ void RunDocumentTest::damageIsRefused_data()
     QTest::newRow("map not JSON") << Damage([](RunDocuments &d) {
         d.Maps.front().Document = "[1,2";
     }) << "карта 1";
+    QTest::newRow("edges of no row")
+        << inFirstRecord([](QJsonObject &r) { r.insert("edges", 3); }) << "edges";
 }
 
 void RunDocumentTest::damageIsRefused()
@@ -453,6 +487,23 @@ void RunDocumentTest::digestFollowsTheJob()
         [](CutJob &j) { j.Materials[1].Trim = 10; },
         [](CutJob &j) { j.Materials[1].SheetLength = 2750; },
     };
+    // Bands and prices, for a job that has them.
+    const CutJob banded = bandedJob();
+    const QString bandedDigest = lamira::JobDigest(banded);
+    QVERIFY(bandedDigest != digest);
+    const std::vector<std::function<void(CutJob &)>> bandChanges{
+        [](CutJob &j) { j.Rows[0].Edges[1] = "ПВХ 2"; },
+        [](CutJob &j) { j.Prices.Bands[0].Thickness = 1; },
+        [](CutJob &j) { j.Prices.Bands[1].Price = 9; },
+        [](CutJob &j) { j.Prices.MaterialPrices[0].second = 1300; },
+        [](CutJob &j) { j.Prices.CutPrice = 10; },
+        [](CutJob &j) { j.SubtractEdges = false; },
+    };
+    for (const auto &change : bandChanges) {
+        CutJob changed = banded;
+        change(changed);
+        QVERIFY(lamira::JobDigest(changed) != bandedDigest);
+    }
     for (const auto &change : changes) {
         CutJob changed = job;
         change(changed);

@@ -59,6 +59,7 @@ private slots:
 
     void appendsAfterTheRowsThere();
     void emptyA2ImportsNothing();
+    void edgeColumnsNamedInTheHeading();
     void failedImportLeavesThePanel_data();
     void failedImportLeavesThePanel();
     void popupEntryAsksForTheFile();
@@ -118,12 +119,31 @@ void ExcelImportTest::appendsAfterTheRowsThere()
     QCOMPARE(panel->RowCount, 4);
     QCOMPARE(rowTexts(panel, 0),
              (QStringList{"1", "Полка", "800", "400", "1", "", "нет", "0.32", "да"}));
-    QCOMPARE(rowTexts(panel, 1), (QStringList{"2", "Бок", "600", "400", "2", "", "нет", "0.48", "да"}));
-    QCOMPARE(rowTexts(panel, 2), (QStringList{"3", "Дно", "1200", "600", "1", "", "нет", "0.72", "да"}));
+    QCOMPARE(rowTexts(panel, 1),
+             (QStringList{"2", "Бок", "600", "400", "2", "", "нет", "0.48", "да"}));
+    QCOMPARE(rowTexts(panel, 2),
+             (QStringList{"3", "Дно", "1200", "600", "1", "", "нет", "0.72", "да"}));
     QCOMPARE(rowTexts(panel, 3), (QStringList{"4", "", "", "", "", "", "нет", "", "да"}));
     QCOMPARE(panel->Edit1->text(), QString("4"));
     QCOMPARE(panel->Edit2->text(), QString("1.52"));
     QCOMPARE(panel->height(), height + 2 * TEditInfoMake::RowPitch);
+}
+
+void ExcelImportTest::edgeColumnsNamedInTheHeading()
+{
+    // Any order, any case, beside other columns; a column not named takes
+    // no band, and a heading without them imports rows without edges.
+    TEditInfoMake *panel = panelWithARow();
+    ImportDetailsFromExcel(csv("Имя;Длина;Ширина;Кол-во;Примечание;кромка ш1;Кромка  Д1;Кромка Д2\n"
+                               "Дверь;720;400;2;фасад;ПВХ 0,4; ПВХ 2 ;ПВХ 2\n"
+                               "Полка;600;300;1;;;;\n"),
+                           panel);
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(panel->RowCount, 4);
+    QCOMPARE(panel->edges(0), lamira::LineEdges());
+    QCOMPARE(panel->edges(1), (lamira::LineEdges{{"ПВХ 2", "ПВХ 2", "ПВХ 0,4", ""}}));
+    QVERIFY(panel->edges(2).isEmpty());
+    QCOMPARE(panel->product().lines.at(1).edges, panel->edges(1));
 }
 
 void ExcelImportTest::emptyA2ImportsNothing()

@@ -1,3 +1,4 @@
+#include "edges_ui/edgecell.h"
 #include "order_edit/editinfomake.h"
 #include "typing.h"
 
@@ -13,7 +14,8 @@ using lamira::test::typeText;
 namespace {
 
 const lamira::OrderLine Side{"1", "Бок", "720", "560", "2", "ЛДСП", "нет", "0.806400", "да"};
-const lamira::OrderLine Shelf{"2", "Полка", "564", "540", "3", "ЛДСП", "да", "0.913680", "нет"};
+const lamira::OrderLine Shelf{"2",    "Полка", "564",      "540", "3",
+                              "ЛДСП", "да",    "0.913680", "нет", {{"ПВХ 2", "", "ПВХ 0,4", ""}}};
 
 } // namespace
 
@@ -86,6 +88,7 @@ void ProductPanelTest::productRoundTrip()
     for (int r = 0; r < lines.size(); ++r) {
         const lamira::OrderLine &a = back.lines.at(r);
         const lamira::OrderLine &b = lines.at(r);
+        QCOMPARE(a.edges, b.edges);
         QCOMPARE((QStringList{a.number, a.name, a.length, a.width, a.quantity, a.material,
                               a.texture, a.area, a.cut}),
                  (QStringList{b.number, b.name, b.length, b.width, b.quantity, b.material,
@@ -180,6 +183,12 @@ void ProductPanelTest::removeRowRenumbersAndTotals()
     const lamira::OrderProduct product = m_panel->product();
     QCOMPARE(product.lines.size(), 2);
     QCOMPARE(product.lines.at(0).name, QString("Полка"));
+    // The cell "Кромка" goes with its row and stands beside it.
+    QCOMPARE(product.lines.at(0).edges, Shelf.edges);
+    QVERIFY(product.lines.at(1).edges.isEmpty());
+    QCOMPARE(m_panel->EdgeCells.size(), m_panel->RowCount);
+    for (int r = 0; r < m_panel->RowCount; ++r)
+        QCOMPARE(m_panel->EdgeCells.at(r)->y(), m_panel->cell(r, 0)->y());
     QCOMPARE(product.lines.at(0).number, QString("1"));
     QCOMPARE(product.lines.at(1).number, QString("2"));
     QCOMPARE(m_panel->Edit1->text(), QString("5"));

@@ -4,6 +4,8 @@
 #include "settings/colourbox.h"
 #include "settings/logodlg.h"
 #include "settings/settingsform.h"
+#include "shell/cellmark.h"
+#include "shell/localnumbers.h"
 #include "store/database.h"
 #include "store/settingsstore.h"
 #include "testdatabase.h"
@@ -61,6 +63,7 @@ private slots:
     void cleanup() { m_fixture.reset(); }
 
     void settingsFormShowsTheRow();
+    void pricesAreShownAndStoredOnOk();
     void checkBoxIsStoredAtOnceAlsoOnCancel();
     void texture_data();
     void texture();
@@ -87,7 +90,7 @@ void SettingsFormsTest::settingsFormShowsTheRow()
                  {0x0000FF, "да", "Глубокая", 45});
     TSettingsForm form(db());
     QCOMPARE(form.windowTitle(), QString("Настройки"));
-    QCOMPARE(form.size(), QSize(475, 346)); // 301 and the group "Остатки"
+    QCOMPARE(form.size(), QSize(475, 427)); // 301, the groups "Остатки" and "Кромка и цены"
     QCOMPARE(form.GroupBox1->title(), QString("Учет текстуры"));
     QCOMPARE(form.GroupBox2->title(), QString("Настройки цвета"));
     QCOMPARE(form.GroupBox2->geometry(), QRect(8, 104, 457, 105));
@@ -95,7 +98,7 @@ void SettingsFormsTest::settingsFormShowsTheRow()
     QCOMPARE(form.CheckBox1->pos(), QPoint(177, 50));
     QCOMPARE(form.ColorBox1->geometry(), QRect(120, 14, 105, 25));
     QCOMPARE(form.ColorBox5->geometry(), QRect(331, 62, 105, 25));
-    QCOMPARE(form.OKButton->pos(), QPoint(288, 301));
+    QCOMPARE(form.OKButton->pos(), QPoint(288, 389));
     QCOMPARE(form.CancelButton->text(), QString("Отмена"));
     QVERIFY(form.ColorBox4->isHidden() && form.Label4->isHidden() && form.Edit1->isHidden());
     // FonColor colours the maps tab's drawing area, not the editor.
@@ -112,6 +115,28 @@ void SettingsFormsTest::settingsFormShowsTheRow()
     // The usual optimisation searches deeper in the background for as long.
     form.OptimizationNormal->setChecked(true);
     QVERIFY(form.OptimizationTime->isEnabled());
+}
+
+void SettingsFormsTest::pricesAreShownAndStoredOnOk()
+{
+    SettingsStore::setPriceSettings(db(), {false, 12.5, 40});
+    TSettingsForm form(db());
+    QVERIFY(!form.SubtractEdges->isChecked());
+    QCOMPARE(form.CutPrice->text(), lamira::moneyText(12.5));
+    QCOMPARE(form.RemnantShare->value(), 40);
+
+    // A price the form cannot take keeps it open, the box red.
+    form.SubtractEdges->setChecked(true);
+    form.CutPrice->setText("-3");
+    form.OKButtonClick();
+    QVERIFY(lamira::isMarked(form.CutPrice));
+    QCOMPARE(SettingsStore::priceSettings(db()), (SettingsStore::PriceSettings{false, 12.5, 40}));
+
+    form.CutPrice->setText("15,75");
+    form.RemnantShare->setValue(50);
+    form.OKButtonClick();
+    QVERIFY(!lamira::isMarked(form.CutPrice));
+    QCOMPARE(SettingsStore::priceSettings(db()), (SettingsStore::PriceSettings{true, 15.75, 50}));
 }
 
 void SettingsFormsTest::checkBoxIsStoredAtOnceAlsoOnCancel()

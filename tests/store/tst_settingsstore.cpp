@@ -1,6 +1,7 @@
 #include "store/database.h"
 #include "store/schema.h"
 #include "store/settingsstore.h"
+#include "store/storeerror.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -24,6 +25,8 @@ private slots:
     void colourThatIsNoNumberReadsAsDefault();
     void oddSizeThatIsNoNumberReadsAsTen();
     void formWritesEveryColumn();
+    void priceSettings_data();
+    void priceSettings();
     void formWithOddSizeNoNumberWritesNothing();
     void textsWithApostrophesAreStored();
     void optimisationIsKeptInItsBounds_data();
@@ -40,6 +43,7 @@ void SettingsStoreTest::olderDatabaseGainsTheOptimisation()
     db().execute("Update Settings Set City=?", {"Тула"});
     db().execute("Alter Table Settings Drop Column Optimization");
     db().execute("Alter Table Settings Drop Column OptimizationTime");
+    lamira::test::dropEdgesAndPrices(db());
     if (m_fixture->engine() == Database::Engine::SQLite)
         db().execute("PRAGMA user_version = 1");
     else
@@ -120,10 +124,62 @@ void SettingsStoreTest::formWritesEveryColumn()
     QCOMPARE(row.integer("FonColor"), 0x00FFFFFF);
     QCOMPARE(SettingsStore::optimization(db()), QString("Глубокая"));
     QCOMPARE(SettingsStore::optimizationTime(db()), 120);
+    QCOMPARE(SettingsStore::priceSettings(db()), SettingsStore::PriceSettings());
+    settings.prices = {false, 12.5, 35};
+    QVERIFY(SettingsStore::writeForm(db(), settings));
+    QCOMPARE(SettingsStore::priceSettings(db()), settings.prices);
+    QCOMPARE(SettingsStore::read(db()).prices, settings.prices);
 
     settings.Texture = false;
     QVERIFY(SettingsStore::writeForm(db(), settings));
     QCOMPARE(db().select("Select * From Settings").text("Texture"), QString("нет"));
+}
+
+void SettingsStoreTest::priceSettings_data()
+{
+    QTest::addColumn<QVariant>("subtract");
+    QTest::addColumn<QVariant>("cutPrice");
+    QTest::addColumn<QVariant>("share");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<bool>("expectedSubtract");
+    QTest::addColumn<double>("expectedPrice");
+    QTest::addColumn<double>("expectedShare");
+
+    const QVariant null(QMetaType::fromType<int>());
+    // Written by an older copy or by SQL: NULL is the default.
+    QTest::newRow("nulls") << null << null << null << true << true << 0.0 << 50.0;
+    QTest::newRow("set") << QVariant(0) << QVariant(12.5) << QVariant(40) << true << false << 12.5
+                         << 40.0;
+    QTest::newRow("negative price")
+        << QVariant(1) << QVariant(-3) << QVariant(50) << false << true << 0.0 << 50.0;
+    QTest::newRow("share above 100")
+        << QVariant(1) << QVariant(0) << QVariant(150) << false << true << 0.0 << 50.0;
+}
+
+void SettingsStoreTest::priceSettings()
+{
+    QFETCH(QVariant, subtract);
+    QFETCH(QVariant, cutPrice);
+    QFETCH(QVariant, share);
+    QFETCH(bool, readable);
+    db().execute("Update Settings Set SubtractEdges=?, CutPrice=?, RemnantShare=?",
+                 {subtract, cutPrice, share});
+    // The settings form shows the defaults for a damaged value; the cut
+    // run refuses it, naming it.
+    const SettingsStore::PriceSettings shown = SettingsStore::read(db()).prices;
+    QTEST(shown.SubtractEdges, "expectedSubtract");
+    QTEST(shown.CutPrice, "expectedPrice");
+    QTEST(shown.RemnantShare, "expectedShare");
+    if (readable) {
+        QCOMPARE(SettingsStore::priceSettings(db()), shown);
+    } else {
+        try {
+            SettingsStore::priceSettings(db());
+            QFAIL("a damaged price setting was read");
+        } catch (const lamira::StoreError &e) {
+            QVERIFY(e.message().startsWith("Таблица Settings, поле "));
+        }
+    }
 }
 
 void SettingsStoreTest::formWithOddSizeNoNumberWritesNothing()

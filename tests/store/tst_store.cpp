@@ -143,33 +143,55 @@ void StoreTest::newDatabaseHasTheTables_data()
     QTest::newRow("Detail") << "Detail"
                             << QStringList{"ID",     "№",        "IDName",   "Name",    "Width",
                                            "Height", "Quantity", "Material", "Texture", "Area",
-                                           "Cut",    "Del",      "V"};
+                                           "Cut",    "Del",      "V",        "EdgeL1",  "EdgeL2",
+                                           "EdgeW1", "EdgeW2"};
     QTest::newRow("MakeBank") << "MakeBank"
                               << QStringList{"ID", "№", "IDName", "Name", "Quantity", "Comment"};
     QTest::newRow("DetailBank") << "DetailBank"
                                 << QStringList{"ID",      "№",      "IDName",   "Name",
                                                "Width",   "Height", "Quantity", "Material",
-                                               "Texture", "Area",   "Cut",      "V"};
+                                               "Texture", "Area",   "Cut",      "V",
+                                               "EdgeL1",  "EdgeL2", "EdgeW1",   "EdgeW2"};
     QTest::newRow("Tree") << "Tree"
                           << QStringList{"NameGroup",  "NameMaterial",     "1000mm",
                                          "1250mm",     "1500mm",           "2000mm",
                                          "SawHeight",  "MinQuantity",      "SheetLength",
                                          "SheetWidth", "EdgeTrim",         "MaxLength",
-                                         "Thickness",  "RemnantMinLength", "RemnantMinWidth"};
+                                         "Thickness",  "RemnantMinLength", "RemnantMinWidth",
+                                         "Price"};
     QTest::newRow("Temp") << "Temp" << QStringList{"ID", "Type", "Name", "Cut"};
-    QTest::newRow("Settings")
-        << "Settings"
-        << QStringList{"Indent",           "ListColor",   "DetailColor",    "RestColor",
-                       "EditorColor",      "FonColor",    "OddVisible",     "MinList",
-                       "OddSize",          "Texture",     "Logo",           "City",
-                       "Address",          "SalonName",   "Telephone",      "Optimization",
-                       "OptimizationTime", "UseRemnants", "RemnantLeastUse", "FirstStart"};
+    QTest::newRow("Settings") << "Settings"
+                              << QStringList{"Indent",
+                                             "ListColor",
+                                             "DetailColor",
+                                             "RestColor",
+                                             "EditorColor",
+                                             "FonColor",
+                                             "OddVisible",
+                                             "MinList",
+                                             "OddSize",
+                                             "Texture",
+                                             "Logo",
+                                             "City",
+                                             "Address",
+                                             "SalonName",
+                                             "Telephone",
+                                             "Optimization",
+                                             "OptimizationTime",
+                                             "UseRemnants",
+                                             "RemnantLeastUse",
+                                             "SubtractEdges",
+                                             "CutPrice",
+                                             "RemnantShare",
+                                             "FirstStart"};
     QTest::newRow("Remnants") << "Remnants"
                               << QStringList{"ID",         "Code",   "Material", "Width", "Height",
                                              "Origin",     "Place",  "State",    "Added", "Changed",
                                              "ReservedBy", "MadeBy", "UsedBy"};
     QTest::newRow("RemnantAcceptances")
         << "RemnantAcceptances" << QStringList{"ID", "Run", "Workstation", "Accepted", "Undone"};
+    QTest::newRow("Band") << "Band" << QStringList{"ID",      "Name",     "Thickness", "Height",
+                                                   "Premill", "Overhang", "Price"};
 }
 
 void StoreTest::newDatabaseHasTheTables()

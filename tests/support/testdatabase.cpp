@@ -101,6 +101,20 @@ std::unique_ptr<Database> TestDatabase::open() const
     return std::make_unique<Database>(m_location);
 }
 
+void dropEdgesAndPrices(Database &db)
+{
+    db.execute(QStringLiteral("Drop Table Band"));
+    for (const QString &table : {QStringLiteral("Detail"), QStringLiteral("DetailBank")}) {
+        for (const QString &column : {QStringLiteral("EdgeL1"), QStringLiteral("EdgeL2"),
+                                      QStringLiteral("EdgeW1"), QStringLiteral("EdgeW2")})
+            db.execute(QStringLiteral("Alter Table %1 Drop Column %2").arg(table, column));
+    }
+    db.execute(QStringLiteral("Alter Table Tree Drop Column Price"));
+    for (const QString &column : {QStringLiteral("SubtractEdges"), QStringLiteral("CutPrice"),
+                                  QStringLiteral("RemnantShare")})
+        db.execute(QStringLiteral("Alter Table Settings Drop Column %1").arg(column));
+}
+
 void damagePage(const QString &sqliteFile)
 {
     QFile file(sqliteFile);

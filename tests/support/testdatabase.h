@@ -52,6 +52,11 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// Takes the band bank, the edge columns of Detail and DetailBank, Tree.Price
+// and the price settings out of a database, as a copy of the program from
+// before them made it (the caller sets the version it stands for).
+void dropEdgesAndPrices(Database &db);
+
 // Writes zeros over one page two thirds into a closed SQLite file, as a
 // failing disk would: the tables' later rows can no longer be read.
 void damagePage(const QString &sqliteFile);
