@@ -40,6 +40,7 @@ private slots:
     void coverProgramme();
     void assemblyFillsSheets();
     void patternsMixKinds();
+    void sheetPatternsFillTheLength();
     void emptyingGathersCopiesOnFewerSheets();
 };
 
@@ -115,6 +116,30 @@ void TestDeepParts::patternsMixKinds()
         QCOMPARE(c.nodes.size(), size_t(2));
         QVERIFY(c.nodes[0].type != c.nodes[1].type);
         QCOMPARE(c.nodes[0].below, 1); // the second piece under the first
+    }
+}
+
+void TestDeepParts::sheetPatternsFillTheLength()
+{
+    // Sheets 2000 x 1000, saw 4: a 1300 mm detail across the whole height
+    // leaves 696 mm after its kerf, just the width of two 696 x 498 details
+    // one under the other: four sheets, each full to the millimetre.
+    const std::vector<PieceType> types = {{1300, 1000, false, 4}, {696, 498, true, 8}};
+    Work work = plenty();
+    PatternSearch search(types, 4, 1000, 2000, work);
+    std::vector<Sheet> sheets;
+    std::vector<int> rest;
+    QVERIFY(search.PlanSheets({4, 8}, sheets, rest));
+    QCOMPARE(rest, std::vector<int>({0, 0}));
+    QCOMPARE(sheets.size(), size_t(4));
+    for (const Sheet &s : sheets) {
+        QCOMPARE(s.length, 2000);
+        QCOMPARE(s.height, 1000);
+        QVERIFY(usedLength(s.columns, 4) <= 2000);
+        int pieces = 0;
+        for (const Column &c : s.columns)
+            pieces += int(c.nodes.size());
+        QCOMPARE(pieces, 3);
     }
 }
 

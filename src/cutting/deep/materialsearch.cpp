@@ -236,7 +236,12 @@ void MaterialSearch::patterns(int mainKind)
             kinds += c > 0;
             copies += c;
         }
-        if (kinds <= MaxPatternKinds && copies >= MinCopiesPerKind * kinds) {
+        const bool repeated = kinds <= MaxPatternKinds && copies >= MinCopiesPerKind * kinds;
+        // Sheets of a fixed length are planned whole: columns planned alone
+        // do not add up to the sheet's length.
+        if (repeated && kind.fixedLength())
+            return sheetPatterns(counts, kind, options);
+        if (repeated) {
             PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work,
                                  int(1 - m_seed % 2));
             if (!search.Plan(counts, columns, rest))
@@ -255,6 +260,43 @@ void MaterialSearch::patterns(int mainKind)
         options = Assemble(columns, kind, m_m.saw, m_m.maxSizes, m_work);
         return true;
     });
+}
+
+bool MaterialSearch::sheetPatterns(const std::vector<int> &counts, const SheetKind &kind,
+                                   std::vector<Assembly> &options)
+{
+    // Whole sheets planned by patterns; the copies the rounding leaves go
+    // into the gaps of their columns, then into new columns at the ends of
+    // the sheets, then on new sheets.
+    std::vector<Sheet> sheets;
+    std::vector<int> rest;
+    PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work);
+    if (!search.PlanSheets(counts, sheets, rest))
+        return false;
+    ColumnPacker packer(m_m.types, m_m.saw, Params{}, m_work);
+    packer.Reset(rest);
+    for (Sheet &s : sheets) {
+        for (Column &c : s.columns)
+            packer.FillGaps(c);
+    }
+    for (Sheet &s : sheets) {
+        for (;;) {
+            const int room = s.length - usedLength(s.columns, m_m.saw) - m_m.saw;
+            Column c;
+            if (packer.Remaining() == 0 || room <= 0 || !packer.Next(s.height, room, c))
+                break;
+            s.columns.push_back(std::move(c));
+        }
+    }
+    if (packer.Remaining() > 0) {
+        std::vector<Sheet> more;
+        if (!packer.Pack(packer.Counts(), kind.height, kind.maxLength, more))
+            return false;
+        sheets.insert(sheets.end(), more.begin(), more.end());
+    }
+    std::erase_if(sheets, [](const Sheet &s) { return s.columns.empty(); });
+    options.push_back(assemblyOf(std::move(sheets)));
+    return true;
 }
 
 void MaterialSearch::emptySheets()
@@ -376,7 +418,7 @@ void MaterialSearch::Run(const std::function<void(double)> &onBetter)
         return true;
     };
     // Sheets of one fixed size: the sheets are emptied into each other as
-    // soon as possible, the first search from planned columns, the second
+    // soon as possible, the first search from sheets planned whole, the second
     // from columns of more openers.
     if (kinds == 1 && m_m.kinds.front().fixedLength()) {
         if (m_seed % 2 == 1)

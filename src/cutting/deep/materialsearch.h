@@ -60,6 +60,10 @@ private:
                   std::vector<Assembly> &options);
     // Plans columns by patterns for each kind of the main class's split.
     void patterns(int mainKind);
+    // Sheets of a fixed length planned whole by patterns, as one more
+    // alternative for the kind.
+    bool sheetPatterns(const std::vector<int> &counts, const SheetKind &kind,
+                       std::vector<Assembly> &options);
     // Improves the best layout's columns by ruin and recreate until the
     // work is done.
     void improve();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -17,6 +18,67 @@ constexpr int MaxRounds = 200;
 constexpr size_t PerRound = 30;
 // Rounds of pricing after each rounding step.
 constexpr int RoundsPerStep = 1;
+// Rounds of pricing whole sheets at most (one sheet pattern a round), and
+// after each rounding step.
+constexpr int SheetRounds = 400;
+constexpr int SheetRoundsPerStep = 1;
+// Sheet patterns per round at most.
+constexpr int SheetsPerRound = 10;
+
+// The copies left cover the entries of a pattern.
+bool covered(const std::vector<std::pair<int, double>> &entries, const std::vector<int> &rest)
+{
+    for (const auto &[type, amount] : entries) {
+        if (rest[size_t(type)] < int(amount))
+            return false;
+    }
+    return true;
+}
+
+// Rounding: the patterns used a whole number of times are cut so often
+// (while `whole` says their copies are left); when none is, every pattern
+// used at least `half` a time is cut once (the most used first), else the
+// most used one. The programme is then solved again for the copies left
+// (`again`, with the demand left, pricing new patterns for it), until every copy is placed
+// or no pattern fits what is left. False when the work ran out.
+bool roundSolution(CoverLp &lp, double half, const std::vector<int> &rest,
+                   const std::function<bool(size_t)> &whole, const std::function<void(size_t)> &cut,
+                   const std::function<bool(const std::vector<double> &)> &again)
+{
+    for (;;) {
+        const std::vector<double> x = lp.Solution();
+        std::vector<size_t> order(x.size()); // the patterns added so far
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&x](size_t a, size_t b) { return x[a] > x[b]; });
+        bool any = false;
+        for (size_t i : order) {
+            const int copies = int(std::floor(x[i] + 1e-6));
+            for (int k = 0; k < copies && whole(i); ++k) {
+                cut(i);
+                any = true;
+            }
+        }
+        if (!any) {
+            for (size_t i : order) {
+                if (x[i] <= 1e-6 || (any && x[i] < half))
+                    break;
+                if (!whole(i))
+                    continue;
+                cut(i);
+                any = true;
+            }
+        }
+        if (!any || std::all_of(rest.begin(), rest.end(), [](int c) { return c <= 0; }))
+            return true;
+        std::vector<double> left(rest.size());
+        for (size_t t = 0; t < rest.size(); ++t)
+            left[t] = std::max(0, rest[t]);
+        if (!again(left))
+            return false;
+    }
+}
 } // namespace
 
 PatternSearch::PatternSearch(const std::vector<PieceType> &types, int saw, int height, int maxWidth,
@@ -45,8 +107,7 @@ int PatternSearch::widthIndex(int width) const
     return int(std::upper_bound(m_widths.begin(), m_widths.end(), width) - m_widths.begin()) - 1;
 }
 
-void PatternSearch::price(const std::vector<double> &duals, const std::vector<int> &counts,
-                          std::vector<Pattern> &found)
+void PatternSearch::knapsacks(const std::vector<double> &duals, const std::vector<int> &counts)
 {
     // Knapsack pieces: each placement's copies split in powers of two.
     m_pieces.clear();
@@ -85,27 +146,27 @@ void PatternSearch::price(const std::vector<double> &duals, const std::vector<in
         std::copy(best.begin(), best.end(), m_value.begin() + std::ptrdiff_t(wi * cells));
     }
     m_work.Spend(m_pieces.size() * cells / 6 + m_widths.size() * cells / 8);
+}
 
+void PatternSearch::bestColumns(const std::vector<double> &duals, const std::vector<int> &counts,
+                                std::vector<Candidate> &candidates)
+{
+    knapsacks(duals, counts);
+    const size_t cells = size_t(m_cells);
     // The best column under each opener: one stack, or two side by side.
-    struct Candidate
-    {
-        double reduced;
-        int opener;
-        int first, second; // width indices of the stacks, -1 none
-    };
-    std::vector<Candidate> candidates;
+    candidates.clear();
     for (int o = 0; o < int(m_items.size()); ++o) {
         const Item &open = m_items[size_t(o)];
         if (counts[size_t(open.type)] <= 0)
             continue;
         const int below = m_height - open.h - m_saw;
         double value = duals[size_t(open.type)];
-        int first = -1, second = -1;
+        std::vector<int> stacks;
         if (below > 0) {
             const size_t cap = size_t(below + m_saw);
             const int wo = widthIndex(open.w);
             double inside = m_value[size_t(wo) * cells + cap];
-            first = wo;
+            stacks = {wo};
             for (int j = 0; j <= wo; ++j) {
                 const int rest = open.w - m_widths[size_t(j)] - m_saw;
                 const int k = widthIndex(rest);
@@ -115,37 +176,62 @@ void PatternSearch::price(const std::vector<double> &duals, const std::vector<in
                     m_value[size_t(j) * cells + cap] + m_value[size_t(k) * cells + cap];
                 if (v > inside + 1e-9) {
                     inside = v;
-                    first = j;
-                    second = k;
+                    stacks = {j, k};
                 }
             }
             value += inside;
         }
-        const double reduced = double(open.w + m_saw) - value;
-        if (reduced < -1e-6 * (open.w + m_saw))
-            candidates.push_back({reduced, o, first, second});
+        candidates.push_back({value, o, std::move(stacks)});
     }
     m_work.Spend(m_items.size() * m_widths.size() / 4);
+}
+
+PatternSearch::Pattern PatternSearch::patternOf(const Candidate &c) const
+{
+    Pattern pattern;
+    pattern.width = m_items[size_t(c.opener)].w;
+    pattern.opener = c.opener;
+    const int below = m_height - m_items[size_t(c.opener)].h - m_saw;
+    for (int wi : c.stacks) {
+        if (below <= 0)
+            continue;
+        std::vector<int> items;
+        stack(wi, below + m_saw, items);
+        if (!items.empty())
+            pattern.stacks.push_back(std::move(items));
+    }
+    fillEntries(pattern);
+    return pattern;
+}
+
+void PatternSearch::fillEntries(Pattern &pattern) const
+{
+    std::map<int, double> amount;
+    ++amount[m_items[size_t(pattern.opener)].type];
+    for (const auto &s : pattern.stacks) {
+        for (int i : s)
+            ++amount[m_items[size_t(i)].type];
+    }
+    pattern.entries.assign(amount.begin(), amount.end());
+}
+
+void PatternSearch::price(const std::vector<double> &duals, const std::vector<int> &counts,
+                          std::vector<Pattern> &found)
+{
+    std::vector<Candidate> candidates;
+    bestColumns(duals, counts, candidates);
+    std::erase_if(candidates, [this](Candidate &c) {
+        const int width = m_items[size_t(c.opener)].w + m_saw;
+        c.value = double(width) - c.value; // the reduced cost
+        return c.value >= -1e-6 * width;
+    });
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate &a, const Candidate &b) { return a.reduced < b.reduced; });
+                     [](const Candidate &a, const Candidate &b) { return a.value < b.value; });
     const size_t keep = m_variant ? PerRound / 3 : PerRound;
     if (candidates.size() > keep)
         candidates.resize(keep);
-    for (const Candidate &c : candidates) {
-        Pattern pattern;
-        pattern.width = m_items[size_t(c.opener)].w;
-        pattern.opener = c.opener;
-        const int below = m_height - m_items[size_t(c.opener)].h - m_saw;
-        for (int wi : {c.first, c.second}) {
-            if (wi < 0 || below <= 0)
-                continue;
-            std::vector<int> items;
-            stack(wi, below + m_saw, items);
-            if (!items.empty())
-                pattern.stacks.push_back(std::move(items));
-        }
-        found.push_back(std::move(pattern));
-    }
+    for (const Candidate &c : candidates)
+        found.push_back(patternOf(c));
 }
 
 void PatternSearch::stack(int widthIndex, int capacity, std::vector<int> &items) const
@@ -213,6 +299,35 @@ bool PatternSearch::build(const Pattern &pattern, std::vector<int> &counts, Colu
     return true;
 }
 
+bool PatternSearch::singleKind(int type, int count, Pattern &pattern) const
+{
+    // The copies stacked in a column of the placement that takes the least
+    // length per copy.
+    int bestItem = -1;
+    double bestLength = 0;
+    for (int i = 0; i < int(m_items.size()); ++i) {
+        const Item &item = m_items[size_t(i)];
+        if (item.type != type)
+            continue;
+        const int copies = std::min(count, (m_height + m_saw) / (item.h + m_saw));
+        const double length = double(item.w + m_saw) / copies;
+        if (bestItem < 0 || length < bestLength) {
+            bestItem = i;
+            bestLength = length;
+        }
+    }
+    if (bestItem < 0)
+        return false;
+    const Item &item = m_items[size_t(bestItem)];
+    pattern = Pattern{};
+    pattern.width = item.w;
+    pattern.opener = bestItem;
+    const int copies = std::min(count, (m_height + m_saw) / (item.h + m_saw));
+    if (copies > 1)
+        pattern.stacks.push_back(std::vector<int>(size_t(copies - 1), bestItem));
+    return true;
+}
+
 bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &columns,
                          std::vector<int> &rest, double *bound)
 {
@@ -224,13 +339,7 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
     std::vector<Pattern> patterns;
     std::set<std::vector<std::pair<int, double>>> known;
     auto addPattern = [&](Pattern pattern) {
-        std::map<int, double> amount;
-        ++amount[m_items[size_t(pattern.opener)].type];
-        for (const auto &s : pattern.stacks) {
-            for (int i : s)
-                ++amount[m_items[size_t(i)].type];
-        }
-        pattern.entries.assign(amount.begin(), amount.end());
+        fillEntries(pattern);
         std::vector<std::pair<int, double>> key = pattern.entries;
         key.push_back({-1, double(pattern.width)});
         if (!known.insert(key).second)
@@ -242,31 +351,9 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
     // Start from one pattern per kind: its copies stacked in a column of the
     // placement that takes the least length per copy.
     for (size_t t = 0; t < m_types.size(); ++t) {
-        if (counts[t] <= 0)
-            continue;
-        int bestItem = -1;
-        double bestLength = 0;
-        for (int i = 0; i < int(m_items.size()); ++i) {
-            const Item &item = m_items[size_t(i)];
-            if (item.type != int(t))
-                continue;
-            const int copies = std::min(counts[t], (m_height + m_saw) / (item.h + m_saw));
-            const double length = double(item.w + m_saw) / copies;
-            if (bestItem < 0 || length < bestLength) {
-                bestItem = i;
-                bestLength = length;
-            }
-        }
-        if (bestItem < 0)
-            continue;
-        const Item &item = m_items[size_t(bestItem)];
         Pattern p;
-        p.width = item.w;
-        p.opener = bestItem;
-        const int copies = std::min(counts[t], (m_height + m_saw) / (item.h + m_saw));
-        if (copies > 1)
-            p.stacks.push_back(std::vector<int>(size_t(copies - 1), bestItem));
-        addPattern(std::move(p));
+        if (counts[t] > 0 && singleKind(int(t), counts[t], p))
+            addPattern(std::move(p));
     }
     if (patterns.empty())
         return true;
@@ -292,58 +379,195 @@ bool PatternSearch::Plan(const std::vector<int> &counts, std::vector<Column> &co
     if (bound)
         *bound = lp.Objective();
 
-    // Rounding: the patterns used a whole number of times are cut so often;
-    // when none is, the most used one is cut once. The programme is then
-    // solved again for the copies left (and new patterns priced for them),
-    // until every copy is placed or no pattern fits what is left.
-    auto whole = [&rest](const Pattern &p) {
-        for (const auto &[type, amount] : p.entries) {
-            if (rest[size_t(type)] < int(amount))
-                return false;
+    return roundSolution(
+        lp, m_variant ? 0.3 : 0.5, rest,
+        [&](size_t i) { return covered(patterns[i].entries, rest); },
+        [&](size_t i) {
+            Column column;
+            build(patterns[i], rest, column);
+            columns.push_back(std::move(column));
+        },
+        [&](const std::vector<double> &left) {
+            return lp.SetDemand(left, m_work) && generate(RoundsPerStep);
+        });
+}
+
+bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vector<int> &counts,
+                               std::vector<std::vector<Pattern>> &found)
+{
+    std::vector<Candidate> candidates;
+    bestColumns(duals, counts, candidates);
+    // The columns worth something, each as often as its copies allow,
+    // split in powers of two for a 0-1 knapsack over the sheet's length.
+    struct Piece
+    {
+        size_t column;
+        int copies;
+    };
+    std::vector<Pattern> columns;
+    std::vector<double> values;
+    std::vector<Piece> pieces;
+    const int capacity = m_maxWidth + m_saw;
+    for (const Candidate &c : candidates) {
+        if (c.value <= 1e-12)
+            continue;
+        Pattern p = patternOf(c);
+        int most = capacity / (p.width + m_saw);
+        for (const auto &[type, amount] : p.entries)
+            most = std::min(most, counts[size_t(type)] / int(amount));
+        most = std::max(most, 1);
+        columns.push_back(std::move(p));
+        values.push_back(c.value);
+        for (int k = 1; most > 0; k *= 2) {
+            const int copies = std::min(k, most);
+            pieces.push_back({columns.size() - 1, copies});
+            most -= copies;
         }
+    }
+    const size_t cells = size_t(capacity) + 1;
+    std::vector<double> best(cells, 0.0);
+    std::vector<std::uint8_t> take(pieces.size() * cells, 0);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const Pattern &p = columns[pieces[i].column];
+        const int weight = pieces[i].copies * (p.width + m_saw);
+        const double value = pieces[i].copies * values[pieces[i].column];
+        std::uint8_t *t = take.data() + i * cells;
+        for (int c = capacity; c >= weight; --c) {
+            const double v = best[size_t(c - weight)] + value;
+            if (v > best[size_t(c)] + 1e-12) {
+                best[size_t(c)] = v;
+                t[c] = 1;
+            }
+        }
+    }
+    m_work.Spend(pieces.size() * cells / 6);
+    // The best sheet, and the best with each column worth the most per
+    // length put first (the knapsack's table gives the rest of the sheet
+    // for any length left).
+    auto fill = [&](int c, std::vector<Pattern> &sheet) {
+        for (size_t i = pieces.size(); i-- > 0;) {
+            if (!take[i * cells + size_t(c)])
+                continue;
+            const Pattern &p = columns[pieces[i].column];
+            for (int k = 0; k < pieces[i].copies; ++k)
+                sheet.push_back(p);
+            c -= pieces[i].copies * (p.width + m_saw);
+        }
+        std::stable_sort(sheet.begin(), sheet.end(),
+                         [](const Pattern &a, const Pattern &b) { return a.width > b.width; });
+    };
+    struct Start
+    {
+        double value;
+        int column; // -1: the best sheet
+    };
+    std::vector<Start> starts;
+    if (best[size_t(capacity)] > 1 + 1e-9)
+        starts.push_back({best[size_t(capacity)] + 1, -1});
+    for (size_t j = 0; j < columns.size(); ++j) {
+        const int weight = columns[j].width + m_saw;
+        const double v = values[j] + best[size_t(capacity - weight)];
+        if (v > 1 + 1e-9)
+            starts.push_back({v, int(j)});
+    }
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const Start &a, const Start &b) { return a.value > b.value; });
+    if (starts.size() > size_t(SheetsPerRound))
+        starts.resize(size_t(SheetsPerRound));
+    for (const Start &start : starts) {
+        std::vector<Pattern> sheet;
+        if (start.column < 0) {
+            fill(capacity, sheet);
+        } else {
+            const Pattern &first = columns[size_t(start.column)];
+            fill(capacity - first.width - m_saw, sheet);
+            sheet.insert(sheet.begin(), first);
+            std::stable_sort(sheet.begin(), sheet.end(),
+                             [](const Pattern &a, const Pattern &b) { return a.width > b.width; });
+        }
+        if (!sheet.empty())
+            found.push_back(std::move(sheet));
+    }
+    return !found.empty();
+}
+
+bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet> &sheets,
+                               std::vector<int> &rest)
+{
+    rest = counts;
+    std::vector<double> demand(m_types.size(), 0.0);
+    for (size_t t = 0; t < m_types.size(); ++t)
+        demand[t] = std::max(0, counts[t]);
+    CoverLp lp(demand);
+    std::vector<std::vector<Pattern>> plans;
+    std::vector<std::vector<std::pair<int, double>>> entries;
+    std::set<std::vector<std::pair<int, double>>> known;
+    auto addPlan = [&](std::vector<Pattern> plan) {
+        std::map<int, double> amount;
+        std::vector<std::pair<int, double>> key;
+        for (const Pattern &p : plan) {
+            for (const auto &[type, a] : p.entries)
+                amount[type] += a;
+            key.push_back({-1, double(p.width)});
+        }
+        std::vector<std::pair<int, double>> e(amount.begin(), amount.end());
+        key.insert(key.end(), e.begin(), e.end());
+        if (plan.empty() || !known.insert(key).second)
+            return false;
+        lp.AddColumn(1.0, e);
+        plans.push_back(std::move(plan));
+        entries.push_back(std::move(e));
         return true;
     };
-    for (;;) {
-        const std::vector<double> x = lp.Solution();
-        std::vector<size_t> order(patterns.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(),
-                         [&x](size_t a, size_t b) { return x[a] > x[b]; });
-        bool cut = false;
-        for (size_t i : order) {
-            const int copies = int(std::floor(x[i] + 1e-6));
-            for (int k = 0; k < copies && whole(patterns[i]); ++k) {
-                Column column;
-                build(patterns[i], rest, column);
-                columns.push_back(std::move(column));
-                cut = true;
-            }
-        }
-        if (!cut) {
-            // Every pattern used at least half a time is cut once (the most
-            // used first, while the copies last), else the most used one.
-            for (size_t i : order) {
-                if (x[i] <= 1e-6 || (cut && x[i] < (m_variant ? 0.3 : 0.5)))
-                    break;
-                if (!whole(patterns[i]))
-                    continue;
-                Column column;
-                build(patterns[i], rest, column);
-                columns.push_back(std::move(column));
-                cut = true;
-            }
-        }
-        if (!cut || std::all_of(rest.begin(), rest.end(), [](int c) { return c <= 0; }))
-            break;
-        std::vector<double> left(rest.size());
-        for (size_t t = 0; t < rest.size(); ++t)
-            left[t] = std::max(0, rest[t]);
-        if (!lp.SetDemand(left, m_work) || !generate(RoundsPerStep))
-            return false;
+    // Start from one sheet per kind: columns of its copies only, stacked
+    // in the placement that takes the least length per copy.
+    for (size_t t = 0; t < m_types.size(); ++t) {
+        Pattern p;
+        if (counts[t] <= 0 || !singleKind(int(t), counts[t], p))
+            continue;
+        fillEntries(p);
+        const int perColumn = int(p.entries.front().second);
+        const int columns = std::min((m_maxWidth + m_saw) / (p.width + m_saw),
+                                     (counts[t] + perColumn - 1) / perColumn);
+        addPlan(std::vector<Pattern>(size_t(std::max(columns, 1)), p));
     }
+    if (plans.empty())
+        return true;
 
-    return true;
+    auto generate = [&](int rounds) {
+        for (int round = 0; round < rounds; ++round) {
+            if (!lp.Solve(m_work))
+                return false;
+            std::vector<std::vector<Pattern>> found;
+            if (!priceSheet(lp.Duals(), rest, found))
+                break;
+            bool added = false;
+            for (auto &sheet : found)
+                added = addPlan(std::move(sheet)) || added;
+            if (!added)
+                break;
+        }
+        return lp.Solve(m_work);
+    };
+    if (!generate(SheetRounds))
+        return false;
+
+    auto cutSheet = [&](size_t i) {
+        Sheet sheet;
+        sheet.length = m_maxWidth;
+        sheet.height = m_height;
+        for (const Pattern &p : plans[i]) {
+            Column column;
+            if (build(p, rest, column))
+                sheet.columns.push_back(std::move(column));
+        }
+        sheets.push_back(std::move(sheet));
+    };
+    return roundSolution(
+        lp, 0.5, rest, [&](size_t i) { return covered(entries[i], rest); }, cutSheet,
+        [&](const std::vector<double> &left) {
+            return lp.SetDemand(left, m_work) && generate(SheetRoundsPerStep);
+        });
 }
 
 } // namespace lamira::deep

@@ -30,6 +30,14 @@ public:
     bool Plan(const std::vector<int> &counts, std::vector<Column> &columns, std::vector<int> &rest,
               double *bound = nullptr);
 
+    // Whole sheets as long as the widest column may be, for `counts`
+    // copies: a linear programme over sheet patterns (columns side by side
+    // filling the sheet's length, priced by a knapsack over the best column
+    // of each opener) at the least number of sheets, rounded as Plan does.
+    // The copies the rounding leaves are returned in `rest`.
+    bool PlanSheets(const std::vector<int> &counts, std::vector<Sheet> &sheets,
+                    std::vector<int> &rest);
+
 private:
     struct Item
     {
@@ -44,8 +52,28 @@ private:
         std::vector<std::vector<int>> stacks; // items, widest first
         std::vector<std::pair<int, double>> entries;
     };
+    // The best column under each opener at the prices given: its value,
+    // the stacks side by side under it (width indices, widest first).
+    struct Candidate
+    {
+        double value;
+        int opener;
+        std::vector<int> stacks;
+    };
+    void knapsacks(const std::vector<double> &duals, const std::vector<int> &counts);
+    void bestColumns(const std::vector<double> &duals, const std::vector<int> &counts,
+                     std::vector<Candidate> &candidates);
+    Pattern patternOf(const Candidate &candidate) const;
+    void fillEntries(Pattern &pattern) const;
+    // One kind's copies alone in a column; false when none fits.
+    bool singleKind(int type, int count, Pattern &pattern) const;
     void price(const std::vector<double> &duals, const std::vector<int> &counts,
                std::vector<Pattern> &found);
+    // The best sheets at the prices given: columns whose widths and kerfs
+    // fit the sheet's length, each the best column of its opener. False
+    // when none is worth more than a sheet.
+    bool priceSheet(const std::vector<double> &duals, const std::vector<int> &counts,
+                    std::vector<std::vector<Pattern>> &found);
     void stack(int widthIndex, int capacity, std::vector<int> &items) const;
     bool build(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
     int widthIndex(int width) const;
