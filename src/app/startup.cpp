@@ -55,9 +55,9 @@ MessageAnswer messageToStderr(const Message &message)
 }
 
 // The command line: one row per option (Qt adds --help and --version).
-const QList<OptionSpec> &options()
+const QList<CommandOption> &options()
 {
-    static const QList<OptionSpec> table{
+    static const QList<CommandOption> table{
         {{"database"},
          "location",
          "SQLite file or postgresql://user@host:port/db (default: Orders.mdb beside the "

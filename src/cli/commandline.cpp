@@ -2,11 +2,11 @@
 
 namespace lamira {
 
-CommandLine::CommandLine(const QList<OptionSpec> &options) : m_specs(options)
+CommandLine::CommandLine(const QList<CommandOption> &options) : m_options(options)
 {
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    for (const OptionSpec &spec : options)
-        m_parser.addOption(QCommandLineOption(spec.names, spec.description, spec.valueName));
+    for (const CommandOption &option : options)
+        m_parser.addOption(QCommandLineOption(option.names, option.description, option.valueName));
 }
 
 QStringList CommandLine::arguments(int argc, char **argv)
@@ -36,9 +36,9 @@ bool CommandLine::parse(const QStringList &arguments)
         // The parser takes whatever follows an option as its value, so only
         // the last argument can lack one.
         const QString last = arguments.size() > 1 ? arguments.last() : QString();
-        for (const OptionSpec &spec : std::as_const(m_specs)) {
-            for (const QString &name : spec.names) {
-                if (!spec.valueName.isEmpty() && last == written(name)) {
+        for (const CommandOption &option : std::as_const(m_options)) {
+            for (const QString &name : option.names) {
+                if (!option.valueName.isEmpty() && last == written(name)) {
                     m_problem = Problem::MissingValue;
                     m_problemOption = last;
                     return false;
@@ -50,13 +50,13 @@ bool CommandLine::parse(const QStringList &arguments)
         return false;
     }
     const QStringList found = m_parser.optionNames();
-    for (const OptionSpec &spec : std::as_const(m_specs)) {
+    for (const CommandOption &option : std::as_const(m_options)) {
         qsizetype times = 0;
-        for (const QString &name : spec.names)
+        for (const QString &name : option.names)
             times += found.count(name);
         if (times > 1) {
             m_problem = Problem::Repeated;
-            m_problemOption = written(spec.names.last());
+            m_problemOption = written(option.names.last());
             return false;
         }
     }
@@ -81,17 +81,17 @@ QStringList CommandLine::positional() const
 QString CommandLine::optionsHelp() const
 {
     QString text;
-    for (const OptionSpec &spec : m_specs) {
+    for (const CommandOption &option : m_options) {
         QStringList names;
-        for (const QString &name : spec.names)
+        for (const QString &name : option.names)
             names << written(name);
         QString line = QStringLiteral("  ") + names.join(QStringLiteral(", "));
-        if (!spec.valueName.isEmpty())
-            line += QLatin1Char(' ') + spec.valueName;
+        if (!option.valueName.isEmpty())
+            line += QLatin1Char(' ') + option.valueName;
         text += line + QLatin1Char('\n');
         // The description under the option, wrapped at 76 columns.
         QString row = QStringLiteral("        ");
-        const QStringList words = spec.description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words = option.description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString &word : words) {
             if (row.size() > 8 && row.size() + 1 + word.size() > 76) {
                 text += row + QLatin1Char('\n');

@@ -10,7 +10,7 @@ namespace lamira {
 
 // One option of a tool's command line: its names ("o", "database"), the
 // name of its value (empty for a switch) and what --help says of it.
-struct OptionSpec
+struct CommandOption
 {
     QStringList names;
     QString valueName;
@@ -33,7 +33,7 @@ public:
         Malformed,     // a value given to a switch ("--help=x")
     };
 
-    explicit CommandLine(const QList<OptionSpec> &options);
+    explicit CommandLine(const QList<CommandOption> &options);
     CommandLine(const CommandLine &) = delete;
     CommandLine &operator=(const CommandLine &) = delete;
 
@@ -63,7 +63,7 @@ private:
     static QString written(const QString &name);
 
     QCommandLineParser m_parser;
-    QList<OptionSpec> m_specs;
+    QList<CommandOption> m_options;
     Problem m_problem = Problem::None;
     QString m_problemOption;
 };

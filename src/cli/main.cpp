@@ -46,9 +46,9 @@ constexpr qint64 MaxJobFileBytes = 64 * 1024 * 1024;
 
 // The command line: one row per option. A new option is a row here and its
 // reading in cut().
-const QList<lamira::OptionSpec> &options()
+const QList<lamira::CommandOption> &options()
 {
-    static const QList<lamira::OptionSpec> table{
+    static const QList<lamira::CommandOption> table{
         {{"o"}, "RESULT.json", "Write the result JSON to RESULT.json, not to standard output."},
         {{"database"},
          "PATH|URL",

@@ -247,9 +247,9 @@ int rowsCommand(const QString &path)
 }
 
 // The command line: one row per option; the commands are positional.
-const QList<OptionSpec> &options()
+const QList<CommandOption> &options()
 {
-    static const QList<OptionSpec> table{
+    static const QList<CommandOption> table{
         {{"h", "help"}, "", "Show this help."},
         {{"version"}, "", "Show the version."},
     };
