@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/edgemarks.h"
+#include "maps_ui/edgemarks.h"
 
 #include <QString>
 

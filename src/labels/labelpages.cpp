@@ -21,21 +21,6 @@ double measured(const QString &text, double points, bool bold)
     return textWidth(text, points, bold) * WidthSlack;
 }
 
-// The words of `text` broken into lines no wider than `width`; a word wider
-// than a line stands alone on its own.
-QStringList wrapWords(const QStringList &words, double width, double points, bool bold)
-{
-    QStringList lines;
-    for (const QString &word : words) {
-        if (!lines.isEmpty() &&
-            measured(lines.last() + QLatin1Char(' ') + word, points, bold) <= width)
-            lines.last() += QLatin1Char(' ') + word;
-        else
-            lines << word;
-    }
-    return lines;
-}
-
 bool allFit(const QStringList &lines, double width, double points, bool bold)
 {
     return std::all_of(lines.begin(), lines.end(),
@@ -71,7 +56,7 @@ FittedText fitText(const QString &text, double width, double height, double poin
         for (double p = points; p >= least - 1e-9; p -= step) {
             if (lines * lineHeight(p, bold) > height)
                 continue;
-            const QStringList wrapped = wrapWords(words, width, p, bold);
+            const QStringList wrapped = wrapWords(words, width, p, bold, WidthSlack);
             if (wrapped.size() <= lines && allFit(wrapped, width, p, bold))
                 return {wrapped.join(QLatin1Char('\n')), p, int(wrapped.size())};
         }
@@ -79,7 +64,7 @@ FittedText fitText(const QString &text, double width, double height, double poin
     // Too long even so: as many lines as the height takes at the least
     // size, the last one cut short.
     const int room = std::clamp(int(height / lineHeight(least, bold)), 1, std::max(1, maxLines));
-    QStringList wrapped = wrapWords(words, width, least, bold);
+    QStringList wrapped = wrapWords(words, width, least, bold, WidthSlack);
     if (wrapped.size() > room) {
         const QString rest = wrapped.mid(room - 1).join(QLatin1Char(' '));
         wrapped = wrapped.mid(0, room - 1);

@@ -1,6 +1,7 @@
 #include "maps_ui/maprenderer.h"
 
 #include "cutting/ctree.h"
+#include "maps_ui/edgemarks.h"
 #include "maps_ui/mapcolours.h"
 #include "maps_ui/treewalk.h"
 
@@ -74,16 +75,9 @@ void drawEdgeMarks(QPainter &painter, const QRectF &rect, const Detail &detail)
     // Thick enough to be seen at any zoom, thin enough to leave the caption
     // of a narrow detail readable.
     const double bar = std::clamp(std::min(rect.width(), rect.height()) / 8, 1.5, 4.0);
-    const auto sides = bandsOnSheet(detail);
     const QColor ink(0x20, 0x20, 0x20);
-    if (!sides[SheetTop].empty())
-        painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), bar), ink);
-    if (!sides[SheetBottom].empty())
-        painter.fillRect(QRectF(rect.left(), rect.bottom() - bar, rect.width(), bar), ink);
-    if (!sides[SheetLeft].empty())
-        painter.fillRect(QRectF(rect.left(), rect.top(), bar, rect.height()), ink);
-    if (!sides[SheetRight].empty())
-        painter.fillRect(QRectF(rect.right() - bar, rect.top(), bar, rect.height()), ink);
+    for (const QRectF &mark : edgeMarkBars(bandedSides(detail), rect, bar))
+        painter.fillRect(mark, ink);
 }
 
 bool isUsableRemnant(const CTree &node, const RemnantMin &min)

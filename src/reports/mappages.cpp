@@ -7,7 +7,7 @@
 #include "cutting/remnants/remnantsize.h"
 #include "cutting/rounding.h"
 #include "maps_ui/treewalk.h"
-#include "reports/edgemarks.h"
+#include "maps_ui/edgemarks.h"
 #include "reports/reporttable.h"
 
 #include <algorithm>

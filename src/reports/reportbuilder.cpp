@@ -98,17 +98,7 @@ ReportBuilder::WrappedText ReportBuilder::wrapText(const QString &text, double w
     // One line as long as it can be read (8 pt), then two, then three;
     // words are never split, a word too long for a line gets one of its own.
     const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const auto wrap = [&](double points) {
-        QStringList lines;
-        for (const QString &word : words) {
-            if (!lines.isEmpty() &&
-                textWidth(lines.last() + QLatin1Char(' ') + word, points, false) <= width)
-                lines.last() += QLatin1Char(' ') + word;
-            else
-                lines << word;
-        }
-        return lines;
-    };
+    const auto wrap = [&](double points) { return wrapWords(words, width, points, false); };
     struct Try
     {
         int lines;

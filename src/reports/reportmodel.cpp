@@ -64,4 +64,18 @@ double lineHeight(double points, bool bold)
     return metrics(points, bold).height() * 25.4 / MeasureDpi;
 }
 
+QStringList wrapWords(const QStringList &words, double width, double points, bool bold,
+                      double slack)
+{
+    QStringList lines;
+    for (const QString &word : words) {
+        if (!lines.isEmpty() &&
+            textWidth(lines.last() + QLatin1Char(' ') + word, points, bold) * slack <= width)
+            lines.last() += QLatin1Char(' ') + word;
+        else
+            lines << word;
+    }
+    return lines;
+}
+
 } // namespace lamira

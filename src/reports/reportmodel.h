@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <QRectF>
 
@@ -96,5 +97,10 @@ QFont reportFont(double points, bool bold);
 double textWidth(const QString &text, double points, bool bold);
 // Height of one line of text in that font, in millimetres.
 double lineHeight(double points, bool bold);
+// The words broken into lines no wider than `width` millimetres, each line
+// measured as textWidth() times `slack`; a word wider than a line stands
+// alone on its own.
+QStringList wrapWords(const QStringList &words, double width, double points, bool bold,
+                      double slack = 1);
 
 } // namespace lamira

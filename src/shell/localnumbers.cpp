@@ -52,8 +52,9 @@ QString shortNumber(double value, int decimals)
 TypedNumber readTypedNumber(const QString &text, double max, int decimals,
                             std::optional<double> empty)
 {
+    static const QRegularExpression spaces(QStringLiteral("[\\s\\x{00A0}\\x{202F}]"));
     QString s = text;
-    s.remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}\\x{202F}]")));
+    s.remove(spaces);
     const QString quoted = QStringLiteral("«") + text + QStringLiteral("»");
     if (s.isEmpty()) {
         if (empty)

@@ -15,8 +15,11 @@ using BandedSides = std::array<bool, SheetSideCount>;
 
 BandedSides bandedSides(const Detail &d);
 
-// The marks of the banded sides inside a rectangle width x height lying at
-// 0,0: a bar `bar` thick along each banded side.
+// The marks of the banded sides inside `rect`: a bar `bar` thick along each
+// banded side.
+std::vector<QRectF> edgeMarkBars(const BandedSides &banded, const QRectF &rect, double bar);
+
+// The same inside a rectangle width x height lying at 0,0.
 std::vector<QRectF> edgeMarkBars(const BandedSides &banded, double width, double height,
                                  double bar);
 
