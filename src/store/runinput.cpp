@@ -26,6 +26,14 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
+EdgeNames edgeNames(const LineEdges &edges)
+{
+    EdgeNames names;
+    for (size_t side = 0; side < edges.bands.size(); ++side)
+        names[side] = utf8(edges.bands[side]);
+    return names;
+}
+
 // What the labels need of an order row: the order's №, name and customer
 // and the row's place among the order's rows (its products by №, each one's
 // rows by theirs; rows pending deletion last). Read once per order.
@@ -117,9 +125,7 @@ void readRows(Database &db, CutJob &job, CutJob::Source source)
                       QStringLiteral("ProductID"), QStringLiteral("Quantity"));
         row.Material = utf8(c.text(QStringLiteral("Material")));
         row.Texture = c.text(QStringLiteral("Texture")) == QStringLiteral("да");
-        const LineEdges edges = edgesOf(c);
-        for (size_t side = 0; side < edges.bands.size(); ++side)
-            row.Edges[side] = utf8(edges.bands[side]);
+        row.Edges = edgeNames(edgesOf(c));
         job.Rows.push_back(std::move(row));
     }
 }
@@ -271,8 +277,7 @@ CutJob orderJob(Database &db, const OrderContent &order)
             row.ProductQuantity = productQuantity;
             row.Material = utf8(line.material);
             row.Texture = line.texture == QStringLiteral("да");
-            for (size_t side = 0; side < line.edges.bands.size(); ++side)
-                row.Edges[side] = utf8(line.edges.bands[side]);
+            row.Edges = edgeNames(line.edges);
             job.Rows.push_back(std::move(row));
         }
     }
