@@ -6,6 +6,7 @@
 #include "cutting/cutrun.h"
 #include "cutting/rounding.h"
 #include "jobfile/jobjson.h"
+#include "jobrows.h"
 
 #include <QDir>
 #include <QFile>
@@ -274,18 +275,9 @@ void TestCutOrder::everyCopyOnOneSheet()
 void TestCutOrder::labelIdsOfAJob()
 {
     lamira::CutJob job;
-    lamira::CutJob::Material m;
-    m.Name = "ЛДСП";
-    m.Saw = 4;
-    m.Allow2000 = true;
-    job.Materials.push_back(m);
-    lamira::CutJob::Row r;
-    r.Name = "Бок";
-    r.Width = 720;
-    r.Height = 560;
-    r.Quantity = 2;
-    r.ProductQuantity = 2;
-    r.Material = "ЛДСП";
+    job.Materials.push_back(bank("ЛДСП", 4, {2000}));
+    lamira::CutJob::Row r =
+        row("ЛДСП", 720, 560, 2, false, "Бок", lamira::CutJob::Source::Order, 2);
     r.OrderNumber = 12;
     r.OrderRow = 7;
     job.Rows.push_back(r);

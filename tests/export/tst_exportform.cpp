@@ -4,6 +4,7 @@
 
 #include "cutting/cutrun.h"
 #include "export/exportform.h"
+#include "jobrows.h"
 #include "messagerecorder.h"
 #include "modal.h"
 
@@ -25,20 +26,8 @@ namespace {
 std::unique_ptr<lamira::CutRun> cutRun()
 {
     lamira::CutJob job;
-    lamira::CutJob::Material m;
-    m.Name = "ЛДСП Белый 16";
-    m.Saw = 4;
-    m.SheetLength = 2800;
-    m.SheetWidth = 2070;
-    job.Materials.push_back(m);
-    lamira::CutJob::Row row;
-    row.Name = "Бок";
-    row.Width = 1380;
-    row.Height = 500;
-    row.Quantity = 20;
-    row.ProductQuantity = 1;
-    row.Material = m.Name;
-    job.Rows.push_back(row);
+    job.Materials.push_back(sheetMaterial("ЛДСП Белый 16", 4, 2800, 2070));
+    job.Rows.push_back(row("ЛДСП Белый 16", 1380, 500, 20, false, "Бок"));
     auto run = std::make_unique<lamira::CutRun>();
     lamira::NullProgress quiet;
     run->Run(job, quiet);

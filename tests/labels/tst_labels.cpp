@@ -4,6 +4,7 @@
 #include "cutting/cutorder/sheetplan.h"
 #include "cutting/cutrun.h"
 #include "cutting/remnants/remnantsize.h"
+#include "jobrows.h"
 #include "labels/barcode.h"
 #include "labels/labellayout.h"
 #include "labels/labellist.h"
@@ -37,20 +38,10 @@ std::unique_ptr<lamira::CutRun> cabinetRun(bool remnants = true)
 {
     lamira::CutJob job;
     job.ReportRemnants = remnants;
-    lamira::CutJob::Material m;
-    m.Name = "ЛДСП Белый 16";
-    m.Saw = 4;
-    m.SheetLength = 2800;
-    m.SheetWidth = 2070;
-    m.Trim = 10;
-    job.Materials.push_back(m);
-    lamira::CutJob::Row side;
-    side.Name = "Бок шкафа-купе с очень длинным названием";
-    side.Width = 1380;
-    side.Height = 500;
-    side.Quantity = 12;
-    side.ProductQuantity = 2;
-    side.Material = m.Name;
+    job.Materials.push_back(sheetMaterial("ЛДСП Белый 16", 4, 2800, 2070, 10));
+    lamira::CutJob::Row side =
+        row("ЛДСП Белый 16", 1380, 500, 12, false, "Бок шкафа-купе с очень длинным названием",
+            lamira::CutJob::Source::Order, 2);
     side.OrderNumber = 12;
     side.OrderName = "Кухня Иванова";
     side.Customer = "Иванов И. И.";
@@ -211,23 +202,12 @@ void TestLabels::labelsOfARun()
 void TestLabels::bandedLabels()
 {
     lamira::CutJob job;
-    lamira::CutJob::Material m;
-    m.Name = "ЛДСП Белый 16";
-    m.Saw = 4;
-    m.SheetLength = 2800;
-    m.SheetWidth = 2070;
-    job.Materials.push_back(m);
+    job.Materials.push_back(sheetMaterial("ЛДСП Белый 16", 4, 2800, 2070));
     lamira::Band band;
     band.Name = "ПВХ 2";
     band.Thickness = 2;
     job.Prices.Bands.push_back(band);
-    lamira::CutJob::Row door;
-    door.Name = "Дверь";
-    door.Width = 720;
-    door.Height = 400;
-    door.Quantity = 1;
-    door.ProductQuantity = 1;
-    door.Material = m.Name;
+    lamira::CutJob::Row door = row("ЛДСП Белый 16", 720, 400, 1, false, "Дверь");
     door.OrderNumber = 5;
     door.Texture = true;                          // lies as the row gives it
     door.Edges = {"ПВХ 2", "", "ПВХ 2", "ПВХ 2"}; // Д1, Ш1, Ш2

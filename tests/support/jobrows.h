@@ -21,6 +21,17 @@ inline lamira::CutJob::Material bank(const std::string &name, int saw,
     return m;
 }
 
+// A materials-bank entry cut only from standard sheets of length x width.
+inline lamira::CutJob::Material sheetMaterial(const std::string &name, int saw, int length,
+                                              int width, int trim = 0)
+{
+    lamira::CutJob::Material m = bank(name, saw, {});
+    m.SheetLength = length;
+    m.SheetWidth = width;
+    m.Trim = trim;
+    return m;
+}
+
 // A marked detail row of a job.
 inline lamira::CutJob::Row row(const std::string &material, int width, int height, int quantity = 1,
                                bool texture = false, const std::string &name = "Деталь",
