@@ -71,6 +71,22 @@ struct CutJob
         int RemnantMinWidth = 150;
 
         bool Standard() const { return SheetLength > 0 && SheetWidth > 0; }
+        // Whether sheets of the height class (1000, 1250, 1500, 2000) are
+        // ticked; false for any other height.
+        bool AllowsHeight(int height) const
+        {
+            switch (height) {
+            case 1000:
+                return Allow1000;
+            case 1250:
+                return Allow1250;
+            case 1500:
+                return Allow1500;
+            case 2000:
+                return Allow2000;
+            }
+            return false;
+        }
     };
     std::vector<Material> Materials;
 

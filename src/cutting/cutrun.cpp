@@ -12,19 +12,7 @@ namespace {
 
 bool allowed(const CutJob::Material *bank, int height)
 {
-    if (!bank)
-        return false;
-    switch (height) {
-    case 1000:
-        return bank->Allow1000;
-    case 1250:
-        return bank->Allow1250;
-    case 1500:
-        return bank->Allow1500;
-    case 2000:
-        return bank->Allow2000;
-    }
-    return false;
+    return bank && bank->AllowsHeight(height);
 }
 
 // The first sheet height that takes the detail as it lies, 0 if none.

@@ -13,11 +13,9 @@
 #include <cstdio>
 #include <functional>
 #include <future>
-#include <map>
 #include <optional>
 #include <set>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 namespace lamira {
@@ -164,20 +162,8 @@ bool modelOf(Material &m, const std::vector<Detail *> &placed)
     if (heights.empty())
         return false;
 
-    std::map<std::tuple<int, int, bool>, size_t> kinds;
     std::vector<PieceType> &types = m.model.types;
-    for (Detail *d : placed) {
-        const bool turnable = !d->Texture;
-        const int w = turnable ? std::max(d->Width, d->Height) : d->Width;
-        const int h = turnable ? std::min(d->Width, d->Height) : d->Height;
-        auto [it, added] = kinds.insert({{w, h, turnable}, types.size()});
-        if (added) {
-            types.push_back({w, h, turnable, 0});
-            m.records.emplace_back();
-        }
-        ++types[it->second].count;
-        m.records[it->second].push_back(d);
-    }
+    GroupKinds(placed, types, m.records);
     if (format.Standard()) {
         // One fixed sheet: every map is a whole sheet of the format.
         const int length = format.Length - 2 * format.Trim;

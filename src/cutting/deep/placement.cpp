@@ -2,9 +2,30 @@
 
 #include "cutting/ctree.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace lamira::deep {
+
+void GroupKinds(const std::vector<Detail *> &copies, std::vector<PieceType> &types,
+                std::vector<std::vector<Detail *>> &records)
+{
+    std::map<std::tuple<int, int, bool>, size_t> kinds;
+    for (Detail *d : copies) {
+        const bool turnable = !d->Texture;
+        const int w = turnable ? std::max(d->Width, d->Height) : d->Width;
+        const int h = turnable ? std::min(d->Width, d->Height) : d->Height;
+        auto [it, added] = kinds.insert({{w, h, turnable}, types.size()});
+        if (added) {
+            types.push_back({w, h, turnable, 0});
+            records.emplace_back();
+        }
+        ++types[it->second].count;
+        records[it->second].push_back(d);
+    }
+}
 
 void PlaceColumns(CTree &root, const std::vector<Column> &columns,
                   const std::vector<PieceType> &types,

@@ -4,9 +4,6 @@
 #include "cutting/deep/columnpacker.h"
 #include "cutting/deep/placement.h"
 
-#include <map>
-#include <tuple>
-
 namespace lamira {
 
 namespace {
@@ -25,26 +22,17 @@ std::unique_ptr<CTree> DeepFillSheet(const std::vector<Detail *> &details, int w
                                      int saw, const std::string &material, bool thorough)
 {
     using namespace deep;
-    // Kinds of interchangeable copies, a turnable one long side first; only
-    // copies the sheet takes one way or the other.
+    // Kinds of interchangeable copies, of only the copies the sheet takes
+    // one way or the other.
+    std::vector<Detail *> fitting;
+    for (Detail *d : details) {
+        if ((d->Width <= width && d->Height <= height) ||
+            (!d->Texture && d->Height <= width && d->Width <= height))
+            fitting.push_back(d);
+    }
     std::vector<PieceType> types;
     std::vector<std::vector<Detail *>> records;
-    std::map<std::tuple<int, int, bool>, size_t> kinds;
-    for (Detail *d : details) {
-        const bool turnable = !d->Texture;
-        const int w = turnable ? std::max(d->Width, d->Height) : d->Width;
-        const int h = turnable ? std::min(d->Width, d->Height) : d->Height;
-        const bool fits = (w <= width && h <= height) || (turnable && h <= width && w <= height);
-        if (!fits)
-            continue;
-        auto [it, added] = kinds.insert({{w, h, turnable}, types.size()});
-        if (added) {
-            types.push_back({w, h, turnable, 0});
-            records.emplace_back();
-        }
-        ++types[it->second].count;
-        records[it->second].push_back(d);
-    }
+    GroupKinds(fitting, types, records);
     if (types.empty())
         return nullptr;
     std::vector<int> counts;

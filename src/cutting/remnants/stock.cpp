@@ -43,13 +43,8 @@ std::string StockRemnantProblem(const CutJob::Remnant &remnant, const CutJob::Ma
     } else {
         // The tallest height class the material is sold in; without any,
         // the tallest there is.
-        Detail flags;
-        flags.Allow1000 = material.Allow1000;
-        flags.Allow1250 = material.Allow1250;
-        flags.Allow1500 = material.Allow1500;
-        flags.Allow2000 = material.Allow2000;
         for (int s : format.Heights()) {
-            if (allowsHeight(flags, s))
+            if (material.AllowsHeight(s))
                 across = format.Usable(s);
         }
         if (across == 0)
