@@ -95,7 +95,7 @@ long long ExchangeStackPieces(const std::vector<PieceType> &types, int saw,
             stacks.push_back(std::move(s));
         }
     }
-    if (stacks.size() < 2)
+    if (stacks.empty())
         return 0;
     // A stack holds its pieces when their heights and the kerfs between
     // them fit the column's height.
