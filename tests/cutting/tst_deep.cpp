@@ -233,30 +233,29 @@ lamira::DeepOptions effort(std::uint64_t units)
     return options;
 }
 
-// Many copies of few sizes: the column patterns' ground.
-CutJob repeatedJob(bool grain)
+// `rows` random cabinet sizes of one material, `quantity` copies each.
+CutJob randomJob(std::uint32_t seed, int rows, int quantity, bool grain)
 {
     CutJob job;
     job.Materials = {bank("ЛДСП", 4, {1250, 2000})};
-    std::mt19937 rng(grain ? 7 : 5);
-    for (int r = 0; r < 12; ++r)
+    std::mt19937 rng(seed);
+    for (int r = 0; r < rows; ++r)
         job.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
-                               std::uniform_int_distribution<int>(50, 900)(rng), 25, grain,
+                               std::uniform_int_distribution<int>(50, 900)(rng), quantity, grain,
                                "Д" + std::to_string(r)));
     return job;
+}
+
+// Many copies of few sizes: the column patterns' ground.
+CutJob repeatedJob(bool grain)
+{
+    return randomJob(grain ? 7 : 5, 12, 25, grain);
 }
 
 // One copy each of many sizes: the columns match widths piece by piece.
 CutJob distinctJob(bool grain)
 {
-    CutJob job;
-    job.Materials = {bank("ЛДСП", 4, {1250, 2000})};
-    std::mt19937 rng(grain ? 11 : 13);
-    for (int r = 0; r < 120; ++r)
-        job.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
-                               std::uniform_int_distribution<int>(50, 900)(rng), 1, grain,
-                               "Д" + std::to_string(r)));
-    return job;
+    return randomJob(grain ? 11 : 13, 120, 1, grain);
 }
 
 // A material of a standard format (length, width) with a trim; by length

@@ -18,6 +18,7 @@ struct Piece
 struct Stack
 {
     size_t column;
+    int saw;
     std::vector<Piece> pieces;
     int load = 0;
     bool changed = false;
@@ -25,6 +26,19 @@ struct Stack
     bool marked = false; // changed in this pass
 
     int width() const { return pieces.empty() ? 0 : pieces.front().w; }
+    Piece take(size_t i)
+    {
+        const Piece p = pieces[i];
+        pieces.erase(pieces.begin() + std::ptrdiff_t(i));
+        load -= p.h + saw;
+        return p;
+    }
+    void put(const Piece &p)
+    {
+        pieces.push_back(p);
+        load += p.h + saw;
+        sort();
+    }
     // The width once piece i is gone.
     int widthWithout(size_t i) const
     {
@@ -89,6 +103,7 @@ long long ExchangeStackPieces(const std::vector<PieceType> &types, int saw,
     for (size_t c = 0; c < columns.size(); ++c) {
         Stack s;
         s.column = c;
+        s.saw = saw;
         s.fresh = !touched || (c < touched->size() && (*touched)[c]);
         if (stackOf(columns[c], types, saw, s)) {
             height = columns[c].height;
@@ -203,26 +218,15 @@ long long ExchangeStackPieces(const std::vector<PieceType> &types, int saw,
             }
             if (!bestB)
                 continue;
-            a.pieces.erase(a.pieces.begin());
-            a.load -= x.h + saw;
-            if (bestY2 >= 0) {
-                const Piece z = bestB->pieces[size_t(bestY2)];
-                bestB->pieces.erase(bestB->pieces.begin() + bestY2);
-                bestB->load -= z.h + saw;
-                a.pieces.push_back(z);
-                a.load += z.h + saw;
-            }
+            a.take(0);
+            // The second piece first: it lies after the first in b.
+            if (bestY2 >= 0)
+                a.put(bestB->take(size_t(bestY2)));
             if (bestY >= 0) {
-                const Piece y = bestB->pieces[size_t(bestY)];
-                bestB->pieces.erase(bestB->pieces.begin() + bestY);
-                bestB->load -= y.h + saw;
-                a.pieces.push_back(bestYPiece);
-                a.load += bestYPiece.h + saw;
-                a.sort();
+                bestB->take(size_t(bestY));
+                a.put(bestYPiece);
             }
-            bestB->pieces.push_back(bestX);
-            bestB->load += bestX.h + saw;
-            bestB->sort();
+            bestB->put(bestX);
             a.changed = bestB->changed = true;
             a.marked = bestB->marked = true;
             saved += bestGain;
