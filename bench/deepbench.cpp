@@ -7,6 +7,7 @@
 
 #include "cutting/cutrun.h"
 #include "cutting/deep/deepoptimizer.h"
+#include "cutting/deep/longfirst.h"
 #include "cutting/layoutcheck.h"
 
 #include <algorithm>
@@ -97,7 +98,8 @@ double sawBound(const CutJob &job)
 
 // On fixed sheets the saw-width bound tightens further: the widened details
 // need whole sheets (each sheet widened by one saw width too, for the cuts
-// along its edges), and every sheet counts whole.
+// along its edges), every sheet counts whole, and the details longer than
+// half the sheet need their spans across on sheets of their own.
 double bound(const CutJob &job)
 {
     double best = sawBound(job);
@@ -114,7 +116,22 @@ double bound(const CutJob &job)
         }
         const double usable =
             double(m.SheetLength - 2 * m.Trim + m.Saw) * (m.SheetWidth - 2 * m.Trim + m.Saw);
-        const double sheets = std::ceil(widened / usable);
+        // Details too long to lie side by side along the sheet share its
+        // height: their spans across, a saw width each, need so many sheets.
+        std::vector<lamira::deep::PieceType> types;
+        std::vector<int> counts;
+        for (const auto &r : job.Rows) {
+            if (r.Material != m.Name)
+                continue;
+            const int copies = r.Quantity * std::max(1, r.ProductQuantity);
+            types.push_back({r.Width, r.Height, !(r.Texture || job.TextureAll), copies});
+            counts.push_back(copies);
+        }
+        const lamira::deep::SheetKind kind{m.SheetWidth - 2 * m.Trim, m.SheetLength - 2 * m.Trim,
+                                           m.SheetLength - 2 * m.Trim};
+        const double sheets =
+            std::max(std::ceil(widened / usable),
+                     double(lamira::deep::LongFirst(types, m.Saw, kind).SheetsNeeded(counts)));
         if (sheets > 0)
             best = std::min(best, details / (sheets * m.SheetLength * m.SheetWidth) * 100);
     }
@@ -329,7 +346,8 @@ int main(int argc, char **argv)
     if (table != 1) {
         // The same jobs on one standard format, every sheet counted whole.
         std::printf("standard format 2800 x 2070 mm, no trim; bound: whole sheets of the "
-                    "saw-widened details\n");
+                    "saw-widened details, or of the spans across of the details too long to "
+                    "lie side by side\n");
         header(seconds, " | goal in 10 s");
         bench("1000 distinct, turning",
               onSheets(lamira::GenerateSizesJob(1000, 1000, false, seed), 2800, 2070), seconds,

@@ -316,8 +316,7 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
     size_t nextStop = 0;
     bool first = true; // the programme's first solution is rounded in any case
     while (std::accumulate(left.begin(), left.end(), 0) > 0) {
-        for (; !first && nextStop < std::size(stops) &&
-               lp.Objective() <= stops[nextStop] + 1e-9;
+        for (; !first && nextStop < std::size(stops) && lp.Objective() <= stops[nextStop] + 1e-9;
              ++nextStop) {
             if (plans.empty() || plans.back().sheets.size() != sheets.size())
                 plans.push_back({sheets, rest});
