@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numeric>
 #include <set>
 
@@ -115,8 +116,9 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
         if (any)
             rowType.push_back(t);
     }
+    plans.clear();
     if (items.empty())
-        return false;
+        return true;
     std::stable_sort(items.begin(), items.end(),
                      [](const Item &a, const Item &b) { return a.w < b.w; });
     // The last item no wider than each: the stack under an opener.
@@ -260,7 +262,6 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
         return false;
     std::vector<Sheet> sheets;
     std::vector<int> rest = counts;
-    plans.clear();
     auto whole = [&](const Pattern &p) {
         std::vector<int> need(rows, 0);
         for (const Lane &lane : p) {
