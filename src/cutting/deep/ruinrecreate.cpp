@@ -196,12 +196,16 @@ bool RuinRecreate::Step()
             m_columns[chosen[j]] = std::move(m_columns.back());
         m_columns.pop_back();
     }
-    for (Column &c : best)
-        m_columns.push_back(std::move(c));
-    m_touched.resize(m_columns.size(), true);
+    // The new columns, and those moved into the places of the old, are
+    // touched.
+    m_touched.resize(m_columns.size());
     for (size_t i : chosen) {
         if (i < m_touched.size())
             m_touched[i] = true;
+    }
+    for (Column &c : best) {
+        m_columns.push_back(std::move(c));
+        m_touched.push_back(true);
     }
     m_length += bestLength - before;
     return bestLength < before;
