@@ -233,17 +233,29 @@ lamira::DeepOptions effort(std::uint64_t units)
     return options;
 }
 
-// Many copies of few sizes: the column patterns' ground.
-CutJob repeatedJob(bool grain)
+// `rows` random cabinet sizes of one material, `quantity` copies each.
+CutJob randomJob(std::uint32_t seed, int rows, int quantity, bool grain)
 {
     CutJob job;
     job.Materials = {bank("ЛДСП", 4, {1250, 2000})};
-    std::mt19937 rng(grain ? 7 : 5);
-    for (int r = 0; r < 12; ++r)
+    std::mt19937 rng(seed);
+    for (int r = 0; r < rows; ++r)
         job.Rows.push_back(row("ЛДСП", std::uniform_int_distribution<int>(100, 2400)(rng),
-                               std::uniform_int_distribution<int>(50, 900)(rng), 25, grain,
+                               std::uniform_int_distribution<int>(50, 900)(rng), quantity, grain,
                                "Д" + std::to_string(r)));
     return job;
+}
+
+// Many copies of few sizes: the column patterns' ground.
+CutJob repeatedJob(bool grain)
+{
+    return randomJob(grain ? 7 : 5, 12, 25, grain);
+}
+
+// One copy each of many sizes: the columns match widths piece by piece.
+CutJob distinctJob(bool grain)
+{
+    return randomJob(grain ? 11 : 13, 120, 1, grain);
 }
 
 // A material of a standard format (length, width) with a trim; by length
@@ -374,46 +386,52 @@ void TestDeep::neverWorseOnRandomJobs()
 void TestDeep::improvesAndKeepsTheRules_data()
 {
     QTest::addColumn<CutJob>("job");
-    QTest::addColumn<double>("gain"); // utilisation points at least
-    QTest::addColumn<bool>("refill"); // the stock remnants may be filled again
+    QTest::addColumn<double>("gain");      // utilisation points at least
+    QTest::addColumn<bool>("refill");      // the stock remnants may be filled again
+    QTest::addColumn<qulonglong>("units"); // of each search
 
-    QTest::newRow("shelves, sides with grain, plinths") << shelvesJob() << 3.0 << true;
+    QTest::newRow("shelves, sides with grain, plinths")
+        << shelvesJob() << 3.0 << true << 3'000'000ull;
     CutJob texture = shelvesJob();
     texture.TextureAll = true;
-    QTest::newRow("texture setting") << texture << 3.0 << true;
+    QTest::newRow("texture setting") << texture << 3.0 << true << 3'000'000ull;
     CutJob longOnes;
     longOnes.Materials = {bank("МДФ", 5, {1250})};
     longOnes.Rows = {row("МДФ", 6200, 300, 3, true, "Карниз"), row("МДФ", 700, 400, 20)};
-    QTest::newRow("longer than the longest sheet") << longOnes << 0.0 << true;
+    QTest::newRow("longer than the longest sheet") << longOnes << 0.0 << true << 3'000'000ull;
     CutJob tooLarge = shelvesJob();
     tooLarge.Rows.push_back(row("ЛДСП", 2500, 2300, 2, false, "Щит"));
     tooLarge.Materials.push_back(bank("ДВП", 3, {1250}));
     tooLarge.Rows.push_back(row("ДВП", 1100, 560, 14));
     tooLarge.Rows.push_back(row("Стекло", 500, 500, 2));
-    QTest::newRow("uncut details, two materials, one missing") << tooLarge << 3.0 << true;
-    QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0 << true;
-    QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0 << true;
+    QTest::newRow("uncut details, two materials, one missing")
+        << tooLarge << 3.0 << true << 3'000'000ull;
+    QTest::newRow("repeated sizes, turning") << repeatedJob(false) << 5.0 << true << 3'000'000ull;
+    QTest::newRow("repeated sizes, grain") << repeatedJob(true) << 5.0 << true << 3'000'000ull;
+    // Distinct sizes take more work before the columns are first built.
+    QTest::newRow("distinct sizes, turning") << distinctJob(false) << 5.0 << true << 60'000'000ull;
+    QTest::newRow("distinct sizes, grain") << distinctJob(true) << 5.0 << true << 60'000'000ull;
     // Fixed sheets: fewer of them is the only gain there is.
     CutJob standard = repeatedJob(false);
     standard.Materials = {formatted(standard.Materials.front(), 2800, 2070, 0)};
-    QTest::newRow("standard format") << standard << 2.0 << true;
+    QTest::newRow("standard format") << standard << 2.0 << true << 3'000'000ull;
     CutJob trimmed = repeatedJob(true);
     trimmed.Materials = {formatted(trimmed.Materials.front(), 2750, 1830, 15)};
-    QTest::newRow("standard format with a trim, grain") << trimmed << 1.5 << true;
+    QTest::newRow("standard format with a trim, grain") << trimmed << 1.5 << true << 3'000'000ull;
     CutJob byLength = shelvesJob();
     byLength.Materials = {formatted(byLength.Materials.front(), 0, 0, 12)};
-    QTest::newRow("by length with a trim") << byLength << 3.0 << true;
+    QTest::newRow("by length with a trim") << byLength << 3.0 << true << 3'000'000ull;
     CutJob longest = shelvesJob();
     longest.Materials.front().MaxLength = 3000;
     longest.Materials.front().Trim = 8;
-    QTest::newRow("longest sheet and a trim") << longest << 3.0 << true;
+    QTest::newRow("longest sheet and a trim") << longest << 3.0 << true << 3'000'000ull;
     // Cut from stock first: the same remnants filled again from all the
     // copies, or kept as the run cut them; the new sheets cut again.
     CutJob stock = shelvesJob();
     stock.UseRemnants = true;
     stock.Stock = {{"О-3", "ЛДСП", 1700, 900}, {"О-7", "ЛДСП", 2400, 1150}};
-    QTest::newRow("stock remnants filled again") << stock << 3.0 << true;
-    QTest::newRow("stock remnants as cut") << stock << 2.0 << false;
+    QTest::newRow("stock remnants filled again") << stock << 3.0 << true << 3'000'000ull;
+    QTest::newRow("stock remnants as cut") << stock << 2.0 << false << 3'000'000ull;
 }
 
 void TestDeep::improvesAndKeepsTheRules()
@@ -421,6 +439,7 @@ void TestDeep::improvesAndKeepsTheRules()
     QFETCH(CutJob, job);
     QFETCH(double, gain);
     QFETCH(bool, refill);
+    QFETCH(qulonglong, units);
     CutRun run;
     lamira::NullProgress progress;
     QCOMPARE(run.Run(job, progress), lamira::CutOutcome::Done);
@@ -440,7 +459,7 @@ void TestDeep::improvesAndKeepsTheRules()
         for (const CTree *m : mapsOf(run, i, true))
             stockLayouts.push_back(layoutOf(*m));
     }
-    lamira::DeepOptions options = effort(3'000'000);
+    lamira::DeepOptions options = effort(units);
     options.RefillStock = refill;
     lamira::DeepOptimize(run, options, progress);
     const QString faults = faultsOf(run, s);

@@ -6,13 +6,18 @@
 #include "cutting/deep/longfirst.h"
 #include "cutting/deep/patterns.h"
 #include "cutting/deep/sheetemptying.h"
+#include "cutting/deep/stackexchange.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 
 using namespace lamira::deep;
+
+Q_DECLARE_METATYPE(std::vector<PieceType>)
+Q_DECLARE_METATYPE(std::vector<std::vector<int>>)
 
 namespace {
 
@@ -32,6 +37,38 @@ Column columnOf(int width)
     return c;
 }
 
+// A plain stack of the kinds given, one copy each, top first.
+Column stackOf(const std::vector<PieceType> &types, const std::vector<int> &kinds)
+{
+    Column c;
+    c.width = types[size_t(kinds.front())].w;
+    c.height = 1000;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        c.nodes.push_back({kinds[i], false, -1, i + 1 < kinds.size() ? int(i) + 1 : -1});
+        c.pieceArea += types[size_t(kinds[i])].area();
+    }
+    return c;
+}
+
+// The widths down a plain stack, or an empty list when it is not one.
+std::vector<int> widthsDown(const std::vector<PieceType> &types, const Column &c)
+{
+    std::vector<int> widths;
+    int used = -4;
+    for (int n = 0; n >= 0; n = c.nodes[size_t(n)].below) {
+        const PieceType &p = types[size_t(c.nodes[size_t(n)].type)];
+        const bool turned = c.nodes[size_t(n)].turned;
+        if ((n > 0 && c.nodes[size_t(n)].right >= 0) || widths.size() == c.nodes.size())
+            return {};
+        widths.push_back(turned ? p.h : p.w);
+        used += (turned ? p.w : p.h) + 4;
+    }
+    if (used > c.height || widths.front() != c.width ||
+        !std::is_sorted(widths.rbegin(), widths.rend()))
+        return {};
+    return widths;
+}
+
 } // namespace
 
 class TestDeepParts : public QObject
@@ -44,6 +81,8 @@ private slots:
     void patternsMixKinds();
     void sheetPatternsFillTheLength();
     void emptyingGathersCopiesOnFewerSheets();
+    void exchangeNarrowsStacks_data();
+    void exchangeNarrowsStacks();
     void longDetailsShareTheHeight_data();
     void longDetailsShareTheHeight();
     void lanesPairLongAndWideDetails();
@@ -181,6 +220,79 @@ void TestDeepParts::emptyingGathersCopiesOnFewerSheets()
     QCOMPARE(copies, 12);
 }
 
+void TestDeepParts::exchangeNarrowsStacks_data()
+{
+    // Columns 1000 mm across, saw 4: a stack holds pieces whose heights
+    // and kerfs come to 1004 mm at most.
+    QTest::addColumn<std::vector<PieceType>>("types");
+    QTest::addColumn<std::vector<std::vector<int>>>("stacks");
+    QTest::addColumn<int>("saved");
+    QTest::addColumn<std::vector<int>>("widths"); // of the columns after
+
+    using Kinds = std::vector<std::vector<int>>;
+    // The 800 mm piece moves under the 900 mm one: its column goes, kerf
+    // and all.
+    QTest::newRow("move empties a column")
+        << std::vector<PieceType>{{800, 400, false, 1}, {900, 500, false, 1}} << Kinds{{0}, {1}}
+        << 804 << std::vector<int>{900};
+    // Both stacks full: the 800 mm piece changes places with the 610 mm
+    // one of the same height.
+    QTest::newRow("swap narrows a column")
+        << std::vector<PieceType>{{800, 500, false, 1},
+                                  {600, 496, false, 1},
+                                  {900, 496, false, 1},
+                                  {610, 500, false, 1}}
+        << Kinds{{0, 1}, {2, 3}} << 190 << std::vector<int>{610, 900};
+    // Two 600 mm pieces for one of 800 mm and the same height with a kerf.
+    QTest::newRow("two for one") << std::vector<PieceType>{{800, 596, false, 1},
+                                                           {700, 400, false, 1},
+                                                           {900, 400, false, 1},
+                                                           {600, 296, false, 1},
+                                                           {590, 296, false, 1}}
+                                 << Kinds{{0, 1}, {2, 3, 4}} << 100 << std::vector<int>{700, 900};
+    // Turned where it stands, the 700 mm piece needs only 300 mm.
+    QTest::newRow("turned in its column")
+        << std::vector<PieceType>{{700, 300, true, 1}, {250, 200, false, 1}} << Kinds{{0, 1}} << 400
+        << std::vector<int>{300};
+    // Grain: no room, no turn, nothing to gain.
+    QTest::newRow("locked") << std::vector<PieceType>{{700, 600, false, 1}, {800, 600, false, 1}}
+                            << Kinds{{0}, {1}} << 0 << std::vector<int>{700, 800};
+}
+
+void TestDeepParts::exchangeNarrowsStacks()
+{
+    QFETCH(std::vector<PieceType>, types);
+    QFETCH(std::vector<std::vector<int>>, stacks);
+    QFETCH(int, saved);
+    QFETCH(std::vector<int>, widths);
+    std::vector<Column> columns;
+    for (const auto &kinds : stacks)
+        columns.push_back(stackOf(types, kinds));
+    // A column with a piece beside another is no plain stack: left alone.
+    Column beside = stackOf(types, {0});
+    beside.nodes.push_back({0, false, -1, -1});
+    beside.nodes[0].below = 1;
+    beside.nodes.push_back({0, false, -1, -1});
+    beside.nodes[1].right = 2;
+    columns.push_back(beside);
+    Work work = plenty();
+    QCOMPARE(ExchangeStackPieces(types, 4, columns, work), (long long)saved);
+    QCOMPARE(columns.size(), widths.size() + 1);
+    QCOMPARE(columns.back().nodes.size(), size_t(3));
+    columns.pop_back();
+    std::vector<int> found;
+    std::vector<int> copies(types.size(), 0);
+    for (const Column &c : columns) {
+        QVERIFY(!widthsDown(types, c).empty());
+        found.push_back(c.width);
+        for (const Node &n : c.nodes)
+            ++copies[size_t(n.type)];
+    }
+    std::sort(found.begin(), found.end());
+    QCOMPARE(found, widths);
+    QCOMPARE(copies, std::vector<int>(types.size(), 1));
+}
+
 void TestDeepParts::longDetailsShareTheHeight_data()
 {
     QTest::addColumn<int>("w");
@@ -256,4 +368,5 @@ void TestDeepParts::lanesPairLongAndWideDetails()
 }
 
 QTEST_APPLESS_MAIN(TestDeepParts)
+
 #include "tst_deepparts.moc"

@@ -392,6 +392,18 @@ void MaterialSearch::improve()
     }
     if (total == 0)
         return; // nothing to exchange between columns
+    // Distinct sizes: the pieces of plain stacks are exchanged at once and
+    // after every step that shortens the columns.
+    bool changed = false;
+    for (auto &search : searches) {
+        if (search && search->Distinct() && search->Columns().size() >= 2)
+            changed = search->Exchange() || changed;
+    }
+    total = 0;
+    for (auto &search : searches) {
+        if (search && search->Columns().size() >= 2)
+            total += search->Columns().size();
+    }
     auto assemble = [&] {
         std::vector<std::vector<Assembly>> options;
         for (size_t k = 0; k < searches.size(); ++k) {
@@ -402,7 +414,6 @@ void MaterialSearch::improve()
         consider(options);
     };
     Random random(m_seed * 7919 + 17);
-    bool changed = false;
     std::uint64_t lastAssembly = m_work.Spent();
     std::uint64_t assemblyCost = 0;
     while (!m_work.Exhausted() && !proven()) {
@@ -420,7 +431,11 @@ void MaterialSearch::improve()
         if (k == searches.size())
             break; // cannot happen: the count is kept with the columns
         total -= searches[k]->Columns().size();
-        changed = searches[k]->Step() || changed;
+        if (searches[k]->Step()) {
+            changed = true;
+            if (searches[k]->Distinct())
+                searches[k]->Exchange();
+        }
         if (searches[k]->Columns().size() >= 2)
             total += searches[k]->Columns().size();
         if (total == 0)

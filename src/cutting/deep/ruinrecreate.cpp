@@ -1,7 +1,11 @@
 #include "cutting/deep/ruinrecreate.h"
 
+#include "cutting/deep/stackexchange.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
 
 namespace lamira::deep {
 
@@ -9,6 +13,12 @@ namespace {
 // Columns taken out per step at most; tries at rebuilding them.
 constexpr int MaxRuined = 6;
 constexpr int Tries = 3;
+// Copies of fewer than so many per kind on average count as distinct sizes.
+constexpr int DistinctCopiesPerKind = 3;
+// How often a step of distinct sizes takes out the columns holding a piece
+// of about the width of one piece, rather than those of about one
+// column's width.
+constexpr double ByPieceShare = 0.7;
 } // namespace
 
 RuinRecreate::RuinRecreate(const std::vector<PieceType> &types, int saw, const SheetKind &kind,
@@ -16,8 +26,16 @@ RuinRecreate::RuinRecreate(const std::vector<PieceType> &types, int saw, const S
     : m_types(types), m_saw(saw), m_kind(kind), m_columns(std::move(columns)), m_work(work),
       m_random(seed)
 {
-    for (const Column &c : m_columns)
+    std::set<int> kinds;
+    size_t copies = 0;
+    for (const Column &c : m_columns) {
         m_length += c.width + saw;
+        for (const Node &node : c.nodes)
+            kinds.insert(node.type);
+        copies += c.nodes.size();
+    }
+    m_distinct = copies < size_t(DistinctCopiesPerKind) * kinds.size();
+    m_touched.assign(m_columns.size(), true);
 }
 
 double RuinRecreate::fill(const Column &c) const
@@ -33,16 +51,29 @@ void RuinRecreate::ruin(std::vector<size_t> &chosen)
     auto taken = [&chosen](size_t i) {
         return std::find(chosen.begin(), chosen.end(), i) != chosen.end();
     };
-    if (m_random.Uniform() < 0.5) {
-        // The worst filled of a sample, and columns of about its width.
+    if (m_distinct || m_random.Uniform() < 0.5) {
+        // The worst filled of a sample (distinct sizes: or any column), and
+        // columns of about its width.
         size_t worst = size_t(m_random.Below(int(n)));
-        for (int s = 0; s < 7; ++s) {
+        const int samples = m_distinct && m_random.Uniform() < 0.5 ? 0 : 7;
+        for (int s = 0; s < samples; ++s) {
             const size_t i = size_t(m_random.Below(int(n)));
             if (fill(m_columns[i]) < fill(m_columns[worst]))
                 worst = i;
         }
         chosen.push_back(worst);
         const int w = m_columns[worst].width;
+        if (m_distinct) {
+            const bool byPiece = m_random.Uniform() < ByPieceShare;
+            int width = w;
+            if (byPiece) {
+                const Column &c = m_columns[worst];
+                const Node &node = c.nodes[size_t(m_random.Below(int(c.nodes.size())))];
+                const PieceType &p = m_types[size_t(node.type)];
+                width = node.turned ? p.h : p.w;
+            }
+            nearest(chosen, worst, k, byPiece, width);
+        }
         for (int tries = 0; chosen.size() < k && tries < 40; ++tries) {
             const size_t i = size_t(m_random.Below(int(n)));
             const int other = m_columns[i].width;
@@ -56,6 +87,29 @@ void RuinRecreate::ruin(std::vector<size_t> &chosen)
             chosen.push_back(i);
     }
     m_work.Spend(k * 8);
+}
+
+void RuinRecreate::nearest(std::vector<size_t> &chosen, size_t first, size_t k, bool byPiece,
+                           int width)
+{
+    std::vector<std::pair<int, size_t>> near;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (i == first)
+            continue;
+        int distance = std::abs(m_columns[i].width - width);
+        if (byPiece) {
+            for (const Node &node : m_columns[i].nodes) {
+                const PieceType &p = m_types[size_t(node.type)];
+                distance = std::min(distance, std::abs((node.turned ? p.h : p.w) - width));
+            }
+        }
+        near.push_back({distance, i});
+    }
+    const size_t want = std::min(near.size(), k - 1);
+    std::partial_sort(near.begin(), near.begin() + std::ptrdiff_t(want), near.end());
+    for (size_t j = 0; j < want; ++j)
+        chosen.push_back(near[j].second);
+    m_work.Spend(m_columns.size() * (byPiece ? 5 : 1));
 }
 
 bool RuinRecreate::Step()
@@ -92,7 +146,13 @@ bool RuinRecreate::Step()
     std::vector<Column> best;
     long long bestLength = before + 1;
     double bestShape = 0;
+    int widest = 0;
+    for (size_t i : chosen)
+        widest = std::max(widest, m_columns[i].width);
     for (int t = 0; t < Tries; ++t) {
+        // Distinct sizes: every other rebuild within the widest column taken
+        // out, so that narrow columns of pieces turned across can come back.
+        const int room = m_distinct && t % 2 == 1 ? widest : m_kind.maxLength;
         Params params;
         params.lambda = m_random.Uniform() * 1.5;
         params.window = 4 + m_random.Below(28);
@@ -104,8 +164,11 @@ bool RuinRecreate::Step()
         long long length = 0;
         while (packer.Remaining() > 0 && length <= bestLength) {
             Column c;
-            if (!packer.Next(m_kind.height, m_kind.maxLength, c))
-                return false; // the work ran out
+            if (!packer.Next(m_kind.height, room, c)) {
+                if (m_work.Exhausted())
+                    return false;
+                break; // a copy wider than the room
+            }
             length += c.width + m_saw;
             built.push_back(std::move(c));
         }
@@ -133,10 +196,28 @@ bool RuinRecreate::Step()
             m_columns[chosen[j]] = std::move(m_columns.back());
         m_columns.pop_back();
     }
-    for (Column &c : best)
+    // The new columns, and those moved into the places of the old, are
+    // touched.
+    m_touched.resize(m_columns.size());
+    for (size_t i : chosen) {
+        if (i < m_touched.size())
+            m_touched[i] = true;
+    }
+    for (Column &c : best) {
         m_columns.push_back(std::move(c));
+        m_touched.push_back(true);
+    }
     m_length += bestLength - before;
     return bestLength < before;
+}
+
+bool RuinRecreate::Exchange()
+{
+    m_touched.resize(m_columns.size(), true);
+    const long long saved = ExchangeStackPieces(m_types, m_saw, m_columns, m_work, &m_touched);
+    m_touched.assign(m_columns.size(), false);
+    m_length -= saved;
+    return saved > 0;
 }
 
 } // namespace lamira::deep
