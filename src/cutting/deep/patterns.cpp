@@ -23,7 +23,7 @@ constexpr int RoundsPerStep = 1;
 constexpr int SheetRounds = 400;
 constexpr int SheetRoundsPerStep = 1;
 // Sheet patterns per round at most.
-constexpr int SheetsPerRound = 10;
+constexpr int SheetsPerRound = 20;
 
 // The copies left cover the entries of a pattern.
 bool covered(const std::vector<std::pair<int, double>> &entries, const std::vector<int> &rest)
@@ -207,6 +207,12 @@ PatternSearch::Pattern PatternSearch::patternOf(const Candidate &c) const
 void PatternSearch::fillEntries(Pattern &pattern) const
 {
     std::map<int, double> amount;
+    if (!pattern.tree.empty()) {
+        for (const Node &n : pattern.tree)
+            ++amount[m_items[size_t(n.type)].type];
+        pattern.entries.assign(amount.begin(), amount.end());
+        return;
+    }
     ++amount[m_items[size_t(pattern.opener)].type];
     for (const auto &s : pattern.stacks) {
         for (int i : s)
@@ -264,6 +270,10 @@ bool PatternSearch::build(const Pattern &pattern, std::vector<int> &counts, Colu
     column = Column{};
     column.width = open.w;
     column.height = m_height;
+    if (!pattern.tree.empty()) {
+        buildTree(pattern, counts, column);
+        return true;
+    }
     auto add = [&](const Item &item) {
         --counts[size_t(item.type)];
         column.nodes.push_back({item.type, item.turned, -1, -1});
@@ -492,7 +502,7 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
 }
 
 bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet> &sheets,
-                               std::vector<int> &rest)
+                               std::vector<int> &rest, const std::vector<Sheet> *start)
 {
     rest = counts;
     std::vector<double> demand(m_types.size(), 0.0);
@@ -530,6 +540,12 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
         const int columns = std::min((m_maxWidth + m_saw) / (p.width + m_saw),
                                      (counts[t] + perColumn - 1) / perColumn);
         addPlan(std::vector<Pattern>(size_t(std::max(columns, 1)), p));
+    }
+    // A layout found before starts the programme near its optimum: far
+    // fewer rounds of pricing lead there.
+    if (start) {
+        for (std::vector<Pattern> &plan : plansOf(*start))
+            addPlan(std::move(plan));
     }
     if (plans.empty())
         return true;

@@ -35,8 +35,10 @@ public:
     // filling the sheet's length, priced by a knapsack over the best column
     // of each opener) at the least number of sheets, rounded as Plan does.
     // The copies the rounding leaves are returned in `rest`.
+    // The programme starts from one sheet per kind and, if given, from the
+    // sheets of `start` (a layout found before) that are of this size.
     bool PlanSheets(const std::vector<int> &counts, std::vector<Sheet> &sheets,
-                    std::vector<int> &rest);
+                    std::vector<int> &rest, const std::vector<Sheet> *start = nullptr);
 
 private:
     struct Item
@@ -50,6 +52,9 @@ private:
         int width = 0;
         int opener = -1;                      // item
         std::vector<std::vector<int>> stacks; // items, widest first
+        // Instead of the stacks: the column's whole tree, `type` holding
+        // the item (nodes[0] is the opener).
+        std::vector<Node> tree;
         std::vector<std::pair<int, double>> entries;
     };
     // The best column under each opener at the prices given: its value,
@@ -76,6 +81,12 @@ private:
                     std::vector<std::vector<Pattern>> &found);
     void stack(int widthIndex, int capacity, std::vector<int> &items) const;
     bool build(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
+    void buildTree(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
+    // The column as a pattern of items; false when a piece of it is no item
+    // of this search or the opener is not as wide as the column.
+    bool patternOfColumn(const Column &column, Pattern &pattern) const;
+    // The plans of the start's sheets of this size, as whole trees.
+    std::vector<std::vector<Pattern>> plansOf(const std::vector<Sheet> &start) const;
     int widthIndex(int width) const;
 
     const std::vector<PieceType> &m_types;
