@@ -41,6 +41,7 @@ private slots:
     void assemblyFillsSheets();
     void patternsMixKinds();
     void sheetPatternsFillTheLength();
+    void sheetPatternsStartFromALayout();
     void emptyingGathersCopiesOnFewerSheets();
 };
 
@@ -140,6 +141,50 @@ void TestDeepParts::sheetPatternsFillTheLength()
         for (const Column &c : s.columns)
             pieces += int(c.nodes.size());
         QCOMPARE(pieces, 3);
+    }
+}
+
+void TestDeepParts::sheetPatternsStartFromALayout()
+{
+    // A 1000 x 1000 sheet, saw 4, filled to the millimetre by one column:
+    // A (1000 x 300) opens it; under A, C1 (700 x 346) with D (296 x 696)
+    // right of it; under C1, C2 (400 x 346) with E (296 x 346) in the gap
+    // beside it. E sits beside a narrower piece inside a stack, where no
+    // priced column puts anything; given the layout, the plan keeps its
+    // trees whole and leaves nothing over.
+    const std::vector<PieceType> types = {{1000, 300, false, 2},
+                                          {700, 346, false, 2},
+                                          {296, 696, false, 2},
+                                          {400, 346, false, 2},
+                                          {296, 346, false, 2}};
+    Column column;
+    column.width = 1000;
+    column.height = 1000;
+    // A, C1, D, C2, E: A.below = C1, C1.right = D, C1.below = C2, C2.right = E.
+    column.nodes = {{0, false, 1, -1},
+                    {1, false, 3, 2},
+                    {2, false, -1, -1},
+                    {3, false, -1, 4},
+                    {4, false, -1, -1}};
+    const Sheet full{1000, 1000, {column}};
+    Sheet shorter = full; // another size: not a plan of these sheets
+    shorter.length = 1500;
+    const std::vector<Sheet> start = {full, shorter, full};
+    Work work = plenty();
+    PatternSearch search(types, 4, 1000, 1000, work);
+    std::vector<Sheet> sheets;
+    std::vector<int> rest;
+    QVERIFY(search.PlanSheets({2, 2, 2, 2, 2}, sheets, rest, &start));
+    QCOMPARE(rest, std::vector<int>({0, 0, 0, 0, 0}));
+    QCOMPARE(sheets.size(), size_t(2));
+    for (const Sheet &s : sheets) {
+        QCOMPARE(s.length, 1000);
+        QCOMPARE(s.columns.size(), size_t(1));
+        const Column &c = s.columns.front();
+        QCOMPARE(c.width, 1000);
+        // Every piece once: the sheet less its four kerfs.
+        QCOMPARE(c.pieceArea, 1000.0 * 1000 - 4.0 * (1000 + 696 + 700 + 346));
+        QCOMPARE(c.nodes.size(), size_t(5));
     }
 }
 
