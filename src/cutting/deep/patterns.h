@@ -82,6 +82,14 @@ private:
     void stack(int widthIndex, int capacity, std::vector<int> &items) const;
     bool build(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
     void buildTree(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
+    // Whole sheets may price their columns as whole trees (treepricing.cpp):
+    // `m_tree` holds the best value of a tree for each width index and
+    // capacity, `m_treeTake` the item at its corner (-1: none).
+    void trees(const std::vector<double> &duals, const std::vector<int> &counts);
+    double treeValue(int opener) const;
+    // Work of one round of trees at most.
+    std::uint64_t treeCost() const;
+    void treePattern(Pattern &pattern) const;
     // The column as a pattern of items; false when a piece of it is no item
     // of this search or the opener is not as wide as the column.
     bool patternOfColumn(const Column &column, Pattern &pattern) const;
@@ -109,6 +117,12 @@ private:
     std::vector<double> m_value;      // width index x capacity
     std::vector<std::uint8_t> m_take; // piece x capacity
     int m_cells = 0;
+    bool m_trees = false;
+    std::vector<int> m_gapOf; // width index x width index: the gap's width index
+    std::vector<double> m_tree;
+    std::vector<int> m_treeTake;
+    int m_treeStep = 1; // the capacities trees meet: offset + k step
+    int m_treeOffset = 0;
 };
 
 } // namespace lamira::deep
