@@ -97,24 +97,31 @@ double sawBound(const CutJob &job)
 
 // On fixed sheets the saw-width bound tightens further: the widened details
 // need whole sheets (each sheet widened by one saw width too, for the cuts
-// along its edges), and every sheet counts whole.
+// along its edges), and every sheet counts whole. Locked details longer than
+// half the usable length can never lie side by side along a sheet, so in any
+// layout their widths (each with its saw cut) stack across the sheet: they
+// alone need as many sheets as those widths fill.
 double bound(const CutJob &job)
 {
     double best = sawBound(job);
     for (const auto &m : job.Materials) {
         if (!m.Standard())
             continue;
-        double details = 0, widened = 0;
+        const int length = m.SheetLength - 2 * m.Trim;
+        const int width = m.SheetWidth - 2 * m.Trim;
+        double details = 0, widened = 0, stacked = 0;
         for (const auto &r : job.Rows) {
             if (r.Material != m.Name)
                 continue;
             const double copies = double(r.Quantity) * std::max(1, r.ProductQuantity);
             details += double(r.Width) * r.Height * copies;
             widened += double(r.Width + m.Saw) * (r.Height + m.Saw) * copies;
+            if ((r.Texture || job.TextureAll) && 2 * r.Width + m.Saw > length)
+                stacked += double(r.Height + m.Saw) * copies;
         }
-        const double usable =
-            double(m.SheetLength - 2 * m.Trim + m.Saw) * (m.SheetWidth - 2 * m.Trim + m.Saw);
-        const double sheets = std::ceil(widened / usable);
+        const double usable = double(length + m.Saw) * (width + m.Saw);
+        const double sheets =
+            std::max(std::ceil(widened / usable), std::ceil(stacked / (width + m.Saw)));
         if (sheets > 0)
             best = std::min(best, details / (sheets * m.SheetLength * m.SheetWidth) * 100);
     }
@@ -329,7 +336,8 @@ int main(int argc, char **argv)
     if (table != 1) {
         // The same jobs on one standard format, every sheet counted whole.
         std::printf("standard format 2800 x 2070 mm, no trim; bound: whole sheets of the "
-                    "saw-widened details\n");
+                    "saw-widened details, and of the\n"
+                    "locked details too long to lie two along a sheet, stacked across it\n");
         header(seconds, " | goal in 10 s");
         bench("1000 distinct, turning",
               onSheets(lamira::GenerateSizesJob(1000, 1000, false, seed), 2800, 2070), seconds,
