@@ -121,7 +121,8 @@ private:
     std::vector<int> m_gapOf; // width index x width index: the gap's width index
     std::vector<double> m_tree;
     std::vector<int> m_treeTake;
-    int m_treeStep = 1; // the capacities trees meet: offset + k step
+    std::vector<int> m_treeCounts; // the copies the trees were priced for
+    int m_treeStep = 1;            // the capacities trees meet: offset + k step
     int m_treeOffset = 0;
 };
 

@@ -41,6 +41,7 @@ void PatternSearch::trees(const std::vector<double> &duals, const std::vector<in
         }
         groupEnd[wi] = useful.size();
     }
+    m_treeCounts = counts;
     m_tree.assign(widths * cells, 0.0);
     m_treeTake.assign(widths * cells, -1);
     constexpr double None = -1e300;
@@ -132,6 +133,11 @@ void PatternSearch::treePattern(Pattern &pattern) const
         bool below;
         int j, c;
     };
+    // The trees count no copies: a piece whose kind has none left gives
+    // its region to the better of the trees right of and under it, both of
+    // which fit there.
+    std::vector<int> left = m_treeCounts;
+    --left[size_t(open.type)];
     std::vector<Region> regions{{0, true, widthIndex(open.w), m_height - open.h}};
     while (!regions.empty()) {
         const Region r = regions.back();
@@ -142,15 +148,25 @@ void PatternSearch::treePattern(Pattern &pattern) const
         if (i < 0)
             continue;
         const Item &item = m_items[size_t(i)];
+        const int k = widthIndex(item.w);
+        const int gap = m_gapOf[size_t(r.j) * m_widths.size() + size_t(k)];
+        const Region right{-1, false, gap < int(m_widths.size()) ? gap : -1, r.c};
+        const Region under{-1, true, k, r.c - item.h - m_saw};
+        if (left[size_t(item.type)] <= 0) {
+            auto value = [&](const Region &x) {
+                return x.j < 0 || x.c <= 0 ? 0.0 : m_tree[size_t(x.j) * cells + size_t(x.c)];
+            };
+            const Region &better = value(right) >= value(under) ? right : under;
+            regions.push_back({r.node, r.below, better.j, better.c});
+            continue;
+        }
+        --left[size_t(item.type)];
         const int node = int(pattern.tree.size());
         pattern.tree.push_back(Node{i, false, -1, -1});
         Node &parent = pattern.tree[size_t(r.node)];
         (r.below ? parent.below : parent.right) = node;
-        const int k = widthIndex(item.w);
-        regions.push_back({node, true, k, r.c - item.h - m_saw});
-        const int gap = m_gapOf[size_t(r.j) * m_widths.size() + size_t(k)];
-        if (gap < int(m_widths.size()))
-            regions.push_back({node, false, gap, r.c});
+        regions.push_back({node, true, under.j, under.c});
+        regions.push_back({node, false, right.j, right.c});
     }
 }
 
