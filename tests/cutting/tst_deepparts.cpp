@@ -2,6 +2,8 @@
 
 #include "cutting/deep/assembly.h"
 #include "cutting/deep/coverlp.h"
+#include "cutting/deep/lanes.h"
+#include "cutting/deep/longfirst.h"
 #include "cutting/deep/patterns.h"
 #include "cutting/deep/sheetemptying.h"
 
@@ -44,6 +46,9 @@ private slots:
     void sheetPatternsFillGaps_data();
     void sheetPatternsFillGaps();
     void emptyingGathersCopiesOnFewerSheets();
+    void longDetailsShareTheHeight_data();
+    void longDetailsShareTheHeight();
+    void lanesPairLongAndWideDetails();
 };
 
 void TestDeepParts::coverProgramme()
@@ -228,6 +233,80 @@ void TestDeepParts::emptyingGathersCopiesOnFewerSheets()
         }
     }
     QCOMPARE(copies, 12);
+}
+
+void TestDeepParts::longDetailsShareTheHeight_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<bool>("turnable");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<int>("sheets");
+    // Sheets 2800 x 2070, saw 4: a detail is long above 1398 mm.
+    QTest::newRow("locked long") << 1500 << 500 << false << 12 << 3; // 12 x 504 / 2074
+    QTest::newRow("half the sheet") << 1398 << 500 << false << 12 << 0;
+    QTest::newRow("turns short") << 1500 << 500 << true << 12 << 0;
+    QTest::newRow("long both ways") << 1500 << 1450 << true << 3 << 3; // 1454 across each
+    QTest::newRow("exactly full") << 2000 << 1033 << false << 4 << 2;  // 2 x 1037 = 2074
+    QTest::newRow("too long to fit") << 2900 << 500 << false << 5 << 0;
+}
+
+void TestDeepParts::longDetailsShareTheHeight()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(bool, turnable);
+    QFETCH(int, copies);
+    QFETCH(int, sheets);
+    const std::vector<PieceType> types = {{w, h, turnable, copies}, {300, 200, false, 50}};
+    const LongFirst longFirst(types, 4, SheetKind{2070, 2800, 2800});
+    QCOMPARE(longFirst.SheetsNeeded({copies, 50}), sheets);
+    QCOMPARE(longFirst.LongKinds().size(), size_t(sheets > 0 ? 1 : 0));
+}
+
+void TestDeepParts::lanesPairLongAndWideDetails()
+{
+    // Sheets 2000 x 1000, saw 4: two 1200 x 496 details one under the other
+    // take the height (996 mm), and beside them (1204 mm with the kerf) two
+    // 796 x 496 details the rest of the length: two sheets full to the
+    // millimetre, and the small details go into the rounding's gaps or
+    // onto a third sheet.
+    const std::vector<PieceType> types = {
+        {1200, 496, false, 4}, {796, 496, false, 4}, {200, 150, true, 3}};
+    const SheetKind kind{1000, 2000, 2000};
+    Work work = plenty();
+    std::vector<LanePlan> plans;
+    QVERIFY(PlanLanes(types, 4, kind, {4, 4, 3}, work, plans));
+    QVERIFY(!plans.empty());
+    const LanePlan &done = plans.back();
+    QCOMPARE(done.rest, std::vector<int>({0, 0, 0}));
+    std::vector<int> placed(types.size(), 0);
+    int full = 0;
+    for (const Sheet &s : done.sheets) {
+        QCOMPARE(s.length, 2000);
+        QCOMPARE(s.height, 1000);
+        QVERIFY(usedLength(s.columns, 4) <= 2000);
+        double area = 0;
+        for (const Column &c : s.columns) {
+            // A stack: each piece under the one before it, no wider.
+            int across = -4, previous = c.width;
+            for (size_t k = 0; k < c.nodes.size(); ++k) {
+                const Node &n = c.nodes[k];
+                const PieceType &p = types[size_t(n.type)];
+                const int w = n.turned ? p.h : p.w, h = n.turned ? p.w : p.h;
+                QVERIFY(w <= previous);
+                QCOMPARE(n.below, k + 1 < c.nodes.size() ? int(k + 1) : -1);
+                previous = w;
+                across += h + 4;
+                area += double(w) * h;
+                ++placed[size_t(n.type)];
+            }
+            QVERIFY(across <= 1000);
+        }
+        full += area >= 1200.0 * 496 * 2 + 796.0 * 496 * 2;
+    }
+    QCOMPARE(placed, std::vector<int>({4, 4, 3}));
+    QCOMPARE(full, 2);
 }
 
 QTEST_APPLESS_MAIN(TestDeepParts)

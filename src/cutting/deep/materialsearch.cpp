@@ -1,5 +1,7 @@
 #include "cutting/deep/materialsearch.h"
 
+#include "cutting/deep/lanes.h"
+#include "cutting/deep/longfirst.h"
 #include "cutting/deep/patterns.h"
 #include "cutting/deep/ruinrecreate.h"
 #include "cutting/deep/sheetemptying.h"
@@ -79,6 +81,13 @@ MaterialSearch::MaterialSearch(const MaterialModel &model, Work &work, std::uint
         const SheetKind &k = model.kinds.front();
         const double sheet = double(k.maxLength + model.saw) * (k.height + model.saw);
         m_bound = std::max(m_bound, std::ceil(widened / sheet) * k.maxLength * k.height);
+        // Details too long to lie side by side along the sheet share its
+        // height: so many sheets at the least.
+        std::vector<int> counts;
+        for (const PieceType &p : model.types)
+            counts.push_back(p.count);
+        const int needed = LongFirst(model.types, model.saw, k).SheetsNeeded(counts);
+        m_bound = std::max(m_bound, double(needed) * k.maxLength * k.height);
     }
 }
 
@@ -239,6 +248,8 @@ void MaterialSearch::patterns(int mainKind)
         const bool repeated = kinds <= MaxPatternKinds && copies >= MinCopiesPerKind * kinds;
         // Sheets of a fixed length are planned whole: columns planned alone
         // do not add up to the sheet's length.
+        if (kind.fixedLength() && !longFirst(counts, kind, options))
+            return false;
         if (repeated && kind.fixedLength())
             return sheetPatterns(counts, kind, options);
         if (repeated) {
@@ -257,7 +268,8 @@ void MaterialSearch::patterns(int mainKind)
                 return false;
             columns.push_back(std::move(c));
         }
-        options = Assemble(columns, kind, m_m.saw, m_m.maxSizes, m_work);
+        for (Assembly &a : Assemble(columns, kind, m_m.saw, m_m.maxSizes, m_work))
+            options.push_back(std::move(a));
         return true;
     });
 }
@@ -273,6 +285,44 @@ bool MaterialSearch::sheetPatterns(const std::vector<int> &counts, const SheetKi
     PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work);
     if (!search.PlanSheets(counts, sheets, rest, m_hasBest ? &m_best.sheets : nullptr))
         return false;
+    return completeSheets(std::move(sheets), rest, kind, options);
+}
+
+bool MaterialSearch::longFirst(const std::vector<int> &counts, const SheetKind &kind,
+                               std::vector<Assembly> &options)
+{
+    // Planned whole by lanes when details too long to share the sheet's
+    // length need at least half the sheets the area of all copies needs:
+    // every way of stopping the rounding completed by the greedy fill, the
+    // best kept.
+    const int needed = LongFirst(m_m.types, m_m.saw, kind).SheetsNeeded(counts);
+    double widened = 0;
+    for (size_t t = 0; t < counts.size(); ++t) {
+        const PieceType &p = m_m.types[t];
+        widened += double(p.w + m_m.saw) * (p.h + m_m.saw) * counts[t];
+    }
+    const double sheet = double(kind.maxLength + m_m.saw) * (kind.height + m_m.saw);
+    if (needed == 0 || 2.0 * needed < std::ceil(widened / sheet))
+        return true;
+    std::vector<LanePlan> plans;
+    if (!PlanLanes(m_m.types, m_m.saw, kind, counts, m_work, plans))
+        return false;
+    Assembly best;
+    for (LanePlan &plan : plans) {
+        std::vector<Assembly> one;
+        if (!completeSheets(std::move(plan.sheets), plan.rest, kind, one))
+            return false;
+        if (best.sheets.empty() || better(one.back(), best))
+            best = std::move(one.back());
+    }
+    if (!best.sheets.empty())
+        options.push_back(std::move(best));
+    return true;
+}
+
+bool MaterialSearch::completeSheets(std::vector<Sheet> sheets, const std::vector<int> &rest,
+                                    const SheetKind &kind, std::vector<Assembly> &options)
+{
     ColumnPacker packer(m_m.types, m_m.saw, Params{}, m_work);
     packer.Reset(rest);
     for (Sheet &s : sheets) {

@@ -64,6 +64,15 @@ private:
     // alternative for the kind.
     bool sheetPatterns(const std::vector<int> &counts, const SheetKind &kind,
                        std::vector<Assembly> &options);
+    // Sheets of a fixed length planned whole by lanes (see PlanLanes), as
+    // one more alternative for the kind, when copies too long to lie side
+    // by side along the sheet decide how many sheets are needed.
+    bool longFirst(const std::vector<int> &counts, const SheetKind &kind,
+                   std::vector<Assembly> &options);
+    // Fills planned sheets with the copies left: the gaps of their columns,
+    // new columns at their ends, then new sheets; one alternative more.
+    bool completeSheets(std::vector<Sheet> sheets, const std::vector<int> &rest,
+                        const SheetKind &kind, std::vector<Assembly> &options);
     // Improves the best layout's columns by ruin and recreate until the
     // work is done.
     void improve();
