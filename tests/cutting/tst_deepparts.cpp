@@ -80,6 +80,8 @@ private slots:
     void assemblyFillsSheets();
     void patternsMixKinds();
     void sheetPatternsFillTheLength();
+    void sheetPatternsFillGaps_data();
+    void sheetPatternsFillGaps();
     void emptyingGathersCopiesOnFewerSheets();
     void exchangeNarrowsStacks_data();
     void exchangeNarrowsStacks();
@@ -185,6 +187,58 @@ void TestDeepParts::sheetPatternsFillTheLength()
             pieces += int(c.nodes.size());
         QCOMPARE(pieces, 3);
     }
+}
+
+void TestDeepParts::sheetPatternsFillGaps_data()
+{
+    QTest::addColumn<bool>("fromLayout");
+    QTest::newRow("columns priced as trees") << false;
+    QTest::newRow("started from the layout") << true;
+}
+
+void TestDeepParts::sheetPatternsFillGaps()
+{
+    // A 1000 x 1000 sheet, saw 4, filled to the millimetre by one column:
+    // A (1000 x 300) opens it; under A, C1 (700 x 346) with D (296 x 696)
+    // right of it; under C1, C2 (400 x 346) with E (296 x 346) in the gap
+    // beside it. E lies beside a narrower piece inside a stack: columns
+    // priced as stacks leave it over, columns priced as trees find the
+    // layout, and a plan started from it keeps its trees whole.
+    QFETCH(bool, fromLayout);
+    const std::vector<PieceType> types = {{1000, 300, false, 4},
+                                          {700, 346, false, 4},
+                                          {296, 696, false, 4},
+                                          {400, 346, false, 4},
+                                          {296, 346, false, 4}};
+    Column column;
+    column.width = 1000;
+    column.height = 1000;
+    // A, C1, D, C2, E: A.below = C1, C1.right = D, C1.below = C2, C2.right = E.
+    column.nodes = {{0, false, 1, -1},
+                    {1, false, 3, 2},
+                    {2, false, -1, -1},
+                    {3, false, -1, 4},
+                    {4, false, -1, -1}};
+    const Sheet full{1000, 1000, {column}};
+    Sheet shorter = full; // another size: not a plan of these sheets
+    shorter.length = 1500;
+    const std::vector<Sheet> start = {full, shorter, full};
+    Work work = plenty();
+    PatternSearch search(types, 4, 1000, 1000, work);
+    std::vector<Sheet> sheets;
+    std::vector<int> rest;
+    QVERIFY(search.PlanSheets({4, 4, 4, 4, 4}, sheets, rest, fromLayout ? &start : nullptr));
+    QCOMPARE(rest, std::vector<int>({0, 0, 0, 0, 0}));
+    QCOMPARE(sheets.size(), size_t(4));
+    double area = 0;
+    for (const Sheet &s : sheets) {
+        QCOMPARE(s.length, 1000);
+        QCOMPARE(s.columns.size(), size_t(1)); // A is as long as the sheet
+        QCOMPARE(s.columns.front().width, 1000);
+        area += s.columns.front().pieceArea;
+    }
+    // Every piece four times: each sheet less the four kerfs of the layout.
+    QCOMPARE(area, 4 * (1000.0 * 1000 - 4.0 * (1000 + 696 + 700 + 346)));
 }
 
 void TestDeepParts::emptyingGathersCopiesOnFewerSheets()

@@ -283,7 +283,7 @@ bool MaterialSearch::sheetPatterns(const std::vector<int> &counts, const SheetKi
     std::vector<Sheet> sheets;
     std::vector<int> rest;
     PatternSearch search(m_m.types, m_m.saw, kind.height, kind.maxLength, m_work);
-    if (!search.PlanSheets(counts, sheets, rest))
+    if (!search.PlanSheets(counts, sheets, rest, m_hasBest ? &m_best.sheets : nullptr))
         return false;
     return completeSheets(std::move(sheets), rest, kind, options);
 }

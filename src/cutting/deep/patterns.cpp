@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace lamira::deep {
@@ -23,7 +24,12 @@ constexpr int RoundsPerStep = 1;
 constexpr int SheetRounds = 400;
 constexpr int SheetRoundsPerStep = 1;
 // Sheet patterns per round at most.
-constexpr int SheetsPerRound = 10;
+constexpr int SheetsPerRound = 20;
+// Rounds of pricing whole sheets with columns as trees at most, while the
+// work spent stays within this share of the whole: a quarter is kept for
+// the rounding and the search after it.
+constexpr int TreeRounds = 40;
+constexpr double TreeShare = 0.75;
 
 // The copies left cover the entries of a pattern.
 bool covered(const std::vector<std::pair<int, double>> &entries, const std::vector<int> &rest)
@@ -100,6 +106,11 @@ PatternSearch::PatternSearch(const std::vector<PieceType> &types, int saw, int h
             m_widths.push_back(i.w);
     }
     m_cells = height + saw + 1;
+    m_treeStep = height + saw;
+    for (const Item &item : m_items)
+        m_treeStep = std::gcd(m_treeStep, item.h + saw);
+    m_treeStep = std::max(m_treeStep, 1);
+    m_treeOffset = (height + saw) % m_treeStep;
 }
 
 int PatternSearch::widthIndex(int width) const
@@ -151,10 +162,19 @@ void PatternSearch::knapsacks(const std::vector<double> &duals, const std::vecto
 void PatternSearch::bestColumns(const std::vector<double> &duals, const std::vector<int> &counts,
                                 std::vector<Candidate> &candidates)
 {
+    candidates.clear();
+    if (m_trees) {
+        trees(duals, counts);
+        for (int o = 0; o < int(m_items.size()); ++o) {
+            const int type = m_items[size_t(o)].type;
+            if (counts[size_t(type)] > 0)
+                candidates.push_back({duals[size_t(type)] + treeValue(o), o, {}});
+        }
+        return;
+    }
     knapsacks(duals, counts);
     const size_t cells = size_t(m_cells);
     // The best column under each opener: one stack, or two side by side.
-    candidates.clear();
     for (int o = 0; o < int(m_items.size()); ++o) {
         const Item &open = m_items[size_t(o)];
         if (counts[size_t(open.type)] <= 0)
@@ -191,6 +211,11 @@ PatternSearch::Pattern PatternSearch::patternOf(const Candidate &c) const
     Pattern pattern;
     pattern.width = m_items[size_t(c.opener)].w;
     pattern.opener = c.opener;
+    if (m_trees) {
+        treePattern(pattern);
+        fillEntries(pattern);
+        return pattern;
+    }
     const int below = m_height - m_items[size_t(c.opener)].h - m_saw;
     for (int wi : c.stacks) {
         if (below <= 0)
@@ -207,6 +232,12 @@ PatternSearch::Pattern PatternSearch::patternOf(const Candidate &c) const
 void PatternSearch::fillEntries(Pattern &pattern) const
 {
     std::map<int, double> amount;
+    if (!pattern.tree.empty()) {
+        for (const Node &n : pattern.tree)
+            ++amount[m_items[size_t(n.type)].type];
+        pattern.entries.assign(amount.begin(), amount.end());
+        return;
+    }
     ++amount[m_items[size_t(pattern.opener)].type];
     for (const auto &s : pattern.stacks) {
         for (int i : s)
@@ -264,6 +295,10 @@ bool PatternSearch::build(const Pattern &pattern, std::vector<int> &counts, Colu
     column = Column{};
     column.width = open.w;
     column.height = m_height;
+    if (!pattern.tree.empty()) {
+        buildTree(pattern, counts, column);
+        return true;
+    }
     auto add = [&](const Item &item) {
         --counts[size_t(item.type)];
         column.nodes.push_back({item.type, item.turned, -1, -1});
@@ -492,7 +527,7 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
 }
 
 bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet> &sheets,
-                               std::vector<int> &rest)
+                               std::vector<int> &rest, const std::vector<Sheet> *start)
 {
     rest = counts;
     std::vector<double> demand(m_types.size(), 0.0);
@@ -531,11 +566,21 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
                                      (counts[t] + perColumn - 1) / perColumn);
         addPlan(std::vector<Pattern>(size_t(std::max(columns, 1)), p));
     }
+    // A layout found before starts the programme near its optimum: far
+    // fewer rounds of pricing lead there.
+    if (start) {
+        for (std::vector<Pattern> &plan : plansOf(*start))
+            addPlan(std::move(plan));
+    }
     if (plans.empty())
         return true;
 
-    auto generate = [&](int rounds) {
+    // `trees`: columns priced as whole trees, while the work allows.
+    auto generate = [&](int rounds, bool trees) {
+        m_trees = trees;
         for (int round = 0; round < rounds; ++round) {
+            if (trees && double(m_work.Spent() + treeCost()) > TreeShare * double(m_work.Units()))
+                break;
             if (!lp.Solve(m_work))
                 return false;
             std::vector<std::vector<Pattern>> found;
@@ -547,9 +592,13 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
             if (!added)
                 break;
         }
+        m_trees = false;
         return lp.Solve(m_work);
     };
-    if (!generate(SheetRounds))
+    // The columns as trees find the copies a column takes in the gaps
+    // beside its narrower pieces: a few rounds of those, started where the
+    // cheaper columns of stacks end, lower the programme further.
+    if (!generate(SheetRounds, false) || !generate(TreeRounds, true))
         return false;
 
     auto cutSheet = [&](size_t i) {
@@ -566,7 +615,7 @@ bool PatternSearch::PlanSheets(const std::vector<int> &counts, std::vector<Sheet
     return roundSolution(
         lp, 0.5, rest, [&](size_t i) { return covered(entries[i], rest); }, cutSheet,
         [&](const std::vector<double> &left) {
-            return lp.SetDemand(left, m_work) && generate(SheetRoundsPerStep);
+            return lp.SetDemand(left, m_work) && generate(SheetRoundsPerStep, false);
         });
 }
 

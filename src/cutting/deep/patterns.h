@@ -35,8 +35,10 @@ public:
     // filling the sheet's length, priced by a knapsack over the best column
     // of each opener) at the least number of sheets, rounded as Plan does.
     // The copies the rounding leaves are returned in `rest`.
+    // The programme starts from one sheet per kind and, if given, from the
+    // sheets of `start` (a layout found before) that are of this size.
     bool PlanSheets(const std::vector<int> &counts, std::vector<Sheet> &sheets,
-                    std::vector<int> &rest);
+                    std::vector<int> &rest, const std::vector<Sheet> *start = nullptr);
 
 private:
     struct Item
@@ -50,6 +52,9 @@ private:
         int width = 0;
         int opener = -1;                      // item
         std::vector<std::vector<int>> stacks; // items, widest first
+        // Instead of the stacks: the column's whole tree, `type` holding
+        // the item (nodes[0] is the opener).
+        std::vector<Node> tree;
         std::vector<std::pair<int, double>> entries;
     };
     // The best column under each opener at the prices given: its value,
@@ -76,6 +81,20 @@ private:
                     std::vector<std::vector<Pattern>> &found);
     void stack(int widthIndex, int capacity, std::vector<int> &items) const;
     bool build(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
+    void buildTree(const Pattern &pattern, std::vector<int> &counts, Column &column) const;
+    // Whole sheets may price their columns as whole trees (treepricing.cpp):
+    // `m_tree` holds the best value of a tree for each width index and
+    // capacity, `m_treeTake` the item at its corner (-1: none).
+    void trees(const std::vector<double> &duals, const std::vector<int> &counts);
+    double treeValue(int opener) const;
+    // Work of one round of trees at most.
+    std::uint64_t treeCost() const;
+    void treePattern(Pattern &pattern) const;
+    // The column as a pattern of items; false when a piece of it is no item
+    // of this search or the opener is not as wide as the column.
+    bool patternOfColumn(const Column &column, Pattern &pattern) const;
+    // The plans of the start's sheets of this size, as whole trees.
+    std::vector<std::vector<Pattern>> plansOf(const std::vector<Sheet> &start) const;
     int widthIndex(int width) const;
 
     const std::vector<PieceType> &m_types;
@@ -98,6 +117,13 @@ private:
     std::vector<double> m_value;      // width index x capacity
     std::vector<std::uint8_t> m_take; // piece x capacity
     int m_cells = 0;
+    bool m_trees = false;
+    std::vector<int> m_gapOf; // width index x width index: the gap's width index
+    std::vector<double> m_tree;
+    std::vector<int> m_treeTake;
+    std::vector<int> m_treeCounts; // the copies the trees were priced for
+    int m_treeStep = 1;            // the capacities trees meet: offset + k step
+    int m_treeOffset = 0;
 };
 
 } // namespace lamira::deep
