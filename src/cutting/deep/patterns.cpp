@@ -1,6 +1,7 @@
 #include "cutting/deep/patterns.h"
 
 #include "cutting/deep/coverlp.h"
+#include "cutting/deep/knapsack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -459,35 +460,19 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
             most -= copies;
         }
     }
-    const size_t cells = size_t(capacity) + 1;
-    std::vector<double> best(cells, 0.0);
-    std::vector<std::uint8_t> take(pieces.size() * cells, 0);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const Pattern &p = columns[pieces[i].column];
-        const int weight = pieces[i].copies * (p.width + m_saw);
-        const double value = pieces[i].copies * values[pieces[i].column];
-        std::uint8_t *t = take.data() + i * cells;
-        for (int c = capacity; c >= weight; --c) {
-            const double v = best[size_t(c - weight)] + value;
-            if (v > best[size_t(c)] + 1e-12) {
-                best[size_t(c)] = v;
-                t[c] = 1;
-            }
-        }
+    Knapsack knapsack(capacity);
+    for (const Piece &piece : pieces) {
+        knapsack.Add(piece.copies * (columns[piece.column].width + m_saw),
+                     piece.copies * values[piece.column]);
     }
-    m_work.Spend(pieces.size() * cells / 6);
+    m_work.Spend(pieces.size() * knapsack.Cells() / 6);
     // The best sheet, and the best with each column worth the most per
     // length put first (the knapsack's table gives the rest of the sheet
     // for any length left).
     auto fill = [&](int c, std::vector<Pattern> &sheet) {
-        for (size_t i = pieces.size(); i-- > 0;) {
-            if (!take[i * cells + size_t(c)])
-                continue;
-            const Pattern &p = columns[pieces[i].column];
-            for (int k = 0; k < pieces[i].copies; ++k)
-                sheet.push_back(p);
-            c -= pieces[i].copies * (p.width + m_saw);
-        }
+        knapsack.Take(pieces.size(), c, [&](size_t i) {
+            sheet.insert(sheet.end(), size_t(pieces[i].copies), columns[pieces[i].column]);
+        });
         std::stable_sort(sheet.begin(), sheet.end(),
                          [](const Pattern &a, const Pattern &b) { return a.width > b.width; });
     };
@@ -497,11 +482,11 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
         int column; // -1: the best sheet
     };
     std::vector<Start> starts;
-    if (best[size_t(capacity)] > 1 + 1e-9)
-        starts.push_back({best[size_t(capacity)] + 1, -1});
+    if (knapsack.Best(capacity) > 1 + 1e-9)
+        starts.push_back({knapsack.Best(capacity) + 1, -1});
     for (size_t j = 0; j < columns.size(); ++j) {
         const int weight = columns[j].width + m_saw;
-        const double v = values[j] + best[size_t(capacity - weight)];
+        const double v = values[j] + knapsack.Best(capacity - weight);
         if (v > 1 + 1e-9)
             starts.push_back({v, int(j)});
     }
