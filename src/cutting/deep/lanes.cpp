@@ -2,6 +2,7 @@
 
 #include "cutting/deep/coverlp.h"
 #include "cutting/deep/knapsack.h"
+#include "cutting/deep/stackexchange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -262,16 +263,10 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
             std::stable_sort(stack.begin(), stack.end(), [](const Item *a, const Item *b) {
                 return a->w > b->w || (a->w == b->w && a->h > b->h);
             });
-            Column column;
-            column.height = height;
-            column.width = stack.front()->w;
-            for (size_t k = 0; k < stack.size(); ++k) {
-                const Item &it = *stack[k];
-                column.pieceArea += double(it.w) * it.h;
-                column.nodes.push_back({rowType[size_t(it.row)], it.turned, -1,
-                                        k + 1 < stack.size() ? int(k + 1) : -1});
-            }
-            sheet.columns.push_back(std::move(column));
+            std::vector<Node> pieces;
+            for (const Item *it : stack)
+                pieces.push_back({rowType[size_t(it->row)], it->turned, -1, -1});
+            sheet.columns.push_back(StackColumn(types, pieces, height));
         }
         if (sheet.columns.empty())
             return false;
