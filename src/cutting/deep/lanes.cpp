@@ -15,15 +15,16 @@ namespace lamira::deep {
 namespace {
 
 // A bounded knapsack over kinds added in stages (copies split in powers of
-// two for a 0-1 table), keeping the best values after each stage: the
-// knapsack over any prefix of the kinds can then be read and taken apart.
+// two for a 0-1 table): the knapsack over any prefix of the kinds can be
+// taken apart, and read where the best values were kept after its stage.
 class StagedKnapsack
 {
 public:
     explicit StagedKnapsack(int capacity) : m_knapsack(capacity) {}
 
-    // Adds a kind's copies as the next stage.
-    void AddStage(int kind, int copies, int weight, double value)
+    // Adds a kind's copies as the next stage; with `kept`, the best values
+    // after it are kept to be read.
+    void AddStage(int kind, int copies, int weight, double value, bool kept)
     {
         const int cells = int(m_knapsack.Cells());
         if (value > 1e-12 && weight < cells) {
@@ -36,11 +37,12 @@ public:
             }
         }
         m_stageEnd.push_back(m_knapsack.Pieces());
-        m_snapshots.push_back(m_knapsack.Values());
+        m_snapshots.push_back(kept ? m_knapsack.Values() : std::vector<double>{});
     }
     size_t Cells() const { return m_knapsack.Pieces() * m_knapsack.Cells(); }
 
-    // The best value of the kinds of stages 0..stage within the capacity.
+    // The best value of the kinds of stages 0..stage within the capacity
+    // (a stage kept).
     double Value(size_t stage, int capacity) const
     {
         return capacity < 0 ? -1 : m_snapshots[stage][size_t(capacity)];
@@ -158,7 +160,8 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
         StagedKnapsack stacks(capacity);
         for (size_t i = 0; i < items.size(); ++i) {
             const Item &it = items[i];
-            stacks.AddStage(int(i), left[size_t(it.row)], it.h + saw, duals[size_t(it.row)]);
+            stacks.AddStage(int(i), left[size_t(it.row)], it.h + saw, duals[size_t(it.row)],
+                            upTo[i] == i);
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const int under = capacity - (items[i].h + saw);
