@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,17 @@ public:
                 m_best[size_t(c)] = v;
                 take[c] = 1;
             }
+        }
+    }
+    // Adds a bounded item's copies as 0-1 pieces of 1, 2, 4, ... copies
+    // (the last one the rest), calling piece(copies) after each.
+    template <class Piece> void AddCopies(int copies, int weight, double value, Piece &&piece)
+    {
+        for (int k = 1; copies > 0; k *= 2) {
+            const int n = std::min(k, copies);
+            Add(n * weight, n * value);
+            piece(n);
+            copies -= n;
         }
     }
     // Calls taken(piece) for each piece of the best within the capacity

@@ -28,13 +28,9 @@ public:
     {
         const int cells = int(m_knapsack.Cells());
         if (value > 1e-12 && weight < cells) {
-            int left = std::min(copies, (cells - 1) / weight);
-            for (int k = 1; left > 0; k *= 2) {
-                const int n = std::min(k, left);
+            m_knapsack.AddCopies(std::min(copies, (cells - 1) / weight), weight, value, [&](int n) {
                 m_pieces.push_back({kind, n});
-                m_knapsack.Add(n * weight, n * value);
-                left -= n;
-            }
+            });
         }
         m_stageEnd.push_back(m_knapsack.Pieces());
         m_snapshots.push_back(kept ? m_knapsack.Values() : std::vector<double>{});
@@ -179,6 +175,7 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
         };
         std::vector<Lane> lanes;
         std::vector<LaneCopies> pieces;
+        Knapsack along(lengthCapacity);
         std::vector<int> need(rows);
         for (size_t i = 0; i < items.size(); ++i) {
             if (laneValue[i] <= 1e-12)
@@ -195,18 +192,10 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
             }
             if (most <= 0)
                 continue;
+            along.AddCopies(most, items[i].w + saw, laneValue[i], [&](int n) {
+                pieces.push_back({lanes.size(), n});
+            });
             lanes.push_back(std::move(lane));
-            for (int k = 1; most > 0; k *= 2) {
-                const int n = std::min(k, most);
-                pieces.push_back({lanes.size() - 1, n});
-                most -= n;
-            }
-        }
-        Knapsack along(lengthCapacity);
-        for (const LaneCopies &piece : pieces) {
-            const Lane &lane = lanes[piece.lane];
-            along.Add(piece.copies * (items[size_t(lane.front())].w + saw),
-                      piece.copies * laneValue[size_t(lane.front())]);
         }
         work.Spend(stacks.Cells() / 2 + pieces.size() * along.Cells() / 4);
         value = along.Best(lengthCapacity);

@@ -444,6 +444,7 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
     std::vector<double> values;
     std::vector<Piece> pieces;
     const int capacity = m_maxWidth + m_saw;
+    Knapsack knapsack(capacity);
     for (const Candidate &c : candidates) {
         if (c.value <= 1e-12)
             continue;
@@ -452,18 +453,11 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
         for (const auto &[type, amount] : p.entries)
             most = std::min(most, counts[size_t(type)] / int(amount));
         most = std::max(most, 1);
+        knapsack.AddCopies(most, p.width + m_saw, c.value, [&](int n) {
+            pieces.push_back({columns.size(), n});
+        });
         columns.push_back(std::move(p));
         values.push_back(c.value);
-        for (int k = 1; most > 0; k *= 2) {
-            const int copies = std::min(k, most);
-            pieces.push_back({columns.size() - 1, copies});
-            most -= copies;
-        }
-    }
-    Knapsack knapsack(capacity);
-    for (const Piece &piece : pieces) {
-        knapsack.Add(piece.copies * (columns[piece.column].width + m_saw),
-                     piece.copies * values[piece.column]);
     }
     m_work.Spend(pieces.size() * knapsack.Cells() / 6);
     // The best sheet, and the best with each column worth the most per
