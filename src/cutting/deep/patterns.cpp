@@ -1,7 +1,6 @@
 #include "cutting/deep/patterns.h"
 
 #include "cutting/deep/coverlp.h"
-#include "cutting/deep/knapsack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,40 +120,27 @@ int PatternSearch::widthIndex(int width) const
 
 void PatternSearch::knapsacks(const std::vector<double> &duals, const std::vector<int> &counts)
 {
-    // Knapsack pieces: each placement's copies split in powers of two.
-    m_pieces.clear();
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        const Item &item = m_items[size_t(i)];
-        if (duals[size_t(item.type)] <= 1e-12 || counts[size_t(item.type)] <= 0)
-            continue;
-        int left = std::min(counts[size_t(item.type)], (m_height + m_saw) / (item.h + m_saw));
-        for (int k = 1; left > 0; k *= 2) {
-            const int copies = std::min(k, left);
-            m_pieces.push_back({i, copies});
-            left -= copies;
-        }
-    }
+    // Knapsack pieces: each placement's copies split in powers of two,
+    // added narrowest first; the best values kept after each width.
     const size_t cells = size_t(m_cells);
-    m_take.assign(m_pieces.size() * cells, 0);
+    m_knapsack = Knapsack(m_cells - 1);
+    m_pieces.clear();
     m_value.assign(m_widths.size() * cells, 0.0);
     m_lastOf.assign(m_widths.size(), -1);
-    std::vector<double> best(cells, 0.0);
-    size_t p = 0;
+    size_t i = 0;
     for (size_t wi = 0; wi < m_widths.size(); ++wi) {
-        for (; p < m_pieces.size() && m_items[size_t(m_pieces[p].item)].w == m_widths[wi]; ++p) {
-            const Item &item = m_items[size_t(m_pieces[p].item)];
-            const int weight = m_pieces[p].copies * (item.h + m_saw);
-            const double value = m_pieces[p].copies * duals[size_t(item.type)];
-            std::uint8_t *take = m_take.data() + p * cells;
-            for (int c = m_cells - 1; c >= weight; --c) {
-                const double v = best[size_t(c - weight)] + value;
-                if (v > best[size_t(c)] + 1e-12) {
-                    best[size_t(c)] = v;
-                    take[c] = 1;
-                }
-            }
+        for (; i < m_items.size() && m_items[i].w == m_widths[wi]; ++i) {
+            const Item &item = m_items[i];
+            if (duals[size_t(item.type)] <= 1e-12 || counts[size_t(item.type)] <= 0)
+                continue;
+            const int weight = item.h + m_saw;
+            m_knapsack.AddCopies(std::min(counts[size_t(item.type)], (m_height + m_saw) / weight),
+                                 weight, duals[size_t(item.type)], [&](int n) {
+                                     m_pieces.push_back({int(i), n});
+                                 });
         }
-        m_lastOf[wi] = int(p) - 1;
+        m_lastOf[wi] = int(m_pieces.size()) - 1;
+        const std::vector<double> &best = m_knapsack.Values();
         std::copy(best.begin(), best.end(), m_value.begin() + std::ptrdiff_t(wi * cells));
     }
     m_work.Spend(m_pieces.size() * cells / 6 + m_widths.size() * cells / 8);
@@ -268,17 +254,9 @@ void PatternSearch::price(const std::vector<double> &duals, const std::vector<in
 
 void PatternSearch::stack(int widthIndex, int capacity, std::vector<int> &items) const
 {
-    const size_t cells = size_t(m_cells);
-    int c = capacity;
-    for (int p = m_lastOf[size_t(widthIndex)]; p >= 0; --p) {
-        if (!m_take[size_t(p) * cells + size_t(c)])
-            continue;
-        const Piece &piece = m_pieces[size_t(p)];
-        const Item &item = m_items[size_t(piece.item)];
-        for (int k = 0; k < piece.copies; ++k)
-            items.push_back(piece.item);
-        c -= piece.copies * (item.h + m_saw);
-    }
+    m_knapsack.Take(size_t(m_lastOf[size_t(widthIndex)] + 1), capacity, [&](size_t p) {
+        items.insert(items.end(), size_t(m_pieces[p].copies), m_pieces[p].item);
+    });
     std::stable_sort(items.begin(), items.end(), [this](int a, int b) {
         const Item &x = m_items[size_t(a)];
         const Item &y = m_items[size_t(b)];
