@@ -246,22 +246,17 @@ void MapViewer::buildDeepOfferBar()
     DeepOfferBar->setFrameStyle(QFrame::Box | QFrame::Plain);
     DeepOfferBar->setStyleSheet(
         QStringLiteral("QFrame#DeepOfferBar { background: #fff4c2; border: 1px solid #c8a000; }"));
-    DeepOfferBar->setGeometry(1014, 4, 250, 66);
     QFont small = font();
     small.setPixelSize(12);
     DeepOfferLabel = new QLabel(DeepOfferBar);
     DeepOfferLabel->setObjectName(QStringLiteral("DeepOfferLabel"));
     DeepOfferLabel->setFont(small);
-    DeepOfferLabel->setWordWrap(true);
-    DeepOfferLabel->setGeometry(6, 2, 240, 34);
     DeepApplyButton = new QPushButton(QStringLiteral("Применить"), DeepOfferBar);
     DeepApplyButton->setObjectName(QStringLiteral("DeepApplyButton"));
     DeepApplyButton->setToolTip(QStringLiteral("Показать карты глубокой оптимизации"));
-    DeepApplyButton->setGeometry(6, 38, 100, 24);
     DeepRevertButton = new QPushButton(QStringLiteral("Вернуть"), DeepOfferBar);
     DeepRevertButton->setObjectName(QStringLiteral("DeepRevertButton"));
     DeepRevertButton->setToolTip(QStringLiteral("Вернуть карты обычной оптимизации"));
-    DeepRevertButton->setGeometry(6, 38, 100, 24);
     DeepOfferBar->hide();
     connect(DeepApplyButton, &QPushButton::clicked, this, [this] {
         if (m_deepOffer)
@@ -292,6 +287,32 @@ void MapViewer::showDeepOffer()
     DeepApplyButton->setVisible(state == State::Offered);
     DeepRevertButton->setVisible(state == State::Applied);
     DeepOfferBar->setVisible(shown);
+    layOutToolBar();
+}
+
+void MapViewer::layOutToolBar()
+{
+    // The cost line and, in a window too narrow for the offer beside the
+    // controls, the offer's own line: the tool bar grows only by the lines
+    // there are, and the offer never hides the controls or the fill figure.
+    const int lines = CostText->isVisibleTo(this) ? 116 : 100;
+    const bool offer = DeepOfferBar->isVisibleTo(this);
+    // Beside the controls it takes x 1014 to 1264.
+    const bool beside = width() >= 1272;
+    if (beside) {
+        DeepOfferBar->setGeometry(1014, 4, 250, 66);
+        DeepOfferLabel->setWordWrap(true);
+        DeepOfferLabel->setGeometry(6, 2, 240, 34);
+        DeepApplyButton->setGeometry(6, 38, 100, 24);
+    } else {
+        const int barWidth = std::max(200, width() - 16);
+        DeepOfferBar->setGeometry(8, lines - 6, barWidth, 28);
+        DeepOfferLabel->setWordWrap(false);
+        DeepOfferLabel->setGeometry(6, 2, barWidth - 118, 24);
+        DeepApplyButton->setGeometry(barWidth - 106, 2, 100, 24);
+    }
+    DeepRevertButton->setGeometry(DeepApplyButton->geometry());
+    Panel3->setFixedHeight(lines + (offer && !beside ? 26 : 0));
 }
 
 // ---- the run ----
@@ -343,9 +364,8 @@ void MapViewer::showRun(lamira::CutRun &run)
 void MapViewer::showCosts()
 {
     const bool shown = m_run && m_run->Prices.InUse;
-    // The tool bar grows by the line only when there is one.
-    Panel3->setFixedHeight(shown ? 116 : 100);
     CostText->setVisible(shown);
+    layOutToolBar();
     if (!shown) {
         CostText->clear();
         return;
@@ -722,9 +742,7 @@ void MapViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     setInfoLine(Label1->text());
-    // Right of the controls; in a narrow window over the zoom's right end,
-    // so that the offer is always seen.
-    DeepOfferBar->move(std::max(8, std::min(1014, width() - DeepOfferBar->width() - 8)), 4);
+    layOutToolBar();
 }
 
 void MapViewer::setStale(bool stale)

@@ -191,6 +191,9 @@ private:
     void buildToolBar();
     void buildDeepOfferBar();
     void showDeepOffer();
+    // Places the offer (beside the controls or on a line of its own) and
+    // sizes the tool bar to its lines.
+    void layOutToolBar();
     void gotoMap(int number);
     void deleteAllPanels(); // without reading any node
     void deletePanelsOfStore();

@@ -143,6 +143,23 @@ void DeepOfferTabTest::offerIsAppliedKeptAndReverted()
     QTRY_VERIFY_WITH_TIMEOUT(viewer()->DeepOfferBar->isVisible(), 60000);
     QCOMPARE(resultOf(form()->cutRun()), standard);
     QCOMPARE(kept(), standard);
+    // Beside the controls in a wide window, on a line of its own in the
+    // window's first size: never over the controls, the fill figure or the
+    // information line.
+    for (const int width : {1032, 1300}) {
+        form()->resize(width, 800);
+        QTRY_COMPARE(form()->width(), width);
+        const QRect bar = viewer()->DeepOfferBar->geometry();
+        QVERIFY2(viewer()->Panel3->rect().contains(bar), qPrintable(QString::number(width)));
+        for (const QWidget *control :
+             viewer()->Panel3->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (control != viewer()->DeepOfferBar && control->isVisible() &&
+                control->geometry().intersects(bar))
+                QFAIL(qPrintable(QStringLiteral("%1 under the offer at width %2")
+                                     .arg(control->objectName())
+                                     .arg(width)));
+        }
+    }
     QVERIFY(viewer()->DeepOfferLabel->text().startsWith("Глубокая оптимизация: −"));
     QCOMPARE(viewer()->DeepOfferLabel->text(), form()->deepOffer()->text());
     QVERIFY(viewer()->DeepApplyButton->isVisible());
