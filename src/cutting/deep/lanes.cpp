@@ -1,10 +1,11 @@
 #include "cutting/deep/lanes.h"
 
 #include "cutting/deep/coverlp.h"
+#include "cutting/deep/knapsack.h"
+#include "cutting/deep/stackexchange.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <iterator>
 #include <numeric>
 #include <set>
@@ -14,41 +15,30 @@ namespace lamira::deep {
 namespace {
 
 // A bounded knapsack over kinds added in stages (copies split in powers of
-// two for a 0-1 table), keeping the best values after each stage: the
-// knapsack over any prefix of the kinds can then be read and taken apart.
+// two for a 0-1 table): the knapsack over any prefix of the kinds can be
+// taken apart, and read where the best values were kept after its stage.
 class StagedKnapsack
 {
 public:
-    explicit StagedKnapsack(int capacity) : m_cells(size_t(capacity) + 1) {}
+    explicit StagedKnapsack(int capacity) : m_knapsack(capacity) {}
 
-    // Adds a kind's copies as the next stage.
-    void AddStage(int kind, int copies, int weight, double value)
+    // Adds a kind's copies as the next stage; with `kept`, the best values
+    // after it are kept to be read.
+    void AddStage(int kind, int copies, int weight, double value, bool kept)
     {
-        m_best.resize(m_cells, 0.0);
-        if (value > 1e-12 && weight < int(m_cells)) {
-            int left = std::min(copies, int(m_cells - 1) / weight);
-            for (int k = 1; left > 0; k *= 2) {
-                const int n = std::min(k, left);
-                m_items.push_back({kind, n, n * weight, n * value});
-                m_take.resize(m_items.size() * m_cells, 0);
-                std::uint8_t *take = m_take.data() + (m_items.size() - 1) * m_cells;
-                const Item &item = m_items.back();
-                for (int c = int(m_cells) - 1; c >= item.weight; --c) {
-                    const double v = m_best[size_t(c - item.weight)] + item.value;
-                    if (v > m_best[size_t(c)] + 1e-12) {
-                        m_best[size_t(c)] = v;
-                        take[c] = 1;
-                    }
-                }
-                left -= n;
-            }
+        const int cells = int(m_knapsack.Cells());
+        if (value > 1e-12 && weight < cells) {
+            m_knapsack.AddCopies(std::min(copies, (cells - 1) / weight), weight, value, [&](int n) {
+                m_pieces.push_back({kind, n});
+            });
         }
-        m_stageEnd.push_back(m_items.size());
-        m_snapshots.push_back(m_best);
+        m_stageEnd.push_back(m_knapsack.Pieces());
+        m_snapshots.push_back(kept ? m_knapsack.Values() : std::vector<double>{});
     }
-    size_t Cells() const { return m_items.size() * m_cells; }
+    size_t Cells() const { return m_knapsack.Pieces() * m_knapsack.Cells(); }
 
-    // The best value of the kinds of stages 0..stage within the capacity.
+    // The best value of the kinds of stages 0..stage within the capacity
+    // (a stage kept).
     double Value(size_t stage, int capacity) const
     {
         return capacity < 0 ? -1 : m_snapshots[stage][size_t(capacity)];
@@ -56,26 +46,18 @@ public:
     // The kinds of that best value, one entry per copy.
     void Take(size_t stage, int capacity, std::vector<int> &kinds) const
     {
-        int c = capacity;
-        for (size_t i = m_stageEnd[stage]; i-- > 0 && c > 0;) {
-            if (!m_take[i * m_cells + size_t(c)])
-                continue;
-            const Item &item = m_items[i];
-            kinds.insert(kinds.end(), size_t(item.copies), item.kind);
-            c -= item.weight;
-        }
+        m_knapsack.Take(m_stageEnd[stage], capacity, [&](size_t i) {
+            kinds.insert(kinds.end(), size_t(m_pieces[i].copies), m_pieces[i].kind);
+        });
     }
 
 private:
-    struct Item
+    struct Piece
     {
-        int kind, copies, weight;
-        double value;
+        int kind, copies;
     };
-    size_t m_cells;
-    std::vector<Item> m_items;
-    std::vector<double> m_best;
-    std::vector<std::uint8_t> m_take;
+    Knapsack m_knapsack;
+    std::vector<Piece> m_pieces;
     std::vector<size_t> m_stageEnd;
     std::vector<std::vector<double>> m_snapshots;
 };
@@ -170,12 +152,12 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
     // knapsack), then the best lanes along the sheet (a knapsack over the
     // sheet's length of those stacks).
     std::vector<double> laneValue(items.size());
-    std::vector<double> best(size_t(lengthCapacity) + 1);
     auto bestSheet = [&](const std::vector<double> &duals, double &value) {
         StagedKnapsack stacks(capacity);
         for (size_t i = 0; i < items.size(); ++i) {
             const Item &it = items[i];
-            stacks.AddStage(int(i), left[size_t(it.row)], it.h + saw, duals[size_t(it.row)]);
+            stacks.AddStage(int(i), left[size_t(it.row)], it.h + saw, duals[size_t(it.row)],
+                            upTo[i] == i);
         }
         for (size_t i = 0; i < items.size(); ++i) {
             const int under = capacity - (items[i].h + saw);
@@ -193,6 +175,7 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
         };
         std::vector<Lane> lanes;
         std::vector<LaneCopies> pieces;
+        Knapsack along(lengthCapacity);
         std::vector<int> need(rows);
         for (size_t i = 0; i < items.size(); ++i) {
             if (laneValue[i] <= 1e-12)
@@ -209,39 +192,17 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
             }
             if (most <= 0)
                 continue;
+            along.AddCopies(most, items[i].w + saw, laneValue[i], [&](int n) {
+                pieces.push_back({lanes.size(), n});
+            });
             lanes.push_back(std::move(lane));
-            for (int k = 1; most > 0; k *= 2) {
-                const int n = std::min(k, most);
-                pieces.push_back({lanes.size() - 1, n});
-                most -= n;
-            }
         }
-        const size_t cells = size_t(lengthCapacity) + 1;
-        std::fill(best.begin(), best.end(), 0.0);
-        std::vector<std::uint8_t> take(pieces.size() * cells, 0);
-        for (size_t k = 0; k < pieces.size(); ++k) {
-            const Lane &lane = lanes[pieces[k].lane];
-            const int weight = pieces[k].copies * (items[size_t(lane.front())].w + saw);
-            const double v = pieces[k].copies * laneValue[size_t(lane.front())];
-            for (int c = lengthCapacity; c >= weight; --c) {
-                if (best[size_t(c - weight)] + v > best[size_t(c)] + 1e-12) {
-                    best[size_t(c)] = best[size_t(c - weight)] + v;
-                    take[k * cells + size_t(c)] = 1;
-                }
-            }
-        }
-        work.Spend(stacks.Cells() / 2 + pieces.size() * cells / 4);
-        value = best[size_t(lengthCapacity)];
+        work.Spend(stacks.Cells() / 2 + pieces.size() * along.Cells() / 4);
+        value = along.Best(lengthCapacity);
         Pattern p;
-        int c = lengthCapacity;
-        for (size_t k = pieces.size(); k-- > 0;) {
-            if (!take[k * cells + size_t(c)])
-                continue;
-            const Lane &lane = lanes[pieces[k].lane];
-            for (int n = 0; n < pieces[k].copies; ++n)
-                p.push_back(lane);
-            c -= pieces[k].copies * (items[size_t(lane.front())].w + saw);
-        }
+        along.Take(pieces.size(), lengthCapacity, [&](size_t k) {
+            p.insert(p.end(), size_t(pieces[k].copies), lanes[pieces[k].lane]);
+        });
         return p;
     };
     auto price = [&](const std::vector<double> &duals) {
@@ -294,16 +255,10 @@ bool PlanLanes(const std::vector<PieceType> &types, int saw, const SheetKind &ki
             std::stable_sort(stack.begin(), stack.end(), [](const Item *a, const Item *b) {
                 return a->w > b->w || (a->w == b->w && a->h > b->h);
             });
-            Column column;
-            column.height = height;
-            column.width = stack.front()->w;
-            for (size_t k = 0; k < stack.size(); ++k) {
-                const Item &it = *stack[k];
-                column.pieceArea += double(it.w) * it.h;
-                column.nodes.push_back({rowType[size_t(it.row)], it.turned, -1,
-                                        k + 1 < stack.size() ? int(k + 1) : -1});
-            }
-            sheet.columns.push_back(std::move(column));
+            std::vector<Node> pieces;
+            for (const Item *it : stack)
+                pieces.push_back({rowType[size_t(it->row)], it->turned, -1, -1});
+            sheet.columns.push_back(StackColumn(types, pieces, height));
         }
         if (sheet.columns.empty())
             return false;

@@ -381,29 +381,33 @@ void MaterialSearch::improve()
         }
     }
     std::vector<std::unique_ptr<RuinRecreate>> searches;
-    size_t total = 0; // columns of the kinds that have two or more
     for (size_t k = 0; k < columns.size(); ++k) {
-        if (columns[k].size() >= 2)
-            total += columns[k].size();
         searches.push_back(columns[k].empty() ? nullptr
                                               : std::make_unique<RuinRecreate>(
                                                     m_m.types, m_m.saw, m_m.kinds[k],
                                                     std::move(columns[k]), m_work, m_seed + k));
     }
-    if (total == 0)
+    // The columns of a kind, when it has two or more to exchange between.
+    auto inPlay = [&searches](size_t k) {
+        const size_t n = searches[k] ? searches[k]->Columns().size() : 0;
+        return n >= 2 ? n : 0;
+    };
+    auto columnsInPlay = [&] {
+        size_t n = 0;
+        for (size_t k = 0; k < searches.size(); ++k)
+            n += inPlay(k);
+        return n;
+    };
+    if (columnsInPlay() == 0)
         return; // nothing to exchange between columns
     // Distinct sizes: the pieces of plain stacks are exchanged at once and
     // after every step that shortens the columns.
     bool changed = false;
-    for (auto &search : searches) {
-        if (search && search->Distinct() && search->Columns().size() >= 2)
-            changed = search->Exchange() || changed;
+    for (size_t k = 0; k < searches.size(); ++k) {
+        if (inPlay(k) > 0 && searches[k]->Distinct())
+            changed = searches[k]->Exchange() || changed;
     }
-    total = 0;
-    for (auto &search : searches) {
-        if (search && search->Columns().size() >= 2)
-            total += search->Columns().size();
-    }
+    size_t total = columnsInPlay(); // kept with the columns
     auto assemble = [&] {
         std::vector<std::vector<Assembly>> options;
         for (size_t k = 0; k < searches.size(); ++k) {
@@ -421,23 +425,19 @@ void MaterialSearch::improve()
         size_t pick = size_t(random.Below(int(total)));
         size_t k = 0;
         for (; k < searches.size(); ++k) {
-            const size_t n = searches[k] && searches[k]->Columns().size() >= 2
-                                 ? searches[k]->Columns().size()
-                                 : 0;
-            if (pick < n)
+            if (pick < inPlay(k))
                 break;
-            pick -= n;
+            pick -= inPlay(k);
         }
         if (k == searches.size())
             break; // cannot happen: the count is kept with the columns
-        total -= searches[k]->Columns().size();
+        total -= inPlay(k);
         if (searches[k]->Step()) {
             changed = true;
             if (searches[k]->Distinct())
                 searches[k]->Exchange();
         }
-        if (searches[k]->Columns().size() >= 2)
-            total += searches[k]->Columns().size();
+        total += inPlay(k);
         if (total == 0)
             break;
         // Assembling the sheets takes no more than a third of the work.

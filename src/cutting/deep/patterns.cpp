@@ -120,40 +120,27 @@ int PatternSearch::widthIndex(int width) const
 
 void PatternSearch::knapsacks(const std::vector<double> &duals, const std::vector<int> &counts)
 {
-    // Knapsack pieces: each placement's copies split in powers of two.
-    m_pieces.clear();
-    for (int i = 0; i < int(m_items.size()); ++i) {
-        const Item &item = m_items[size_t(i)];
-        if (duals[size_t(item.type)] <= 1e-12 || counts[size_t(item.type)] <= 0)
-            continue;
-        int left = std::min(counts[size_t(item.type)], (m_height + m_saw) / (item.h + m_saw));
-        for (int k = 1; left > 0; k *= 2) {
-            const int copies = std::min(k, left);
-            m_pieces.push_back({i, copies});
-            left -= copies;
-        }
-    }
+    // Knapsack pieces: each placement's copies split in powers of two,
+    // added narrowest first; the best values kept after each width.
     const size_t cells = size_t(m_cells);
-    m_take.assign(m_pieces.size() * cells, 0);
+    m_knapsack = Knapsack(m_cells - 1);
+    m_pieces.clear();
     m_value.assign(m_widths.size() * cells, 0.0);
     m_lastOf.assign(m_widths.size(), -1);
-    std::vector<double> best(cells, 0.0);
-    size_t p = 0;
+    size_t i = 0;
     for (size_t wi = 0; wi < m_widths.size(); ++wi) {
-        for (; p < m_pieces.size() && m_items[size_t(m_pieces[p].item)].w == m_widths[wi]; ++p) {
-            const Item &item = m_items[size_t(m_pieces[p].item)];
-            const int weight = m_pieces[p].copies * (item.h + m_saw);
-            const double value = m_pieces[p].copies * duals[size_t(item.type)];
-            std::uint8_t *take = m_take.data() + p * cells;
-            for (int c = m_cells - 1; c >= weight; --c) {
-                const double v = best[size_t(c - weight)] + value;
-                if (v > best[size_t(c)] + 1e-12) {
-                    best[size_t(c)] = v;
-                    take[c] = 1;
-                }
-            }
+        for (; i < m_items.size() && m_items[i].w == m_widths[wi]; ++i) {
+            const Item &item = m_items[i];
+            if (duals[size_t(item.type)] <= 1e-12 || counts[size_t(item.type)] <= 0)
+                continue;
+            const int weight = item.h + m_saw;
+            m_knapsack.AddCopies(std::min(counts[size_t(item.type)], (m_height + m_saw) / weight),
+                                 weight, duals[size_t(item.type)], [&](int n) {
+                                     m_pieces.push_back({int(i), n});
+                                 });
         }
-        m_lastOf[wi] = int(p) - 1;
+        m_lastOf[wi] = int(m_pieces.size()) - 1;
+        const std::vector<double> &best = m_knapsack.Values();
         std::copy(best.begin(), best.end(), m_value.begin() + std::ptrdiff_t(wi * cells));
     }
     m_work.Spend(m_pieces.size() * cells / 6 + m_widths.size() * cells / 8);
@@ -267,17 +254,9 @@ void PatternSearch::price(const std::vector<double> &duals, const std::vector<in
 
 void PatternSearch::stack(int widthIndex, int capacity, std::vector<int> &items) const
 {
-    const size_t cells = size_t(m_cells);
-    int c = capacity;
-    for (int p = m_lastOf[size_t(widthIndex)]; p >= 0; --p) {
-        if (!m_take[size_t(p) * cells + size_t(c)])
-            continue;
-        const Piece &piece = m_pieces[size_t(p)];
-        const Item &item = m_items[size_t(piece.item)];
-        for (int k = 0; k < piece.copies; ++k)
-            items.push_back(piece.item);
-        c -= piece.copies * (item.h + m_saw);
-    }
+    m_knapsack.Take(size_t(m_lastOf[size_t(widthIndex)] + 1), capacity, [&](size_t p) {
+        items.insert(items.end(), size_t(m_pieces[p].copies), m_pieces[p].item);
+    });
     std::stable_sort(items.begin(), items.end(), [this](int a, int b) {
         const Item &x = m_items[size_t(a)];
         const Item &y = m_items[size_t(b)];
@@ -443,6 +422,7 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
     std::vector<double> values;
     std::vector<Piece> pieces;
     const int capacity = m_maxWidth + m_saw;
+    Knapsack knapsack(capacity);
     for (const Candidate &c : candidates) {
         if (c.value <= 1e-12)
             continue;
@@ -451,43 +431,20 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
         for (const auto &[type, amount] : p.entries)
             most = std::min(most, counts[size_t(type)] / int(amount));
         most = std::max(most, 1);
+        knapsack.AddCopies(most, p.width + m_saw, c.value, [&](int n) {
+            pieces.push_back({columns.size(), n});
+        });
         columns.push_back(std::move(p));
         values.push_back(c.value);
-        for (int k = 1; most > 0; k *= 2) {
-            const int copies = std::min(k, most);
-            pieces.push_back({columns.size() - 1, copies});
-            most -= copies;
-        }
     }
-    const size_t cells = size_t(capacity) + 1;
-    std::vector<double> best(cells, 0.0);
-    std::vector<std::uint8_t> take(pieces.size() * cells, 0);
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        const Pattern &p = columns[pieces[i].column];
-        const int weight = pieces[i].copies * (p.width + m_saw);
-        const double value = pieces[i].copies * values[pieces[i].column];
-        std::uint8_t *t = take.data() + i * cells;
-        for (int c = capacity; c >= weight; --c) {
-            const double v = best[size_t(c - weight)] + value;
-            if (v > best[size_t(c)] + 1e-12) {
-                best[size_t(c)] = v;
-                t[c] = 1;
-            }
-        }
-    }
-    m_work.Spend(pieces.size() * cells / 6);
+    m_work.Spend(pieces.size() * knapsack.Cells() / 6);
     // The best sheet, and the best with each column worth the most per
     // length put first (the knapsack's table gives the rest of the sheet
     // for any length left).
     auto fill = [&](int c, std::vector<Pattern> &sheet) {
-        for (size_t i = pieces.size(); i-- > 0;) {
-            if (!take[i * cells + size_t(c)])
-                continue;
-            const Pattern &p = columns[pieces[i].column];
-            for (int k = 0; k < pieces[i].copies; ++k)
-                sheet.push_back(p);
-            c -= pieces[i].copies * (p.width + m_saw);
-        }
+        knapsack.Take(pieces.size(), c, [&](size_t i) {
+            sheet.insert(sheet.end(), size_t(pieces[i].copies), columns[pieces[i].column]);
+        });
         std::stable_sort(sheet.begin(), sheet.end(),
                          [](const Pattern &a, const Pattern &b) { return a.width > b.width; });
     };
@@ -497,11 +454,11 @@ bool PatternSearch::priceSheet(const std::vector<double> &duals, const std::vect
         int column; // -1: the best sheet
     };
     std::vector<Start> starts;
-    if (best[size_t(capacity)] > 1 + 1e-9)
-        starts.push_back({best[size_t(capacity)] + 1, -1});
+    if (knapsack.Best(capacity) > 1 + 1e-9)
+        starts.push_back({knapsack.Best(capacity) + 1, -1});
     for (size_t j = 0; j < columns.size(); ++j) {
         const int weight = columns[j].width + m_saw;
-        const double v = values[j] + best[size_t(capacity - weight)];
+        const double v = values[j] + knapsack.Best(capacity - weight);
         if (v > 1 + 1e-9)
             starts.push_back({v, int(j)});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutting/deep/knapsack.h"
 #include "cutting/deep/layout.h"
 #include "cutting/deep/work.h"
 
@@ -114,8 +115,8 @@ private:
         int copies;
     };
     std::vector<Piece> m_pieces;
-    std::vector<double> m_value;      // width index x capacity
-    std::vector<std::uint8_t> m_take; // piece x capacity
+    std::vector<double> m_value; // width index x capacity
+    Knapsack m_knapsack{0};
     int m_cells = 0;
     bool m_trees = false;
     std::vector<int> m_gapOf; // width index x width index: the gap's width index

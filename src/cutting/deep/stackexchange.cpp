@@ -81,15 +81,10 @@ bool stackOf(const Column &column, const std::vector<PieceType> &types, int saw,
 
 Column columnOf(const Stack &stack, const std::vector<PieceType> &types, int height)
 {
-    Column c;
-    c.width = stack.pieces.front().w;
-    c.height = height;
-    for (size_t i = 0; i < stack.pieces.size(); ++i) {
-        const Piece &p = stack.pieces[i];
-        c.nodes.push_back({p.type, p.turned, -1, i + 1 < stack.pieces.size() ? int(i) + 1 : -1});
-        c.pieceArea += types[size_t(p.type)].area();
-    }
-    return c;
+    std::vector<Node> pieces;
+    for (const Piece &p : stack.pieces)
+        pieces.push_back({p.type, p.turned, -1, -1});
+    return StackColumn(types, pieces, height);
 }
 
 } // namespace
@@ -259,6 +254,22 @@ long long ExchangeStackPieces(const std::vector<PieceType> &types, int saw,
     }
     columns.resize(kept);
     return saved;
+}
+
+Column StackColumn(const std::vector<PieceType> &types, const std::vector<Node> &pieces, int height)
+{
+    Column c;
+    const PieceType &first = types[size_t(pieces.front().type)];
+    c.width = pieces.front().turned ? first.h : first.w;
+    c.height = height;
+    c.nodes = pieces;
+    for (size_t i = 0; i < c.nodes.size(); ++i) {
+        Node &n = c.nodes[i];
+        n.right = -1;
+        n.below = i + 1 < c.nodes.size() ? int(i) + 1 : -1;
+        c.pieceArea += types[size_t(n.type)].area();
+    }
+    return c;
 }
 
 } // namespace lamira::deep

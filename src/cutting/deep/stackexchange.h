@@ -21,4 +21,9 @@ long long ExchangeStackPieces(const std::vector<PieceType> &types, int saw,
                               std::vector<Column> &columns, Work &work,
                               const std::vector<bool> *touched = nullptr);
 
+// A column that is one plain stack: the pieces (kind and way round) one under
+// another in the order given, widest first, the column as wide as the first.
+Column StackColumn(const std::vector<PieceType> &types, const std::vector<Node> &pieces,
+                   int height);
+
 } // namespace lamira::deep
